@@ -1,0 +1,7 @@
+#include "game/registry.h"
+
+namespace game {
+
+void register_types(engine::type_registry&) {}
+
+}  // namespace game

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds the sanitizer build and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/install-deps.sh
+preset=${TUZK_PRESET:-ci}
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset"
+ctest --preset "$preset"
