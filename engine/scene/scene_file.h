@@ -1,0 +1,40 @@
+#pragma once
+// Scene and template files (JSON). A file holds
+//   {"settings": {...}, "objects": [ <object>, ... ]}
+// and an object is
+//   {"name": "gui_main", "tag": "tag_x", "layer": 5, "active": true,
+//    "position": [x, y, z], "rotation": [x, y, z] (Euler degrees), "scale": [x, y, z],
+//    "components": [{"type": "cs_main", "enabled": true, "<field>": <value>, ...}],
+//    "children": [ <object>, ... ]}
+// or an instance of a template with changes:
+//   {"template": "templates/pf_tree", "name": ..., "position": ..., ...,
+//    "components": [...], "children": [...],
+//    "override": [{"path": "branch/leaf", "type": "cs_x", "<field>": <value>}]}
+// Reference fields name objects by path from the file's roots. A template file holds one root.
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class object;
+class world;
+
+namespace scene_file {
+
+// Builds the scene's objects dormant; the world wakes them. False when the file is missing or
+// unreadable (problems inside it are logged and skipped).
+bool load_scene(world& w, const std::string& name, std::vector<object*>& made,
+                nlohmann::ordered_json& settings);
+// Builds objects from JSON text (tests, tools). Dormant roots in `made`.
+bool load_text(world& w, const std::string& text, const std::string& source,
+               std::vector<object*>& made, nlohmann::ordered_json* settings = nullptr);
+// A template root, dormant for good.
+object* load_template(const std::filesystem::path& file, const std::string& path);
+
+// The scene list of the content root's build.json ({"scenes": [...]}), empty when missing.
+std::vector<std::string> read_scene_list();
+
+}  // namespace scene_file
+}  // namespace engine

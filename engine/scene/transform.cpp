@@ -1,0 +1,151 @@
+#include "engine/scene/transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/scene/object.h"
+
+namespace engine {
+
+namespace {
+// Rotation whose +z points along f, +y as close to up as possible.
+quat look_towards(const vec3& f, const vec3& up) {
+    const vec3 z = glm::normalize(f);
+    vec3 x = glm::cross(up, z);
+    if (glm::dot(x, x) < 1e-12f) x = glm::cross(vec3(1, 0, 0), z);
+    if (glm::dot(x, x) < 1e-12f) x = glm::cross(vec3(0, 0, 1), z);
+    x = glm::normalize(x);
+    const vec3 y = glm::cross(z, x);
+    return glm::normalize(glm::quat_cast(mat3(x, y, z)));
+}
+}  // namespace
+
+transform* transform::parent() const {
+    object* p = owner_->parent();
+    return p ? &p->transform() : nullptr;
+}
+
+void transform::mark_dirty() {
+    // A dirty transform's whole subtree is dirty already: the world values are only ever
+    // refreshed from the root down.
+    if (dirty_) return;
+    dirty_ = true;
+    for (object* c : owner_->children()) c->transform().mark_dirty();
+}
+
+void transform::refresh() const {
+    if (!dirty_) return;
+    const mat4 local = glm::translate(mat4(1.0f), lpos_) * glm::mat4_cast(lrot_) *
+                       glm::scale(mat4(1.0f), lscale_);
+    if (const transform* p = parent()) {
+        world_ = p->local_to_world() * local;
+        world_rot_ = glm::normalize(p->rotation() * lrot_);
+    } else {
+        world_ = local;
+        world_rot_ = lrot_;
+    }
+    dirty_ = false;
+}
+
+const mat4& transform::local_to_world() const {
+    refresh();
+    return world_;
+}
+
+void transform::set_local_position(const vec3& p) {
+    lpos_ = p;
+    mark_dirty();
+}
+void transform::set_local_rotation(const quat& q) {
+    lrot_ = glm::normalize(q);
+    mark_dirty();
+}
+void transform::set_local_scale(const vec3& s) {
+    lscale_ = s;
+    mark_dirty();
+}
+
+vec3 transform::position() const {
+    refresh();
+    return vec3(world_[3]);
+}
+quat transform::rotation() const {
+    refresh();
+    return world_rot_;
+}
+vec3 transform::lossy_scale() const {
+    const transform* p = parent();
+    return p ? p->lossy_scale() * lscale_ : lscale_;
+}
+
+void transform::set_position(const vec3& p) {
+    if (const transform* par = parent()) {
+        set_local_position(vec3(glm::inverse(par->local_to_world()) * vec4(p, 1.0f)));
+    } else {
+        set_local_position(p);
+    }
+}
+
+void transform::set_rotation(const quat& q) {
+    if (const transform* par = parent()) {
+        set_local_rotation(glm::inverse(par->rotation()) * q);
+    } else {
+        set_local_rotation(q);
+    }
+}
+
+void transform::set_position_and_rotation(const vec3& p, const quat& q) {
+    set_position(p);
+    set_rotation(q);
+}
+
+void transform::set_forward(const vec3& f) { set_rotation(look_towards(f, vec3(0, 1, 0))); }
+
+vec3 transform::transform_point(const vec3& p) const {
+    return vec3(local_to_world() * vec4(p, 1.0f));
+}
+vec3 transform::inverse_transform_point(const vec3& p) const {
+    return vec3(world_to_local() * vec4(p, 1.0f));
+}
+vec3 transform::inverse_transform_direction(const vec3& d) const {
+    return glm::inverse(rotation()) * d;
+}
+vec3 transform::transform_vector(const vec3& v) const {
+    return vec3(local_to_world() * vec4(v, 0.0f));
+}
+vec3 transform::inverse_transform_vector(const vec3& v) const {
+    return vec3(world_to_local() * vec4(v, 0.0f));
+}
+
+void transform::translate(const vec3& d, space relative_to) {
+    set_position(position() + (relative_to == space::self ? transform_direction(d) : d));
+}
+
+void transform::rotate(const vec3& e, space relative_to) {
+    const quat r = euler(e);
+    if (relative_to == space::self) {
+        set_local_rotation(lrot_ * r);
+    } else {
+        set_rotation(r * rotation());
+    }
+}
+
+void transform::rotate_around(const vec3& point, const vec3& axis, float degrees) {
+    const quat r = glm::angleAxis(degrees * deg2rad, glm::normalize(axis));
+    set_position(point + r * (position() - point));
+    set_rotation(r * rotation());
+}
+
+void transform::look_at(const vec3& target, const vec3& up) {
+    const vec3 f = target - position();
+    if (glm::dot(f, f) < 1e-12f) return;
+    set_rotation(look_towards(f, up));
+}
+
+void transform::copy_local_from(const transform& o) {
+    lpos_ = o.lpos_;
+    lrot_ = o.lrot_;
+    lscale_ = o.lscale_;
+    mark_dirty();
+}
+
+}  // namespace engine

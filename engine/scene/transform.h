@@ -1,0 +1,78 @@
+#pragma once
+// Position, rotation and scale of an object, local to its parent, with the world values
+// derived on demand and cached until the object or one of its parents moves.
+#include <cstdint>
+
+#include "engine/core/math.h"
+
+namespace engine {
+
+class object;
+
+enum class space { self, world };
+
+class transform {
+public:
+    explicit transform(object& owner) : owner_(&owner) {}
+    transform(const transform&) = delete;
+    transform& operator=(const transform&) = delete;
+
+    object& owner() const { return *owner_; }
+    transform* parent() const;
+
+    vec3 local_position() const { return lpos_; }
+    quat local_rotation() const { return lrot_; }
+    vec3 local_scale() const { return lscale_; }
+    vec3 local_euler_angles() const { return to_euler(lrot_); }
+    void set_local_position(const vec3& p);
+    void set_local_rotation(const quat& q);
+    void set_local_scale(const vec3& s);
+    void set_local_euler_angles(const vec3& e) { set_local_rotation(euler(e)); }
+
+    vec3 position() const;
+    quat rotation() const;
+    vec3 euler_angles() const { return to_euler(rotation()); }
+    vec3 lossy_scale() const;
+    void set_position(const vec3& p);
+    void set_rotation(const quat& q);
+    void set_euler_angles(const vec3& e) { set_rotation(euler(e)); }
+    void set_position_and_rotation(const vec3& p, const quat& q);
+
+    const mat4& local_to_world() const;
+    mat4 world_to_local() const { return glm::inverse(local_to_world()); }
+
+    vec3 forward() const { return rotation() * vec3(0, 0, 1); }
+    vec3 right() const { return rotation() * vec3(1, 0, 0); }
+    vec3 up() const { return rotation() * vec3(0, 1, 0); }
+    void set_forward(const vec3& f);
+
+    vec3 transform_point(const vec3& p) const;
+    vec3 inverse_transform_point(const vec3& p) const;
+    vec3 transform_direction(const vec3& d) const { return rotation() * d; }
+    vec3 inverse_transform_direction(const vec3& d) const;
+    vec3 transform_vector(const vec3& v) const;
+    vec3 inverse_transform_vector(const vec3& v) const;
+
+    void translate(const vec3& d, space relative_to = space::self);
+    void rotate(const vec3& euler_degrees, space relative_to = space::self);
+    void rotate_around(const vec3& point, const vec3& axis, float degrees);
+    void look_at(const vec3& target, const vec3& up = vec3(0, 1, 0));
+
+    // Copies the local values (used when cloning).
+    void copy_local_from(const transform& other);
+
+private:
+    friend class object;
+    void mark_dirty();
+    void refresh() const;
+
+    object* owner_;
+    vec3 lpos_{0.0f};
+    quat lrot_{1.0f, 0.0f, 0.0f, 0.0f};
+    vec3 lscale_{1.0f};
+    mutable mat4 world_{1.0f};
+    mutable quat world_rot_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool dirty_ = true;
+};
+
+}  // namespace engine

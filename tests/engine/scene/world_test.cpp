@@ -1,0 +1,203 @@
+#include "engine/scene/world.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/type_registry.h"
+#include "engine/testing/world_test.h"
+
+namespace engine {
+namespace {
+
+// Records every hook it receives into a shared journal.
+struct recorder : component {
+    static inline std::vector<std::string>* journal = nullptr;
+    std::string tag_name = "r";
+    void note(const char* what) {
+        if (journal) journal->push_back(tag_name + ":" + what);
+    }
+    void on_awake() override { note("awake"); }
+    void on_enable() override { note("enable"); }
+    void on_start() override { note("start"); }
+    void on_fixed_update() override { note("fixed"); }
+    void on_update() override { note("update"); }
+    void on_late_update() override { note("late"); }
+    void on_disable() override { note("disable"); }
+    void on_destroy() override { note("destroy"); }
+};
+
+class WorldTest : public world_test {
+protected:
+    void SetUp() override {
+        world_test::SetUp();
+        type_registry::global().add<recorder>("test_recorder").field("tag_name", &recorder::tag_name);
+        recorder::journal = &journal;
+    }
+    void TearDown() override {
+        recorder::journal = nullptr;
+        world_test::TearDown();
+    }
+    std::vector<std::string> journal;
+};
+
+TEST_F(WorldTest, FrameRunsStepsBeforeUpdateAndLateUpdateLast) {
+    object& o = w().create("a");
+    o.add<recorder>();
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:awake", "r:enable"}));
+    journal.clear();
+    // 0.05 s of game time holds two whole physics steps of 0.02 s.
+    frame_delta = 0.05f;
+    step_frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:start", "r:fixed", "r:fixed", "r:update",
+                                                 "r:late"}));
+}
+
+TEST_F(WorldTest, StartWaitsUntilTheCreatorHasSetFields) {
+    object& tmpl = w().create("pf_thing");
+    tmpl.add<recorder>().tag_name = "t";
+    journal.clear();
+    object* copy = w().instantiate(tmpl, vec3(1, 2, 3), identity_quat());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->name, "pf_thing");
+    copy->get<recorder>()->tag_name = "copy";
+    EXPECT_EQ(journal, (std::vector<std::string>{"t:awake", "t:enable"}));
+    journal.clear();
+    frame_delta = 0.01f;  // no physics step this frame
+    step_frames(1);
+    EXPECT_EQ(journal[0], "t:start");  // the template's own first frame
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "copy:start"), journal.end());
+    EXPECT_EQ(copy->transform().position(), vec3(1, 2, 3));
+}
+
+TEST_F(WorldTest, CopyOfInactiveTemplateStaysInactiveAndRefsFollowTheCopy) {
+    struct holder : component {
+        ref<object> child;
+    };
+    type_registry::global().add<holder>("test_holder").field("child", &holder::child);
+    object& tmpl = w().create("pf");
+    object& kid = w().create("kid", &tmpl);
+    tmpl.add<holder>().child = ref<object>(kid);
+    tmpl.set_active(false);
+    object* copy = w().instantiate(tmpl);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_FALSE(copy->active_self());
+    EXPECT_EQ(copy->get<holder>()->child.get(), copy->find_child("kid"));
+}
+
+TEST_F(WorldTest, DestroyEmptiesRefsAndFindsAtOnceButMemoryLivesToFrameEnd) {
+    object& o = w().create("victim");
+    object& child = w().create("kid", &o);
+    recorder& r = child.add<recorder>();
+    ref<object> ro(o);
+    ref<recorder> rr(r);
+    journal.clear();
+    w().destroy(&o);
+    EXPECT_FALSE(ro);
+    EXPECT_FALSE(rr);
+    EXPECT_EQ(w().find("victim"), nullptr);
+    EXPECT_EQ(w().find("kid"), nullptr);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:disable", "r:destroy"}));
+    // Code still holding the pointer may read it until the frame ends.
+    EXPECT_EQ(r.owner().name, "kid");
+    journal.clear();
+    step_frames(2);
+    EXPECT_TRUE(journal.empty());
+    w().destroy(ro.get());  // an empty ref does nothing
+}
+
+TEST_F(WorldTest, DeactivationDisablesAndReactivationEnablesWithoutSecondAwake) {
+    object& o = w().create("a");
+    o.add<recorder>();
+    step_frames(1);
+    journal.clear();
+    o.set_active(false);
+    step_frames(1);
+    o.set_active(true);
+    step_frames(1);
+    std::erase(journal, "r:fixed");  // whether a physics step falls in a frame is not the point
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:disable", "r:enable", "r:update", "r:late"}));
+}
+
+TEST_F(WorldTest, ExceptionInOneCallbackLeavesTheOthersRunning) {
+    struct thrower : component {
+        void on_update() override { throw std::runtime_error("boom"); }
+    };
+    expect_error("boom");
+    w().create("bad").add<thrower>();
+    w().create("good").add<recorder>();
+    journal.clear();
+    step_frames(1);
+    EXPECT_TRUE(logged_containing("boom"));
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "r:update"), journal.end());
+}
+
+TEST_F(WorldTest, FindsFollowTheirRules) {
+    // root
+    //   a (inactive)
+    //     b
+    //   c
+    //     b  (tag t)
+    //     d
+    //       b
+    object& root = w().create("root");
+    object& a = w().create("a", &root);
+    w().create("b", &a);
+    object& c = w().create("c", &root);
+    object& cb = w().create("b", &c);
+    cb.tag = "t";
+    object& d = w().create("d", &c);
+    object& db = w().create("b", &d);
+    db.tag = "t";
+    a.set_active(false);
+
+    EXPECT_EQ(w().find("b"), &cb);            // the active one, hierarchy order
+    EXPECT_EQ(w().find("a"), nullptr);        // inactive
+    EXPECT_EQ(w().find("root/c/d/b"), &db);
+    EXPECT_EQ(w().find("c/d/b"), &db);        // a path may start below the roots
+    EXPECT_EQ(w().find("/c"), nullptr);       // anchored paths start at a root
+    EXPECT_EQ(root.find_child("a/b"), a.child(0));  // child paths see inactive objects
+    EXPECT_EQ(root.find_child("a/x"), nullptr);
+    EXPECT_EQ(w().find_all_with_tag("t"), (std::vector<object*>{&cb, &db}));
+    a.set_active(true);
+    EXPECT_EQ(w().find("b"), a.child(0));
+}
+
+TEST_F(WorldTest, ComponentLookupsInChildrenAndParents) {
+    object& root = w().create("root");
+    object& off = w().create("off", &root);
+    object& on = w().create("on", &root);
+    recorder& in_off = off.add<recorder>();
+    recorder& in_on = on.add<recorder>();
+    off.set_active(false);
+    EXPECT_EQ(root.get_in_children<recorder>(), &in_on);
+    EXPECT_EQ(root.get_in_children<recorder>(true), &in_off);
+    EXPECT_EQ(root.get_all_in_children<recorder>(true).size(), 2u);
+    EXPECT_EQ(w().create("leaf", &on).get_in_parent<recorder>(), &in_on);
+}
+
+TEST_F(WorldTest, ReparentingKeepsWorldOrLocalPose) {
+    object& p = w().create("p");
+    p.transform().set_position(vec3(10, 0, 0));
+    p.transform().set_rotation(euler(0, 90, 0));
+    object& c = w().create("c");
+    c.transform().set_position(vec3(1, 2, 3));
+    c.set_parent(&p);
+    EXPECT_NEAR(glm::distance(c.transform().position(), vec3(1, 2, 3)), 0.0f, 1e-5f);
+    object& k = w().create("k");
+    k.transform().set_position(vec3(0, 0, 1));
+    k.set_parent(&p, false);
+    EXPECT_NEAR(glm::distance(k.transform().position(), vec3(11, 0, 0)), 0.0f, 1e-5f);
+    k.set_as_first_sibling();
+    EXPECT_EQ(p.child(0), &k);
+}
+
+TEST_F(WorldTest, DisabledComponentGetsNoFrames) {
+    object& o = w().create("a");
+    recorder& r = o.add<recorder>();
+    journal.clear();
+    r.set_enabled(false);
+    step_frames(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"r:disable"}));
+}
+
+}  // namespace
+}  // namespace engine
