@@ -1,5 +1,7 @@
 #pragma once
-// The one seedable random source of the game. Tests seed it.
+// The one seedable random source of the game. Tests seed it; the app seeds it from the clock
+// or --seed. Until then it runs from a fixed start-up seed, and a seed gives the same numbers
+// on every machine and compiler.
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -13,6 +15,7 @@ int range(int a, int b);
 float range(float a, float b);
 // 0..1, both ends included.
 float value();
+// Uniform over the disc / ball (edges included) and on the sphere's surface.
 vec2 inside_unit_circle();
 vec3 inside_unit_sphere();
 vec3 on_unit_sphere();
