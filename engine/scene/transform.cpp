@@ -6,18 +6,6 @@
 
 namespace engine {
 
-namespace {
-// Rotation whose +z points along f, +y as close to up as possible.
-quat look_towards(const vec3& f, const vec3& up) {
-    const vec3 z = glm::normalize(f);
-    vec3 x = glm::cross(up, z);
-    if (glm::dot(x, x) < 1e-12f) x = glm::cross(vec3(1, 0, 0), z);
-    if (glm::dot(x, x) < 1e-12f) x = glm::cross(vec3(0, 0, 1), z);
-    x = glm::normalize(x);
-    const vec3 y = glm::cross(z, x);
-    return glm::normalize(glm::quat_cast(mat3(x, y, z)));
-}
-}  // namespace
 
 transform* transform::parent() const {
     object* p = owner_->parent();
@@ -98,7 +86,7 @@ void transform::set_position_and_rotation(const vec3& p, const quat& q) {
     set_rotation(q);
 }
 
-void transform::set_forward(const vec3& f) { set_rotation(look_towards(f, vec3(0, 1, 0))); }
+void transform::set_forward(const vec3& f) { set_rotation(look_rotation(f, vec3(0, 1, 0))); }
 
 vec3 transform::transform_point(const vec3& p) const {
     return vec3(local_to_world() * vec4(p, 1.0f));
@@ -138,7 +126,7 @@ void transform::rotate_around(const vec3& point, const vec3& axis, float degrees
 void transform::look_at(const vec3& target, const vec3& up) {
     const vec3 f = target - position();
     if (glm::dot(f, f) < 1e-12f) return;
-    set_rotation(look_towards(f, up));
+    set_rotation(look_rotation(f, up));
 }
 
 void transform::copy_local_from(const transform& o) {
