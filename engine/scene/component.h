@@ -2,6 +2,7 @@
 // The base of every behaviour. Hooks are virtual and empty by default; the world calls them in
 // the frame's phases, in creation order, only while the component is enabled and its object
 // active. An exception thrown inside a hook ends that hook only: the world logs it and goes on.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,11 @@ public:
         : flags_((default_flags & ~enabled_flag) | (other.flags_ & enabled_flag)) {}
     component& operator=(const component&) { return *this; }
     virtual ~component();
+
+    // Components come from a pool, so that the frame's walk over them in creation order reads
+    // memory in order.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     virtual void on_awake() {}
     virtual void on_enable() {}
@@ -85,6 +91,9 @@ private:
         wants_late_update = 1u << 6,
         wants_fixed_update = 1u << 7,
         start_pending = 1u << 8,
+        in_fixed_list = 1u << 9,
+        in_update_list = 1u << 10,
+        in_late_list = 1u << 11,
     };
 
     object* owner_ = nullptr;

@@ -83,7 +83,9 @@ void world::attach_root(object& o) {
 
 void world::detach_root(object& o) {
     auto& list = o.dormant_ ? dormant_roots_ : roots_;
-    list.erase(std::remove(list.begin(), list.end(), &o), list.end());
+    // Searched from the back: the newest roots are the ones most often removed.
+    auto it = std::find(list.rbegin(), list.rend(), &o);
+    if (it != list.rend()) list.erase(std::next(it).base());
 }
 
 void world::register_component(component& c) {
@@ -106,12 +108,15 @@ void world::component_became_live(component& c, bool live) {
         if (c.flags_ & component::live) return;
         c.flags_ |= component::live;
         guarded("on_enable", &c, [&] { c.on_enable(); });
-        if (!(c.flags_ & (component::started | component::start_pending))) {
+        if (c.flags_ & component::started) {
+            if (c.flags_ & component::live) enlist(c);
+        } else if (!(c.flags_ & component::start_pending)) {
             c.flags_ |= component::start_pending;
             pending_start_.push_back(&c);
         }
     } else if (!live && (c.flags_ & component::live)) {
         c.flags_ &= ~component::live;
+        for (phase_list* p : {&fixed_list_, &update_list_, &late_list_}) p->dirty = true;
         guarded("on_disable", &c, [&] { c.on_disable(); });
         routines_->stop_all(c);
     }
@@ -378,8 +383,10 @@ bool world::is_scene_loaded(std::string_view name) const {
 
 void world::unload_scene_objects() {
     for (engine_system* s : system_order_) s->before_scene_unload();
-    for (object* r : std::vector<object*>(roots_))
-        if (!r->persistent_) destroy(r);
+    // Last first: each root then leaves the end of the list, which costs nothing.
+    const std::vector<object*> all(roots_);
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+        if (!(*it)->persistent_) destroy(*it);
 }
 
 bool world::load_scene_now(std::string_view name) {
@@ -415,42 +422,95 @@ void world::flush_starts() {
         }
         c->flags_ = (c->flags_ & ~component::start_pending) | component::started;
         guarded("on_start", c, [&] { c->on_start(); });
+        if (c->flags_ & component::live) enlist(*c);
     }
     pending_start_.clear();
 }
 
+void world::enlist(component& c) {
+    for (phase_list* p : {&fixed_list_, &update_list_, &late_list_}) {
+        if (!(c.flags_ & p->want) || (c.flags_ & p->member)) continue;
+        c.flags_ |= p->member;
+        if (in_phase_) {
+            p->deferred.push_back(&c);
+            continue;
+        }
+        auto at = std::upper_bound(p->items.begin(), p->items.end(), &c,
+                                   [](const component* a, const component* b) {
+                                       return a->order_ < b->order_;
+                                   });
+        p->items.insert(at, &c);
+    }
+}
+
+void world::compact_phase_lists() {
+    constexpr std::uint32_t keep = component::live | component::started;
+    for (phase_list* p : {&fixed_list_, &update_list_, &late_list_}) {
+        if (!p->dirty) continue;
+        const std::uint32_t need = keep | p->want;
+        p->items.erase(std::remove_if(p->items.begin(), p->items.end(),
+                                      [&](component* c) {
+                                          if ((c->flags_ & need) == need &&
+                                              !(c->flags_ & component::destroyed))
+                                              return false;
+                                          c->flags_ &= ~p->member;
+                                          return true;
+                                      }),
+                       p->items.end());
+        p->dirty = false;
+    }
+}
+
 template <class F>
-void world::run_phase(std::uint32_t want_flag, const char* what, F&& call) {
+void world::run_phase(phase_list& list, const char* what, F&& call) {
     flush_starts();
-    const std::uint32_t need = component::live | component::started | want_flag;
-    // Components made during the phase wait for the next one.
-    const std::size_t n = components_.size();
+    const std::uint32_t need = component::live | component::started | list.want;
+    in_phase_ = true;
+    // Components that join during the phase wait for the next one.
+    const std::size_t n = list.items.size();
     for (std::size_t i = 0; i < n; ++i) {
-        component* c = components_[i];
-        if ((c->flags_ & need) != need) continue;
+        component* c = list.items[i];
+        if ((c->flags_ & need) != need) {
+            list.dirty = true;
+            continue;
+        }
         try {
             call(*c);
         } catch (...) {
             guarded(what, c, [] { throw; });
         }
+        // The base hooks drop their flag: such a type leaves the list at the frame's end.
+        if (!(c->flags_ & list.want)) list.dirty = true;
+    }
+    in_phase_ = false;
+    for (phase_list* p : {&fixed_list_, &update_list_, &late_list_}) {
+        if (p->deferred.empty()) continue;
+        std::vector<component*> joined;
+        joined.swap(p->deferred);
+        for (component* c : joined) {
+            c->flags_ &= ~p->member;
+            if (!c->is_destroyed()) enlist(*c);
+        }
     }
 }
 
 void world::run_fixed_update() {
-    run_phase(component::wants_fixed_update, "on_fixed_update",
-              [](component& c) { c.on_fixed_update(); });
+    run_phase(fixed_list_, "on_fixed_update", [](component& c) { c.on_fixed_update(); });
 }
 
 void world::run_update() {
-    run_phase(component::wants_update, "on_update", [](component& c) { c.on_update(); });
+    run_phase(update_list_, "on_update", [](component& c) { c.on_update(); });
 }
 
 void world::run_late_update() {
-    run_phase(component::wants_late_update, "on_late_update",
-              [](component& c) { c.on_late_update(); });
+    run_phase(late_list_, "on_late_update", [](component& c) { c.on_late_update(); });
 }
 
 void world::finish_frame() {
+    if (components_dirty_) {
+        for (phase_list* p : {&fixed_list_, &update_list_, &late_list_}) p->dirty = true;
+    }
+    compact_phase_lists();
     if (components_dirty_) {
         components_.erase(std::remove_if(components_.begin(), components_.end(),
                                          [](component* c) { return c->is_destroyed(); }),
@@ -471,7 +531,8 @@ void world::finish_frame() {
 }
 
 void world::reset() {
-    for (object* r : std::vector<object*>(roots_)) destroy(r);
+    const std::vector<object*> all(roots_);
+    for (auto it = all.rbegin(); it != all.rend(); ++it) destroy(*it);
     for (object* r : std::vector<object*>(dormant_roots_)) {
         detach_root(*r);
         destroy_tree(*r);
@@ -481,6 +542,10 @@ void world::reset() {
     routines_->clear();
     components_.clear();
     pending_start_.clear();
+    for (phase_list* p : {&fixed_list_, &update_list_, &late_list_}) {
+        p->items.clear();
+        p->deferred.clear();
+    }
     system_order_.clear();
     systems_.clear();
     scene_name_.clear();

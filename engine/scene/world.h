@@ -136,8 +136,18 @@ public:
     std::uint64_t next_order() { return ++order_counter_; }
 
 private:
+    // The components that take part in one per-frame or per-step hook, in creation order.
+    struct phase_list {
+        std::uint32_t want;
+        std::uint32_t member;
+        std::vector<component*> items;
+        std::vector<component*> deferred;  // joined while the phase was running
+        bool dirty = false;
+    };
     template <class F>
-    void run_phase(std::uint32_t want_flag, const char* what, F&& call);
+    void run_phase(phase_list& list, const char* what, F&& call);
+    void enlist(component& c);
+    void compact_phase_lists();
     void flush_starts();
     void place_clone(object& copy, object* parent, bool keep_world);
     void destroy_tree(object& o);
@@ -147,6 +157,10 @@ private:
     std::vector<object*> roots_;
     std::vector<component*> components_;  // creation order
     std::vector<component*> pending_start_;
+    phase_list fixed_list_{component::wants_fixed_update, component::in_fixed_list, {}, {}};
+    phase_list update_list_{component::wants_update, component::in_update_list, {}, {}};
+    phase_list late_list_{component::wants_late_update, component::in_late_list, {}, {}};
+    bool in_phase_ = false;
     std::vector<std::unique_ptr<object>> graveyard_objects_;
     std::vector<std::unique_ptr<component>> graveyard_components_;
     std::vector<object*> dormant_roots_;
