@@ -11,6 +11,7 @@
 
 namespace engine::data_folder {
 
+// An empty path goes back to the default.
 void set_root(const std::filesystem::path& root);
 const std::filesystem::path& root();
 
@@ -20,6 +21,7 @@ std::optional<std::vector<std::uint8_t>> read_bytes(std::string_view name);
 // Written whole through a temporary file and a rename: a crash never leaves half a file.
 bool write_text(std::string_view name, std::string_view text);
 bool write_bytes(std::string_view name, const std::vector<std::uint8_t>& bytes);
+// False when there was nothing to remove.
 bool remove(std::string_view name);
 
 }  // namespace engine::data_folder

@@ -1,0 +1,70 @@
+#include "engine/data/png.h"
+
+#include <climits>
+
+#include "engine/core/log.h"
+
+// The one place stb is compiled. PNG only: other formats are not ours to read.
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+namespace engine::png {
+namespace {
+
+void append(void* ctx, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(ctx);
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), p, p + size);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, int width, int height,
+                                 int channels) {
+    std::vector<std::uint8_t> out;
+    if (width <= 0 || height <= 0 || (channels != 3 && channels != 4) ||
+        width > INT_MAX / 4 / height) {
+        log::warn("png: cannot encode a ", width, " x ", height, " image of ", channels,
+                  " channels");
+        return out;
+    }
+    const std::size_t need = std::size_t(width) * std::size_t(height) * std::size_t(channels);
+    if (pixels.size() != need) {
+        log::warn("png: ", pixels.size(), " bytes of pixels for ", width, " x ", height, " x ",
+                  channels);
+        return out;
+    }
+    if (stbi_write_png_to_func(append, &out, width, height, channels, pixels.data(),
+                               width * channels) == 0) {
+        log::warn("png: encoding failed");
+        out.clear();
+    }
+    return out;
+}
+
+std::optional<image> decode(std::span<const std::uint8_t> bytes) {
+    if (bytes.empty() || bytes.size() > INT_MAX) {
+        log::warn("png: no data to decode");
+        return std::nullopt;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* px =
+        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!px) {
+        log::warn("png: cannot decode: ", stbi_failure_reason());
+        return std::nullopt;
+    }
+    image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(px, px + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(px);
+    return img;
+}
+
+}  // namespace engine::png
