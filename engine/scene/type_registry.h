@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/colour.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
@@ -131,6 +132,27 @@ struct field_codec<quat> : basic_codec<quat> {
         vec3 e;
         if (!field_codec<vec3>::read(j, e, ctx)) return false;
         q = euler(e);
+        return true;
+    }
+};
+
+// Colours as HTML text ("#RGB", "#RRGGBBAA", a name) or [r, g, b(, a)] in 0..1.
+template <>
+struct field_codec<colour> : basic_codec<colour> {
+    static bool read(const json& j, colour& c, load_context&) {
+        if (j.is_string()) {
+            auto parsed = parse_html_colour(j.get<std::string>());
+            if (!parsed) return false;
+            c = *parsed;
+            return true;
+        }
+        if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
+        float v[4] = {0, 0, 0, 1};
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            if (!j[i].is_number()) return false;
+            v[i] = j[i].get<float>();
+        }
+        c = colour{v[0], v[1], v[2], v[3]};
         return true;
     }
 };
