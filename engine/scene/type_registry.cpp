@@ -147,14 +147,10 @@ bool field_codec<bound_call>::read(const json& j, bound_call& b, load_context& c
     b.arg = std::monostate{};
     if (auto it = j.find("arg"); it != j.end()) {
         if (it->is_object() && it->contains("object")) {
-            // An object argument: {"object": "path"}.
-            ref<object> r;
-            if (!field_codec<ref<object>>::read((*it)["object"], r, ctx)) return false;
-            b.arg = r;
-            auto* arg_ref = std::get_if<ref<object>>(&b.arg);
-            // The fixup above points at the local; point one at the stored copy instead.
-            ctx.fixups.pop_back();
-            field_codec<ref<object>>::read((*it)["object"], *arg_ref, ctx);
+            // An object argument: {"object": "path"}, resolved with the file's references.
+            b.arg = ref<object>();
+            if (!field_codec<ref<object>>::read((*it)["object"], std::get<ref<object>>(b.arg), ctx))
+                return false;
         } else {
             b.arg = call_arg_from_json(*it);
         }
