@@ -7,3 +7,5 @@ preset=${TUZK_PRESET:-ci}
 cmake --preset "$preset" >/dev/null
 cmake --build --preset "$preset"
 ctest --preset "$preset"
+# Content and saves come from outside: the readers are fuzzed for a bounded time as well.
+bash tools/fuzz.sh "${TUZK_FUZZ_SECONDS:-20}"

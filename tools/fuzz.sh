@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang and runs each for a bounded time (seconds, default 20) on its
+# corpus in fuzz/corpus/<name>. A crash fails the run and leaves the input in build/fuzz/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+for bin in build/fuzz/fuzz/fuzz_*; do
+  name=${bin##*/fuzz_}
+  corpus=fuzz/corpus/$name
+  work=build/fuzz/corpus/$name
+  mkdir -p "$work"
+  echo "fuzzing $name for ${seconds}s"
+  (cd build/fuzz && "../../$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 \
+     "../../$work" "../../$corpus" 2>&1 | tail -n 3)
+done
