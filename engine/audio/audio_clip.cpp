@@ -12,9 +12,8 @@ void register_audio_clip_loader() {
         {".wav", ".ogg"}, [](const std::filesystem::path& file, std::string_view path) {
             auto bytes = resources::read_file(file);
             if (!bytes) throw std::runtime_error("the file could not be opened");
-            auto clip = std::make_shared<audio_clip>(file.extension() == ".ogg"
-                                                         ? read_ogg_vorbis(*bytes)
-                                                         : read_wav(*bytes));
+            auto clip = std::make_shared<audio_clip>(
+                file.extension() == ".ogg" ? read_ogg_vorbis(*bytes) : read_wav(*bytes));
             clip->name = file.stem().string();
             clip->path = std::string(path);
             return clip;

@@ -20,7 +20,8 @@ struct audio_clip {
         return channels > 0 ? samples.size() / static_cast<std::size_t>(channels) : 0;
     }
     float length() const {
-        return sample_rate > 0 ? static_cast<float>(frames()) / static_cast<float>(sample_rate) : 0.0f;
+        return sample_rate > 0 ? static_cast<float>(frames()) / static_cast<float>(sample_rate)
+                               : 0.0f;
     }
 };
 

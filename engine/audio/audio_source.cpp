@@ -70,7 +70,8 @@ void audio_source::play_one_shot(std::shared_ptr<const audio_clip> c, float volu
         log::warn("audio source on '", owner().name, "' cannot play while it is disabled");
         return;
     }
-    const audio_mixer::voice_id v = audio_mixer::global().play(c, params(volume_scale * voices_.gain));
+    const audio_mixer::voice_id v =
+        audio_mixer::global().play(c, params(volume_scale * voices_.gain));
     if (v) voices_.shots.emplace_back(v, volume_scale);
     note_play(*this, *c, true, volume * volume_scale);
 }
@@ -170,7 +171,8 @@ void audio_system::poll_input() {
             // Inverse-distance fade: full within min_distance, held from max_distance on.
             const float d = glm::distance(s->transform().position(), ear->transform().position());
             const float near = std::max(s->min_distance, 1e-4f);
-            const float att = d <= near ? 1.0f : near / std::min(d, std::max(s->max_distance, near));
+            const float att =
+                d <= near ? 1.0f : near / std::min(d, std::max(s->max_distance, near));
             gain *= lerp(1.0f, att, clamp01(s->spatial_blend));
         }
         s->sync(gain);

@@ -22,13 +22,13 @@ public:
     bool loop = false;
     bool play_on_awake = true;
     bool mute = false;
-    float spatial_blend = 0.0f;  // 0 flat, 1 fully by distance
-    float min_distance = 1.0f;   // full volume within this
-    float max_distance = 500.0f; // no more fading beyond this
+    float spatial_blend = 0.0f;   // 0 flat, 1 fully by distance
+    float min_distance = 1.0f;    // full volume within this
+    float max_distance = 500.0f;  // no more fading beyond this
 
     // Plays the clip from the start (again, when it is already playing).
     void play();
-    void stop();   // the clip and the one-shots
+    void stop();  // the clip and the one-shots
     void pause();
     void unpause();
     void play_one_shot(std::shared_ptr<const audio_clip> c, float volume_scale = 1.0f);

@@ -33,7 +33,9 @@ const bool registered = statics::on_reset([] {
 namespace audio {
 const std::vector<play_record>& played() { return log_state().records; }
 void clear_played() { log_state().records.clear(); }
-void set_play_hook(std::function<void(const play_record&)> hook) { log_state().hook = std::move(hook); }
+void set_play_hook(std::function<void(const play_record&)> hook) {
+    log_state().hook = std::move(hook);
+}
 void record_play(play_record r) {
     if (log_state().hook) log_state().hook(r);
     log_state().records.push_back(std::move(r));
@@ -59,8 +61,8 @@ audio_mixer::voice_id audio_mixer::play(std::shared_ptr<const audio_clip> clip, 
     v.id = ++next_;
     v.clip = std::move(clip);
     v.p = p;
-    v.pos = std::clamp(start_seconds, 0.0, static_cast<double>(v.clip->length())) *
-            v.clip->sample_rate;
+    v.pos =
+        std::clamp(start_seconds, 0.0, static_cast<double>(v.clip->length())) * v.clip->sample_rate;
     if (v.pos >= static_cast<double>(v.clip->frames())) return 0;
     voices_.push_back(std::move(v));
     return next_;
@@ -163,7 +165,8 @@ void audio_mixer::render(float* out, int frames, int rate, int channels) {
     std::erase_if(voices_, [&](voice& v) {
         if (v.p.paused) return false;
         const audio_clip& c = *v.clip;
-        const double rate_step = static_cast<double>(c.sample_rate) / rate * std::max(0.0f, v.p.pitch);
+        const double rate_step =
+            static_cast<double>(c.sample_rate) / rate * std::max(0.0f, v.p.pitch);
         const float gain = v.p.volume * master_;
         const std::size_t n = c.frames();
         const std::size_t cc = static_cast<std::size_t>(c.channels);

@@ -34,7 +34,7 @@ public:
     void set_params(voice_id v, const params& p);
     // Still there (playing or paused).
     bool exists(voice_id v) const;
-    bool playing(voice_id v) const;  // there and not paused
+    bool playing(voice_id v) const;     // there and not paused
     double position(voice_id v) const;  // seconds into the clip
     void seek(voice_id v, double seconds);
     std::shared_ptr<const audio_clip> clip_of(voice_id v) const;

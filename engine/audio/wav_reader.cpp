@@ -48,17 +48,19 @@ float sample_at(std::string_view data, std::size_t at, const format& f) {
         return v;
     }
     switch (f.bits) {
-    case 8: return (static_cast<int>(p[0]) - 128) / 128.0f;
-    case 16: return static_cast<std::int16_t>(p[0] | p[1] << 8) / 32768.0f;
-    case 24: {
-        std::int32_t v = p[0] | p[1] << 8 | p[2] << 16;
-        if (v & 0x800000) v -= 0x1000000;
-        return static_cast<float>(v) / 8388608.0f;
-    }
-    default: {
-        const std::int32_t v = static_cast<std::int32_t>(u32(data, at));
-        return static_cast<float>(static_cast<double>(v) / 2147483648.0);
-    }
+        case 8:
+            return (static_cast<int>(p[0]) - 128) / 128.0f;
+        case 16:
+            return static_cast<std::int16_t>(p[0] | p[1] << 8) / 32768.0f;
+        case 24: {
+            std::int32_t v = p[0] | p[1] << 8 | p[2] << 16;
+            if (v & 0x800000) v -= 0x1000000;
+            return static_cast<float>(v) / 8388608.0f;
+        }
+        default: {
+            const std::int32_t v = static_cast<std::int32_t>(u32(data, at));
+            return static_cast<float>(static_cast<double>(v) / 2147483648.0);
+        }
     }
 }
 

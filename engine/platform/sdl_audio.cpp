@@ -11,8 +11,8 @@ namespace engine::platform {
 
 namespace {
 
-constexpr int wanted_rate = 48000;      // frames per second
-constexpr int wanted_buffer = 1024;     // frames per callback
+constexpr int wanted_rate = 48000;   // frames per second
+constexpr int wanted_buffer = 1024;  // frames per callback
 
 SDL_AudioDeviceID device = 0;
 audio_device_info info;
@@ -32,8 +32,9 @@ bool try_open() {
     want.samples = wanted_buffer;
     want.callback = fill;
     // Only the rate and the channel count may differ: the mixer writes floats.
-    device = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    device =
+        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;

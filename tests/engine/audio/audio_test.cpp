@@ -48,9 +48,9 @@ TEST_F(AudioTest, ClipsLoadFromWavAndOggWithTheirLength) {
         float length;
     };
     const clip_case cases[] = {
-        {"beep", 1, 8000, 0.5f},     // 16-bit mono
-        {"click", 2, 11025, 0.1f},   // 8-bit stereo
-        {"loop", 2, 22050, 0.25f},   // Ogg Vorbis
+        {"beep", 1, 8000, 0.5f},    // 16-bit mono
+        {"click", 2, 11025, 0.1f},  // 8-bit stereo
+        {"loop", 2, 22050, 0.25f},  // Ogg Vorbis
     };
     for (const clip_case& c : cases) {
         auto a = clip(c.path);
@@ -181,7 +181,7 @@ TEST_F(AudioTest, MixerSumsVoicesAndResamples) {
     m.render(out.data(), 150, 48000, 2);
     EXPECT_FLOAT_EQ(out[0], 0.25f - 0.1f);  // both voices, the mono one on both channels
     EXPECT_FLOAT_EQ(out[1], 0.25f - 0.1f);
-    EXPECT_FLOAT_EQ(out[2 * 120], 0.25f);   // the stereo one has finished
+    EXPECT_FLOAT_EQ(out[2 * 120], 0.25f);  // the stereo one has finished
     EXPECT_TRUE(m.playing(v));
     m.render(out.data(), 50, 48000, 2);
     EXPECT_FALSE(m.exists(v));
@@ -198,7 +198,8 @@ TEST_F(AudioTest, DummyDeviceFollowsClipLengthsInRealTime) {
     const auto start = std::chrono::steady_clock::now();
     while (s.is_playing() && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double took =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_FALSE(s.is_playing());
     EXPECT_GE(took, 0.05);
     platform::close_audio_device();
