@@ -8,8 +8,9 @@
 namespace engine {
 
 audio_mixer& audio_mixer::global() {
-    static audio_mixer m;
-    return m;
+    // Never destroyed: the device's callback thread may still run while statics go at exit.
+    static audio_mixer* m = new audio_mixer;
+    return *m;
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
-#include <set>
 #include <typeinfo>
 #include <unordered_map>
 
@@ -214,25 +213,26 @@ void ui_system::pointer_up(int id, int button, vec2 pos) {
 
 void ui_system::hover(int id, object* hit, vec2 pos) {
     pointer_state& ps = pointers_[id];
-    object* old = ps.hovered.get();
-    if (old == hit) return;
-    std::set<object*> old_chain, new_chain;
-    for (object* o = old; o; o = o->parent()) old_chain.insert(o);
-    for (object* o = hit; o; o = o->parent()) new_chain.insert(o);
+    if (ps.hovered.get() == hit && (hit || ps.hover_chain.empty())) return;
+    // The chains are kept as refs: an object destroyed under the pointer leaves its
+    // ancestors entered, and they must not be entered twice.
+    std::vector<ref<object>> chain;
+    for (object* o = hit; o; o = o->parent()) chain.emplace_back(o);
+    const std::vector<ref<object>> old = std::move(ps.hover_chain);
+    ps.hover_chain = chain;
     ps.hovered = ref<object>(hit);
     const int button = id < 0 ? -1 - id : 0;
+    auto contains = [](const std::vector<ref<object>>& v, const ref<object>& r) {
+        return std::find(v.begin(), v.end(), r) != v.end();
+    };
     // Leave from the inside out, enter from the outside in.
-    for (object* o = old; o; o = o->parent())
-        if (!new_chain.count(o))
-            deliver_pointer(*o, &component::on_pointer_exit, make_event(id, button, pos, old));
-    std::vector<object*> entering;
-    for (object* o = hit; o; o = o->parent())
-        if (!old_chain.count(o)) entering.push_back(o);
-    for (auto e = entering.rbegin(); e != entering.rend(); ++e) {
-        ref<object> target(*e);
-        if (target)
-            deliver_pointer(**e, &component::on_pointer_enter, make_event(id, button, pos, hit));
-    }
+    object* old_target = old.empty() ? nullptr : old.front().get();
+    for (const ref<object>& r : old)
+        if (object* o = r.get(); o && !contains(chain, r))
+            deliver_pointer(*o, &component::on_pointer_exit, make_event(id, button, pos, old_target));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (object* o = it->get(); o && !contains(old, *it))
+            deliver_pointer(*o, &component::on_pointer_enter, make_event(id, button, pos, hit));
 }
 
 }  // namespace engine

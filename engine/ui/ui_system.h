@@ -51,6 +51,7 @@ public:
 private:
     struct pointer_state {
         ref<object> hovered;
+        std::vector<ref<object>> hover_chain;  // hovered and its ancestors, inside out
         ref<object> pressed;
         vec2 press_position{0.0f};
         bool down = false;

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -227,6 +228,31 @@ TEST_F(UiTest, PointerEventsBubbleToTheNearestHandlerAndHoverFollowsTheMouse) {
     step_frames(1);
     EXPECT_EQ(journal,
               (std::vector<std::string>{"outer:down", "outer:exit", "side:enter", "outer:up"}));
+}
+
+TEST_F(UiTest, EventTriggerCallsItsBindingsAndPassesOnTheRest) {
+    spawn(R"({"name": "game", "components": [{"type": "test_counter"}]})");
+    // A camera area: press and release are bound, click is not and goes to the parent.
+    canvas_with(widget("parent", vec2(0), vec2(600), "",
+                       R"({"name": "area", "components": [
+                           {"type": "rect_transform", "size_delta": [400, 400]}, {"type": "image"},
+                           {"type": "event_trigger",
+                            "pointer_down": [{"target": "game", "component": "test_counter",
+                                              "method": "f_add", "arg": 1}],
+                            "pointer_up": [{"target": "game", "component": "test_counter",
+                                            "method": "f_add", "arg": 10}]}]})"));
+    auto* counter = w().find("game")->get<test_counter>();
+    tap(960, 540);
+    step_frames(2);
+    EXPECT_EQ(counter->total, 11);
+    EXPECT_EQ(journal, (std::vector<std::string>{"parent:enter", "parent:click"}));
+    // Released off the area (and off everything), the release still reaches it.
+    hold("mouse 0");
+    step_frames(1);
+    mouse(vec2(5, 5));
+    release("mouse 0");
+    step_frames(1);
+    EXPECT_EQ(counter->total, 22);
 }
 
 TEST_F(UiTest, TouchesPressAndLetGoLikeTheMouse) {
