@@ -229,7 +229,8 @@ void ui_system::hover(int id, object* hit, vec2 pos) {
     object* old_target = old.empty() ? nullptr : old.front().get();
     for (const ref<object>& r : old)
         if (object* o = r.get(); o && !contains(chain, r))
-            deliver_pointer(*o, &component::on_pointer_exit, make_event(id, button, pos, old_target));
+            deliver_pointer(*o, &component::on_pointer_exit,
+                            make_event(id, button, pos, old_target));
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (object* o = it->get(); o && !contains(old, *it))
             deliver_pointer(*o, &component::on_pointer_enter, make_event(id, button, pos, hit));

@@ -188,6 +188,38 @@ TEST_F(AudioTest, MixerSumsVoicesAndResamples) {
     EXPECT_EQ(m.voice_count(), 0);
 }
 
+TEST_F(AudioTest, ListenerVolumeDistanceAndMuteScaleWhatIsHeard) {
+    spawn(R"({"name": "ear", "position": [0, 0, 0], "components": [{"type": "audio_listener"}]})");
+    audio_source& s = source(R"(, "play_on_awake": false, "volume": 0.8)");
+    s.owner().transform().set_position(vec3(0, 0, 4));
+    s.clip = constant(1.0f, 1, 48000, 48000);
+    s.loop = true;
+    s.play();
+    auto heard = [&] {
+        step_frames(1);  // the frame hands the volumes to the mixer
+        float out[2];
+        audio_mixer::global().render(out, 1, 48000, 2);
+        return out[0];
+    };
+    struct level_case {
+        float blend, listener;
+        bool mute;
+        float expect;
+    };
+    const level_case cases[] = {
+        {0.0f, 1.0f, false, 0.8f},
+        {1.0f, 1.0f, false, 0.2f},   // four units off with full volume within one
+        {0.5f, 0.5f, false, 0.25f},  // halfway faded, then the listener halves it
+        {0.0f, 1.0f, true, 0.0f},
+    };
+    for (const level_case& c : cases) {
+        s.spatial_blend = c.blend;
+        audio_listener::volume = c.listener;
+        s.mute = c.mute;
+        EXPECT_NEAR(heard(), c.expect, 1e-5f) << c.blend << " " << c.listener;
+    }
+}
+
 TEST_F(AudioTest, DummyDeviceFollowsClipLengthsInRealTime) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(platform::open_audio_device());
