@@ -136,7 +136,8 @@ struct field_codec<quat> : basic_codec<quat> {
     }
 };
 
-// Colours as HTML text ("#RGB", "#RRGGBBAA", a name) or [r, g, b(, a)] in 0..1.
+// Colours as HTML text ("#RGB", "#RRGGBBAA", a name), [r, g, b(, a)] or {"r":.., "g":..,
+// "b":.., "a":..} in 0..1.
 template <>
 struct field_codec<colour> : basic_codec<colour> {
     static bool read(const json& j, colour& c, load_context&) {
@@ -146,8 +147,19 @@ struct field_codec<colour> : basic_codec<colour> {
             c = *parsed;
             return true;
         }
-        if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
         float v[4] = {0, 0, 0, 1};
+        if (j.is_object()) {
+            const char* names[] = {"r", "g", "b", "a"};
+            for (int i = 0; i < 4; ++i) {
+                auto it = j.find(names[i]);
+                if (it == j.end()) continue;
+                if (!it->is_number()) return false;
+                v[i] = it->get<float>();
+            }
+            c = colour{v[0], v[1], v[2], v[3]};
+            return true;
+        }
+        if (!j.is_array() || j.size() < 3 || j.size() > 4) return false;
         for (std::size_t i = 0; i < j.size(); ++i) {
             if (!j[i].is_number()) return false;
             v[i] = j[i].get<float>();

@@ -1,5 +1,6 @@
 #include "engine/ui/input_field.h"
 
+#include "engine/core/text.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer.h"
 #include "engine/ui/canvas_group.h"
@@ -9,29 +10,14 @@
 namespace engine {
 
 namespace {
-bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// A character limit of 0 or less means no limit.
+std::string limit_text(const std::string& s, int n) {
+    return n <= 0 ? s : utf8_substr(s, 0, static_cast<std::size_t>(n));
+}
 }  // namespace
 
-int utf8_length(std::string_view s) {
-    int n = 0;
-    for (char c : s)
-        if (!continuation(c)) ++n;
-    return n;
-}
-
-std::string utf8_truncate(const std::string& s, int n) {
-    if (n <= 0) return s;
-    int seen = 0;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (continuation(s[i])) continue;
-        if (seen == n) return s.substr(0, i);
-        ++seen;
-    }
-    return s;
-}
-
 void input_field::set_text(const std::string& t) {
-    value = utf8_truncate(t, character_limit);
+    value = limit_text(t, character_limit);
     show();
 }
 
@@ -72,16 +58,14 @@ void input_field::on_update() {
     if (!focused_.on) return;
     const std::string before = value;
     if (input::key_down("backspace") && !value.empty()) {
-        std::size_t i = value.size() - 1;
-        while (i > 0 && continuation(value[i])) --i;
-        value.erase(i);
+        value = utf8_substr(value, 0, utf8_length(value) - 1);
     }
     std::string typed;
     for (char c : input::typed_text())
         if (c != '\n' && c != '\r') typed += c;
     if (!typed.empty()) {
         std::string next = value + typed;
-        value = utf8_truncate(next, character_limit);
+        value = limit_text(next, character_limit);
     }
     if (value != before) show();
     if (input::key_down("return") || input::key_down("enter") || input::key_down("keypad enter"))

@@ -51,8 +51,4 @@ private:
     listener_list<void(const std::string&)> end_edit_listeners_;
 };
 
-// Cuts a UTF-8 string to at most n code points (n <= 0 keeps it whole).
-std::string utf8_truncate(const std::string& s, int n);
-int utf8_length(std::string_view s);
-
 }  // namespace engine
