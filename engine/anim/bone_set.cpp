@@ -6,12 +6,18 @@
 
 namespace engine {
 
+namespace {
+object* find_bone(object& root, const std::string& path) {
+    return path.empty() ? &root : root.find_child(path);
+}
+}  // namespace
+
 int bone_set::bind(object& root, const std::string& path) {
     if (auto it = by_path_.find(path); it != by_path_.end()) {
         // A bone that went away (or was never there) may exist by now.
         bone& b = bones_[static_cast<std::size_t>(it->second)];
         if (!b.target) {
-            object* o = root.find_child(path);
+            object* o = find_bone(root, path);
             if (!o) return -1;
             b.target = ref<object>(o);
             const transform& t = o->transform();
@@ -19,7 +25,7 @@ int bone_set::bind(object& root, const std::string& path) {
         }
         return it->second;
     }
-    object* o = root.find_child(path);
+    object* o = find_bone(root, path);
     if (!o) return -1;
     const transform& t = o->transform();
     const int index = static_cast<int>(bones_.size());
