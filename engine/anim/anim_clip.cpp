@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/core/log.h"
+#include "engine/resource/resources.h"
+
 namespace engine {
 
 namespace {
@@ -42,9 +45,8 @@ void read_vec3_keys(const json& j, std::vector<vec3_key>& out, std::string_view 
     if (!j.is_array()) throw bad(where, "keys must be a list");
     for (const json& k : j) {
         if (!k.is_array() || k.size() != 4) throw bad(where, "a key is [time, x, y, z]");
-        out.push_back({number_at(k, 0, where),
-                       vec3(number_at(k, 1, where), number_at(k, 2, where),
-                            number_at(k, 3, where))});
+        out.push_back({number_at(k, 0, where), vec3(number_at(k, 1, where), number_at(k, 2, where),
+                                                    number_at(k, 3, where))});
     }
 }
 
@@ -143,6 +145,45 @@ std::shared_ptr<anim_clip> anim_clip::from_json(const json& doc, std::string_vie
     }
     clip->finish();
     return clip;
+}
+
+namespace {
+clip_source& installed_source() {
+    static clip_source source;
+    return source;
+}
+}  // namespace
+
+void set_clip_source(clip_source source) { installed_source() = std::move(source); }
+
+std::shared_ptr<const anim_clip> find_clip(std::string_view path) {
+    const auto hash = path.find('#');
+    if (hash == std::string_view::npos) {
+        auto c = resources::load<anim_clip>(path);
+        if (!c) log::warn("clip '", path, "' is missing");
+        return c;
+    }
+    const std::string_view file = path.substr(0, hash), name = path.substr(hash + 1);
+    std::shared_ptr<const anim_clip> c;
+    if (!resources::is_safe_path(file))
+        log::warn("clip path '", path, "' refused: it leaves the content root");
+    else if (installed_source())
+        c = installed_source()(file, name);
+    if (!c) log::warn("clip '", name, "' of '", file, "' is missing");
+    return c;
+}
+
+bool field_codec<std::shared_ptr<const anim_clip>>::read(const json& j,
+                                                         std::shared_ptr<const anim_clip>& c,
+                                                         load_context& ctx) {
+    if (j.is_null()) {
+        c.reset();
+        return true;
+    }
+    if (!j.is_string()) return false;
+    c = find_clip(j.get<std::string>());
+    if (!c) ++ctx.problems;
+    return true;
 }
 
 vec3 sample(const std::vector<vec3_key>& keys, float time) {

@@ -19,6 +19,11 @@
 // Keys are linear (rotations slerp the short way); before the first key a channel holds the
 // first value, after the last the last. A channel without keys is not part of the clip: the
 // bone keeps what lies underneath it (its rest pose or a lower layer).
+//
+// Content names a clip by path: "anim/clips/walk" is a clip file; "models/chara#metarig|Walk"
+// is the clip "metarig|Walk" inside another file (a model's animations), given by the clip
+// source that the model loader installs.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -74,6 +79,21 @@ public:
 
     // Throws std::runtime_error on a malformed document.
     static std::shared_ptr<anim_clip> from_json(const json& doc, std::string_view fallback_name);
+};
+
+// Clips inside other files: (file path, clip name) -> clip, null when absent. The source
+// caches what it reads; there is none until a loader installs one.
+using clip_source =
+    std::function<std::shared_ptr<const anim_clip>(std::string_view file, std::string_view clip)>;
+void set_clip_source(clip_source source);
+// A clip by content path, either form above; null (and a log line) when it is missing.
+std::shared_ptr<const anim_clip> find_clip(std::string_view path);
+
+// Clip fields in scene files take either form of path too.
+template <>
+struct field_codec<std::shared_ptr<const anim_clip>>
+    : basic_codec<std::shared_ptr<const anim_clip>> {
+    static bool read(const json& j, std::shared_ptr<const anim_clip>& c, load_context& ctx);
 };
 
 // A channel at `time` seconds.

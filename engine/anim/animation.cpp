@@ -19,11 +19,16 @@ bool field_codec<wrap_mode>::read(const json& j, wrap_mode& v, load_context& ctx
     }
     if (!j.is_string()) return false;
     const std::string s = j.get<std::string>();
-    if (s == "clip") v = wrap_mode::clip;
-    else if (s == "once") v = wrap_mode::once;
-    else if (s == "loop") v = wrap_mode::loop;
-    else if (s == "ping_pong") v = wrap_mode::ping_pong;
-    else if (s == "clamp_forever") v = wrap_mode::clamp_forever;
+    if (s == "clip")
+        v = wrap_mode::clip;
+    else if (s == "once")
+        v = wrap_mode::once;
+    else if (s == "loop")
+        v = wrap_mode::loop;
+    else if (s == "ping_pong")
+        v = wrap_mode::ping_pong;
+    else if (s == "clamp_forever")
+        v = wrap_mode::clamp_forever;
     else {
         ctx.warn("unknown wrap mode '", s, "'");
         return true;
@@ -36,8 +41,8 @@ struct animation::runtime {
         clip_state st;
         std::vector<int> bones;
         bool bound = false;
-        bool fresh = false;       // the next update also counts events at its start time
-        float fade_rate = 0.0f;   // weight per second; 0: not fading
+        bool fresh = false;      // the next update also counts events at its start time
+        float fade_rate = 0.0f;  // weight per second; 0: not fading
         float fade_target = 1.0f;
     };
     std::vector<std::unique_ptr<entry>> entries;
@@ -74,9 +79,12 @@ wrap_mode effective_wrap(const clip_state& s, wrap_mode fallback) {
 float sample_time(float t, float len, wrap_mode w) {
     if (len <= 0.0f) return 0.0f;
     switch (w) {
-        case wrap_mode::loop: return repeat(t, len);
-        case wrap_mode::ping_pong: return ping_pong(t, len);
-        default: return std::clamp(t, 0.0f, len);
+        case wrap_mode::loop:
+            return repeat(t, len);
+        case wrap_mode::ping_pong:
+            return ping_pong(t, len);
+        default:
+            return std::clamp(t, 0.0f, len);
     }
 }
 

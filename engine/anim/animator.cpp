@@ -47,8 +47,9 @@ struct animator::runtime {
         return ctrl->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(s)];
     }
     float state_speed(const anim_state& s) const {
-        return s.speed_parameter >= 0 ? s.speed * params[static_cast<std::size_t>(s.speed_parameter)].f
-                                      : s.speed;
+        return s.speed_parameter >= 0
+                   ? s.speed * params[static_cast<std::size_t>(s.speed_parameter)].f
+                   : s.speed;
     }
 };
 
@@ -60,12 +61,18 @@ bool condition_holds(const anim_condition& c, const animator::runtime& r,
     const anim_param_type type = ctrl.parameters[static_cast<std::size_t>(c.parameter)].type;
     const float x = type == anim_param_type::integer ? static_cast<float>(v.i) : v.f;
     switch (c.mode) {
-        case anim_condition_mode::greater: return x > c.value;
-        case anim_condition_mode::less: return x < c.value;
-        case anim_condition_mode::equals: return v.i == static_cast<int>(c.value);
-        case anim_condition_mode::not_equal: return v.i != static_cast<int>(c.value);
-        case anim_condition_mode::if_true: return v.b;
-        case anim_condition_mode::if_not: return !v.b;
+        case anim_condition_mode::greater:
+            return x > c.value;
+        case anim_condition_mode::less:
+            return x < c.value;
+        case anim_condition_mode::equals:
+            return v.i == static_cast<int>(c.value);
+        case anim_condition_mode::not_equal:
+            return v.i != static_cast<int>(c.value);
+        case anim_condition_mode::if_true:
+            return v.b;
+        case anim_condition_mode::if_not:
+            return !v.b;
     }
     return false;
 }
@@ -81,8 +88,10 @@ bool exit_time_passed(float exit, bool loop, double p0, double p1) {
 
 float clip_time(double normalized, const anim_state& s, const anim_clip& c) {
     double phase = normalized;
-    if (s.loop) phase -= std::floor(phase);
-    else phase = std::clamp(phase, 0.0, 1.0);
+    if (s.loop)
+        phase -= std::floor(phase);
+    else
+        phase = std::clamp(phase, 0.0, 1.0);
     return static_cast<float>(phase) * c.length;
 }
 
@@ -134,7 +143,8 @@ animator::runtime& animator::ensure() const {
 
 void animator::rebuild(runtime* keep_from) const {
     runtime& r = *rt_.get();
-    const std::vector<runtime::value> old_params = keep_from ? r.params : std::vector<runtime::value>{};
+    const std::vector<runtime::value> old_params =
+        keep_from ? r.params : std::vector<runtime::value>{};
     const std::vector<runtime::layer_run> old_layers =
         keep_from ? r.layers : std::vector<runtime::layer_run>{};
     const std::shared_ptr<const animator_controller> old = r.ctrl;
@@ -159,7 +169,8 @@ void animator::rebuild(runtime* keep_from) const {
         runtime::layer_run lr;
         lr.weight = layer.weight;
         if (!layer.states.empty()) lr.cur.state = layer.default_state;
-        if (old && l < old_layers.size() && old_layers[l].cur.state >= 0 && l < old->layers.size()) {
+        if (old && l < old_layers.size() && old_layers[l].cur.state >= 0 &&
+            l < old->layers.size()) {
             const anim_layer& prev = old->layers[l];
             const int same = layer.find_state(
                 prev.states[static_cast<std::size_t>(old_layers[l].cur.state)].name);
@@ -211,10 +222,12 @@ void animator::play(const std::string& state, int layer, std::optional<float> no
     int index = -1;
     if (!resolve(state, layer, index)) return;
     runtime::layer_run& l = rt()->layers[static_cast<std::size_t>(layer)];
-    if (normalized_time) l.cur = {index, *normalized_time};
-    else if (l.cur.state == index) {
-    } else if (l.in_transition && l.next.state == index) l.cur = l.next;
-    else l.cur = {index, 0.0};
+    if (normalized_time) {
+        l.cur = {index, *normalized_time};
+    } else if (l.cur.state != index) {
+        // The state a transition was bringing in keeps its time; any other starts at 0.
+        l.cur = l.in_transition && l.next.state == index ? l.next : runtime::playing{index, 0.0};
+    }
     l.in_transition = false;
 }
 
@@ -276,8 +289,8 @@ anim_state_info animator::current_state(int layer) const {
     const runtime::layer_run& l = r.layers[static_cast<std::size_t>(layer)];
     if (l.cur.state < 0) return {};
     const anim_state& s = r.state(layer, l.cur.state);
-    return {&s, &r.ctrl->layers[static_cast<std::size_t>(layer)],
-            static_cast<float>(l.cur.time), s.length, r.state_speed(s)};
+    return {&s, &r.ctrl->layers[static_cast<std::size_t>(layer)], static_cast<float>(l.cur.time),
+            s.length, r.state_speed(s)};
 }
 
 anim_state_info animator::next_state(int layer) const {
@@ -286,8 +299,8 @@ anim_state_info animator::next_state(int layer) const {
     const runtime::layer_run& l = r.layers[static_cast<std::size_t>(layer)];
     if (!l.in_transition) return {};
     const anim_state& s = r.state(layer, l.next.state);
-    return {&s, &r.ctrl->layers[static_cast<std::size_t>(layer)],
-            static_cast<float>(l.next.time), s.length, r.state_speed(s)};
+    return {&s, &r.ctrl->layers[static_cast<std::size_t>(layer)], static_cast<float>(l.next.time),
+            s.length, r.state_speed(s)};
 }
 
 bool animator::is_in_transition(int layer) const {
@@ -308,17 +321,20 @@ bool animator::has_state(const std::string& state, int layer) const {
 namespace {
 const char* type_word(anim_param_type t) {
     switch (t) {
-        case anim_param_type::floating: return "float";
-        case anim_param_type::integer: return "int";
-        case anim_param_type::boolean: return "bool";
-        case anim_param_type::trigger: return "trigger";
+        case anim_param_type::floating:
+            return "float";
+        case anim_param_type::integer:
+            return "int";
+        case anim_param_type::boolean:
+            return "bool";
+        case anim_param_type::trigger:
+            return "trigger";
     }
     return "?";
 }
 }  // namespace
 
-animator::param_value* animator::parameter(const std::string& name,
-                                           anim_param_type wanted) const {
+animator::param_value* animator::parameter(const std::string& name, anim_param_type wanted) const {
     runtime& r = ensure();
     const int index = r.ctrl ? r.ctrl->find_parameter(name) : -1;
     if (index < 0) {
@@ -448,14 +464,16 @@ void animator::advance(float dt) {
                 if ((pass == 0) != (t.from < 0) || (pass == 1 && t.from != l.cur.state)) continue;
                 if (t.from < 0 && t.to == l.cur.state && !t.can_transition_to_self) continue;
                 if (t.exit_time && !exit_time_passed(*t.exit_time, source.loop, p0, p1)) continue;
-                if (!std::all_of(t.conditions.begin(), t.conditions.end(),
-                                 [&](const anim_condition& cd) { return condition_holds(cd, r, c); }))
+                if (!std::all_of(
+                        t.conditions.begin(), t.conditions.end(),
+                        [&](const anim_condition& cd) { return condition_holds(cd, r, c); }))
                     continue;
                 for (const anim_condition& cd : t.conditions)
                     if (c.parameters[static_cast<std::size_t>(cd.parameter)].type ==
                         anim_param_type::trigger)
                         r.params[static_cast<std::size_t>(cd.parameter)].b = false;
-                start_transition(layer, t.to, t.fixed_duration ? t.duration : t.duration * source.length,
+                start_transition(layer, t.to,
+                                 t.fixed_duration ? t.duration : t.duration * source.length,
                                  t.offset);
                 fired = true;
                 break;
@@ -475,7 +493,8 @@ void animator::evaluate() {
         for (const auto& clip : c.clips) {
             r.clip_bones.push_back(clip ? r.bones.bind_clip(owner(), *clip) : std::vector<int>{});
             for (std::size_t i = 0; i < r.clip_bones.back().size(); ++i)
-                if (r.clip_bones.back()[i] < 0 && missing++ == 0) first_missing = clip->tracks[i].path;
+                if (r.clip_bones.back()[i] < 0 && missing++ == 0)
+                    first_missing = clip->tracks[i].path;
         }
         if (missing > 0)
             warn_once("missing bones", missing, " clip tracks name no bone under it, such as '",

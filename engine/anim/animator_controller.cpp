@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "engine/core/log.h"
-#include "engine/resource/resources.h"
 
 namespace engine {
 
@@ -87,10 +86,14 @@ struct reader {
             p.name = name;
             const json type = spec.is_object() ? spec.value("type", json()) : spec;
             const std::string t = type.is_string() ? type.get<std::string>() : "";
-            if (t == "float") p.type = anim_param_type::floating;
-            else if (t == "int") p.type = anim_param_type::integer;
-            else if (t == "bool") p.type = anim_param_type::boolean;
-            else if (t == "trigger") p.type = anim_param_type::trigger;
+            if (t == "float")
+                p.type = anim_param_type::floating;
+            else if (t == "int")
+                p.type = anim_param_type::integer;
+            else if (t == "bool")
+                p.type = anim_param_type::boolean;
+            else if (t == "trigger")
+                p.type = anim_param_type::trigger;
             else {
                 warn("parameter '", name, "' has no known type (float, int, bool, trigger)");
                 continue;
@@ -118,7 +121,7 @@ struct reader {
 
     int clip(const json& j, const std::string& state_name) {
         if (j.is_string()) {
-            auto c = resources::load<anim_clip>(j.get<std::string>());
+            auto c = find_clip(j.get<std::string>());
             if (!c) {
                 warn("state '", state_name, "': clip '", j.get<std::string>(), "' is missing");
                 return -1;
@@ -146,7 +149,8 @@ struct reader {
         s.name = j["name"].get<std::string>();
         s.tag = j.value("tag", std::string());
         s.clip = j.contains("clip") ? clip(j["clip"], s.name) : -1;
-        const anim_clip* c = s.clip >= 0 ? ctrl.clips[static_cast<std::size_t>(s.clip)].get() : nullptr;
+        const anim_clip* c =
+            s.clip >= 0 ? ctrl.clips[static_cast<std::size_t>(s.clip)].get() : nullptr;
         s.length = j.value("length", c ? c->length : 0.0f);
         if (s.length <= 0.0f) {
             if (!c || j.contains("length"))

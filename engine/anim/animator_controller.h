@@ -14,8 +14,8 @@
 //         {"name": "metarig|AAAIdle",       full name; is_name also takes the part after
 //                                           the last '|' ("AAAIdle") and "body.metarig|AAAIdle"
 //          "tag": "tag_idle",
-//          "clip": "anim/clips/idle",       content path of a clip file, or a clip object
-//                                           inline (anim_clip.h); optional
+//          "clip": "anim/clips/idle",       a clip's content path ("file#clip" for one inside
+//                                           a model), or a clip object inline (anim_clip.h)
 //          "length": 2.0,                   seconds; default the clip's (1 without a clip)
 //          "loop": true,                    default the clip's
 //          "speed": 1, "speed_parameter": "crouch_speed"}],   a float that multiplies speed
@@ -35,7 +35,8 @@
 // an exit time, on the update where the source passes it: every loop for an exit time below 1
 // on a looping state, once otherwise; a non-looping state keeps it open once passed. "*"
 // transitions are tried first, then the source's own, in file order; the triggers a transition
-// names are used up when it fires.
+// names are used up when it fires. A running transition is not cut short by another one;
+// only the animator's play and cross-fade calls do that.
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,7 +81,7 @@ struct anim_transition {
 struct anim_state {
     std::string name;
     std::string tag;
-    int clip = -1;  // into animator_controller::clips
+    int clip = -1;        // into animator_controller::clips
     float length = 1.0f;  // seconds
     bool loop = false;
     float speed = 1.0f;

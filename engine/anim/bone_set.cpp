@@ -29,7 +29,8 @@ int bone_set::bind(object& root, const std::string& path) {
     if (!o) return -1;
     const transform& t = o->transform();
     const int index = static_cast<int>(bones_.size());
-    bones_.push_back({path, ref<object>(o), {t.local_position(), t.local_rotation(), t.local_scale()}});
+    bones_.push_back(
+        {path, ref<object>(o), {t.local_position(), t.local_rotation(), t.local_scale()}});
     by_path_.emplace(path, index);
     pose_.resize(bones_.size());
     acc_.resize(bones_.size());
@@ -86,7 +87,8 @@ void bone_set::end_layer(float layer_weight) {
         const accumulator& a = acc_[static_cast<std::size_t>(bone)];
         bone_pose& p = pose_[static_cast<std::size_t>(bone)];
         if (a.w_position > 0.0f)
-            p.position = lerp(p.position, a.value.position, std::min(a.w_position, 1.0f) * layer_weight);
+            p.position =
+                lerp(p.position, a.value.position, std::min(a.w_position, 1.0f) * layer_weight);
         if (a.w_rotation > 0.0f) {
             const float w = std::min(a.w_rotation, 1.0f) * layer_weight;
             p.rotation = w >= 1.0f ? a.value.rotation : slerp(p.rotation, a.value.rotation, w);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/animation.h"
 #include "engine/anim/animator_controller.h"
 #include "engine/resource/resources.h"
 #include "engine/testing/world_test.h"
@@ -101,6 +102,27 @@ TEST_F(AnimClipTest, ControllerEntriesWithProblemsAreSkippedAndLogged) {
 
     EXPECT_THROW(animator_controller::from_json(json::parse(R"({"states": []})"), "x"),
                  std::runtime_error);
+}
+
+TEST_F(AnimClipTest, ClipsInsideModelsComeFromTheInstalledSource) {
+    auto walk = std::make_shared<anim_clip>();
+    walk->name = "metarig|Walk";
+    walk->length = 1.2f;
+    set_clip_source([&](std::string_view file, std::string_view name) {
+        return file == "models/chara" && name == walk->name ? walk : nullptr;
+    });
+    auto ctrl = animator_controller::from_json(json::parse(R"({"layers": [{"states": [
+        {"name": "metarig|Walk", "clip": "models/chara#metarig|Walk"},
+        {"name": "metarig|Run", "clip": "models/chara#metarig|Run"}]}]})"),
+                                               "test");
+    object& o = spawn(R"({"name": "prop", "components": [
+        {"type": "animation", "clips": ["models/chara#metarig|Walk", "../x#y"]}]})");
+    set_clip_source(nullptr);
+    EXPECT_EQ(ctrl->clips, (std::vector<std::shared_ptr<const anim_clip>>{walk}));
+    EXPECT_FLOAT_EQ(ctrl->layers[0].states[0].length, 1.2f);
+    EXPECT_TRUE(logged_containing("clip 'metarig|Run' of 'models/chara' is missing"));
+    EXPECT_EQ(o.get<animation>()->clips[0], walk);
+    EXPECT_TRUE(logged_containing("refused"));
 }
 
 TEST_F(AnimClipTest, AControllerFileThatIsNoControllerLoadsAsNothing) {

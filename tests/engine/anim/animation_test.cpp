@@ -54,8 +54,8 @@ TEST_F(AnimationTest, PlaysANamedClipAndCallsItsEventsEveryLoop) {
     EXPECT_EQ(probe->total, 3);  // the event's argument
     step_seconds(3.2f);
     EXPECT_NEAR(player->time("cart"), 4.2f, 0.02f);  // time grows past the length
-    EXPECT_EQ(probe->on, 2);   // at 0.5 and 2.5 s
-    EXPECT_EQ(probe->off, 2);  // at 1.5 and 3.5 s
+    EXPECT_EQ(probe->on, 2);                         // at 0.5 and 2.5 s
+    EXPECT_EQ(probe->off, 2);                        // at 1.5 and 3.5 s
     EXPECT_NEAR(x(), 1.0f, 0.1f);
 }
 

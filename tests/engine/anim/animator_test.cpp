@@ -103,8 +103,8 @@ TEST_F(AnimatorTest, CrossFadesLastTheirFractionOfTheSourceOrTheirSeconds) {
         bool fixed;
         float amount;
         std::optional<float> offset;
-        float seconds;          // how long the fade lasts
-        float next_start;       // the new state's normalized time when it begins
+        float seconds;     // how long the fade lasts
+        float next_start;  // the new state's normalized time when it begins
     };
     // From the idle (2 s long) to the walk (1 s long).
     const fade fades[] = {
@@ -115,8 +115,10 @@ TEST_F(AnimatorTest, CrossFadesLastTheirFractionOfTheSourceOrTheirSeconds) {
     };
     for (const fade& f : fades) {
         anim->play("metarig|Idle", 0, 0.0f);
-        if (f.fixed) anim->cross_fade_fixed("metarig|Walk", f.amount, 0, f.offset);
-        else anim->cross_fade("metarig|Walk", f.amount, 0, f.offset);
+        if (f.fixed)
+            anim->cross_fade_fixed("metarig|Walk", f.amount, 0, f.offset);
+        else
+            anim->cross_fade("metarig|Walk", f.amount, 0, f.offset);
         ASSERT_TRUE(anim->is_in_transition(0));
         EXPECT_TRUE(anim->current_state(0).is_name("metarig|Idle"));
         EXPECT_TRUE(anim->next_state(0).is_name("metarig|Walk"));
