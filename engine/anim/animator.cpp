@@ -43,6 +43,14 @@ struct animator::runtime {
     bool bound = false;
     std::unordered_set<std::string> warned;
 
+    anim_state_info info(int layer, const playing& p) const {
+        const anim_state& s = state(layer, p.state);
+        const anim_clip* clip =
+            s.clip >= 0 ? ctrl->clips[static_cast<std::size_t>(s.clip)].get() : nullptr;
+        return {&s,       &ctrl->layers[static_cast<std::size_t>(layer)],
+                clip,     static_cast<float>(p.time),
+                s.length, state_speed(s)};
+    }
     const anim_state& state(int layer, int s) const {
         return ctrl->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(s)];
     }
@@ -115,6 +123,11 @@ const std::string& anim_state_info::name() const {
 const std::string& anim_state_info::tag() const {
     static const std::string none;
     return state ? state->tag : none;
+}
+
+const std::string& anim_state_info::clip_name() const {
+    static const std::string none;
+    return clip ? clip->name : none;
 }
 
 template <class... A>
@@ -231,7 +244,7 @@ void animator::play(const std::string& state, int layer, std::optional<float> no
     l.in_transition = false;
 }
 
-void animator::start_transition(int layer, int target, float seconds, float offset) const {
+void animator::start_transition(int layer, int target, float seconds, float offset) {
     runtime::layer_run& l = rt()->layers[static_cast<std::size_t>(layer)];
     if (l.in_transition && l.blend() >= 0.5f) l.cur = l.next;
     l.next = {target, offset};
@@ -288,9 +301,7 @@ anim_state_info animator::current_state(int layer) const {
     if (!r.ctrl || layer < 0 || layer >= static_cast<int>(r.layers.size())) return {};
     const runtime::layer_run& l = r.layers[static_cast<std::size_t>(layer)];
     if (l.cur.state < 0) return {};
-    const anim_state& s = r.state(layer, l.cur.state);
-    return {&s, &r.ctrl->layers[static_cast<std::size_t>(layer)], static_cast<float>(l.cur.time),
-            s.length, r.state_speed(s)};
+    return r.info(layer, l.cur);
 }
 
 anim_state_info animator::next_state(int layer) const {
@@ -298,9 +309,7 @@ anim_state_info animator::next_state(int layer) const {
     if (!r.ctrl || layer < 0 || layer >= static_cast<int>(r.layers.size())) return {};
     const runtime::layer_run& l = r.layers[static_cast<std::size_t>(layer)];
     if (!l.in_transition) return {};
-    const anim_state& s = r.state(layer, l.next.state);
-    return {&s, &r.ctrl->layers[static_cast<std::size_t>(layer)], static_cast<float>(l.next.time),
-            s.length, r.state_speed(s)};
+    return r.info(layer, l.next);
 }
 
 bool animator::is_in_transition(int layer) const {
@@ -433,7 +442,6 @@ void animator::update(float dt) {
 
 void animator::advance(float dt) {
     runtime& r = *rt();
-    const animator_controller& c = *r.ctrl;
     const float scaled = dt * speed;
     auto step = [&](int layer, runtime::playing& p) {
         const anim_state& s = r.state(layer, p.state);
@@ -453,63 +461,72 @@ void animator::advance(float dt) {
             }
             continue;
         }
-        const double p0 = l.cur.time;
+        const double before = l.cur.time;
         step(layer, l.cur);
-        const double p1 = l.cur.time;
-        const anim_state& source = r.state(layer, l.cur.state);
-        // "*" transitions first, then the source's own.
-        for (int pass = 0; pass < 2; ++pass) {
-            bool fired = false;
-            for (const anim_transition& t : c.layers[li].transitions) {
-                if ((pass == 0) != (t.from < 0) || (pass == 1 && t.from != l.cur.state)) continue;
-                if (t.from < 0 && t.to == l.cur.state && !t.can_transition_to_self) continue;
-                if (t.exit_time && !exit_time_passed(*t.exit_time, source.loop, p0, p1)) continue;
-                if (!std::all_of(
-                        t.conditions.begin(), t.conditions.end(),
-                        [&](const anim_condition& cd) { return condition_holds(cd, r, c); }))
-                    continue;
-                for (const anim_condition& cd : t.conditions)
-                    if (c.parameters[static_cast<std::size_t>(cd.parameter)].type ==
-                        anim_param_type::trigger)
-                        r.params[static_cast<std::size_t>(cd.parameter)].b = false;
-                start_transition(layer, t.to,
-                                 t.fixed_duration ? t.duration : t.duration * source.length,
-                                 t.offset);
-                fired = true;
-                break;
-            }
-            if (fired) break;
-        }
+        fire_transition(layer, before, l.cur.time);
     }
+}
+
+void animator::fire_transition(int layer, double before, double now) {
+    runtime& r = *rt();
+    const animator_controller& c = *r.ctrl;
+    const int current = r.layers[static_cast<std::size_t>(layer)].cur.state;
+    const anim_state& source = r.state(layer, current);
+    const auto& transitions = c.layers[static_cast<std::size_t>(layer)].transitions;
+    auto fires = [&](const anim_transition& t) {
+        if (t.from < 0 && t.to == current && !t.can_transition_to_self) return false;
+        if (t.exit_time && !exit_time_passed(*t.exit_time, source.loop, before, now)) return false;
+        return std::all_of(t.conditions.begin(), t.conditions.end(),
+                           [&](const anim_condition& cd) { return condition_holds(cd, r, c); });
+    };
+    // "*" transitions first, then the source's own.
+    const anim_transition* chosen = nullptr;
+    for (const anim_transition& t : transitions)
+        if (t.from < 0 && fires(t)) {
+            chosen = &t;
+            break;
+        }
+    for (const anim_transition& t : transitions)
+        if (!chosen && t.from == current && fires(t)) chosen = &t;
+    if (!chosen) return;
+    for (const anim_condition& cd : chosen->conditions)
+        if (c.parameters[static_cast<std::size_t>(cd.parameter)].type == anim_param_type::trigger)
+            r.params[static_cast<std::size_t>(cd.parameter)].b = false;
+    start_transition(layer, chosen->to,
+                     chosen->fixed_duration ? chosen->duration : chosen->duration * source.length,
+                     chosen->offset);
+}
+
+void animator::bind_bones() {
+    runtime& r = *rt();
+    const animator_controller& c = *r.ctrl;
+    std::size_t missing = 0;
+    std::string first_missing;
+    r.clip_bones.clear();
+    for (const auto& clip : c.clips) {
+        r.clip_bones.push_back(clip ? r.bones.bind_clip(owner(), *clip) : std::vector<int>{});
+        for (std::size_t i = 0; i < r.clip_bones.back().size(); ++i)
+            if (r.clip_bones.back()[i] < 0 && missing++ == 0) first_missing = clip->tracks[i].path;
+    }
+    if (missing > 0)
+        warn_once("missing bones", missing, " clip tracks name no bone under it, such as '",
+                  first_missing, "'");
+    for (std::size_t li = 0; li < r.layers.size(); ++li) {
+        const anim_layer& layer = c.layers[li];
+        auto& mask = r.layers[li].mask;
+        mask.clear();
+        if (layer.mask.empty()) continue;
+        mask.resize(r.bones.size());
+        for (std::size_t b = 0; b < r.bones.size(); ++b)
+            mask[b] = layer.masks_in(r.bones.path(static_cast<int>(b))) ? 1 : 0;
+    }
+    r.bound = true;
 }
 
 void animator::evaluate() {
     runtime& r = *rt();
     const animator_controller& c = *r.ctrl;
-    if (!r.bound) {
-        std::size_t missing = 0;
-        std::string first_missing;
-        r.clip_bones.clear();
-        for (const auto& clip : c.clips) {
-            r.clip_bones.push_back(clip ? r.bones.bind_clip(owner(), *clip) : std::vector<int>{});
-            for (std::size_t i = 0; i < r.clip_bones.back().size(); ++i)
-                if (r.clip_bones.back()[i] < 0 && missing++ == 0)
-                    first_missing = clip->tracks[i].path;
-        }
-        if (missing > 0)
-            warn_once("missing bones", missing, " clip tracks name no bone under it, such as '",
-                      first_missing, "'");
-        for (std::size_t li = 0; li < r.layers.size(); ++li) {
-            const anim_layer& layer = c.layers[li];
-            auto& mask = r.layers[li].mask;
-            mask.clear();
-            if (layer.mask.empty()) continue;
-            mask.resize(r.bones.size());
-            for (std::size_t b = 0; b < r.bones.size(); ++b)
-                mask[b] = layer.masks_in(r.bones.path(static_cast<int>(b))) ? 1 : 0;
-        }
-        r.bound = true;
-    }
+    if (!r.bound) bind_bones();
 
     auto add_state = [&](std::size_t li, const runtime::playing& p, float weight) {
         if (weight <= 0.0f) return;

@@ -26,15 +26,18 @@ namespace engine {
 struct anim_state_info {
     const anim_state* state = nullptr;  // null: nothing
     const anim_layer* layer = nullptr;
-    float normalized_time = 0.0f;  // elapsed * speed / length; grows past 1, never wrapped
-    float length = 0.0f;           // seconds
-    float speed = 1.0f;            // the state's speed times its speed parameter
+    const anim_clip* clip = nullptr;  // null: the state has no clip
+    float normalized_time = 0.0f;     // elapsed * speed / length; grows past 1, never wrapped
+    float length = 0.0f;              // seconds
+    float speed = 1.0f;               // the state's speed times its speed parameter
 
     bool valid() const { return state != nullptr; }
     bool is_name(std::string_view name) const;
     bool is_tag(std::string_view tag) const { return state && state->tag == tag; }
     const std::string& name() const;
     const std::string& tag() const;
+    // The clip's own name ("" without a clip); content names states after their clips.
+    const std::string& clip_name() const;
 };
 
 class animator : public component {
@@ -106,8 +109,10 @@ private:
     void rebuild(runtime* keep_from) const;
     runtime& ensure() const;
     bool resolve(const std::string& state, int& layer, int& index) const;
-    void start_transition(int layer, int target, float seconds, float offset) const;
+    void start_transition(int layer, int target, float seconds, float offset);
     void advance(float dt);
+    void fire_transition(int layer, double before, double now);
+    void bind_bones();
     void evaluate();
     template <class... A>
     void warn_once(const std::string& key, const A&... parts) const;

@@ -55,6 +55,8 @@ TEST_F(AnimatorTest, ControllerFromContentStartsEveryLayerInItsDefaultState) {
     EXPECT_FALSE(anim->current_state(0).is_name("arms.metarig|Idle"));
     EXPECT_TRUE(anim->current_state(1).is_name("metarig|HoldNone"));
     EXPECT_FLOAT_EQ(anim->current_state(0).length, 2.0f);  // the clip's
+    EXPECT_EQ(anim->current_state(0).clip_name(), "metarig|Idle");
+    EXPECT_EQ(anim->current_state(1).clip_name(), "");
     EXPECT_TRUE(anim->has_state("metarig|Wave"));
     EXPECT_TRUE(anim->has_state("Wave", 1));
     EXPECT_FALSE(anim->has_state("metarig|Wave", 0));
