@@ -9,7 +9,8 @@
 // Calls take effect at once for the state queries; the bones follow at the next evaluation
 // (the frame's, or update(0) now). Layer -1 means the first layer that has the named state.
 // A name is a state's full name ("metarig|SitBench"), its short name ("SitBench") or
-// "layer.full name".
+// "layer.full name". A disabled animator (or one on an inactive object) holds its pose and its
+// states, and goes on from there when enabled again.
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,8 +61,9 @@ public:
     void play(const std::string& state, int layer, std::optional<float> normalized_time = {});
     // A transition of `fraction` of the current state's length (or `seconds`) into the state,
     // starting it at the normalized offset (or at `offset_seconds`). Without an offset the
-    // state starts at 0, and a state that is already playing or coming in is left as it is.
-    // Cross-fading during a transition starts over from whichever state shows more.
+    // state starts at 0, a state that is already playing or coming in is left as it is, and
+    // the state a transition is fading out fades back in from where the fade has got to.
+    // Cross-fading to a third state during a transition starts from whichever shows more.
     void cross_fade(const std::string& state, float fraction, int layer = -1,
                     std::optional<float> normalized_offset = {});
     void cross_fade_fixed(const std::string& state, float seconds, int layer = -1,

@@ -147,6 +147,33 @@ TEST_F(AnimatorTest, CrossFadeToTheStateAlreadyPlayingChangesNothingWithoutAnOff
     EXPECT_FLOAT_EQ(anim->next_state(0).normalized_time, 0.0f);
 }
 
+TEST_F(AnimatorTest, InterruptedCrossFadesStartFromTheStateThatShowsMore) {
+    struct interruption {
+        float progress;  // of the first fade, when the second comes
+        const char* source;
+    };
+    for (const interruption& i : {interruption{0.4f, "metarig|Idle"}, {0.6f, "metarig|Walk"}}) {
+        anim->play("metarig|Idle", 0, 0.0f);
+        anim->cross_fade_fixed("metarig|Walk", 1.0f);
+        anim->update(i.progress);
+        anim->cross_fade_fixed("metarig|SitBench", 0.5f);
+        EXPECT_TRUE(anim->current_state(0).is_name(i.source)) << i.progress;
+        EXPECT_TRUE(anim->next_state(0).is_name("metarig|SitBench"));
+    }
+    // Fading back to the state on its way out turns the fade round where it stands.
+    anim->play("metarig|Idle", 0, 0.0f);
+    anim->cross_fade_fixed("metarig|Walk", 1.0f);
+    anim->update(0.25f);
+    anim->cross_fade_fixed("metarig|Idle", 1.0f);
+    EXPECT_TRUE(anim->current_state(0).is_name("metarig|Walk"));
+    EXPECT_NEAR(anim->next_state(0).normalized_time, 0.125f, 1e-5f);  // kept its time
+    anim->update(0.24f);  // the idle still shows 3/4, so a quarter of the fade remains
+    EXPECT_TRUE(anim->is_in_transition(0));
+    anim->update(0.02f);
+    EXPECT_FALSE(anim->is_in_transition(0));
+    EXPECT_TRUE(anim->current_state(0).is_name("metarig|Idle"));
+}
+
 TEST_F(AnimatorTest, TriggerWaitsForTheExitTimeAndIsUsedUpByTheTransition) {
     anim->play("metarig|Walk", 0, 0.0f);
     step_seconds(0.1f);
