@@ -1,5 +1,6 @@
 #include "engine/scene/engine_types.h"
 
+#include "engine/anim/anim_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/ui_types.h"
@@ -10,6 +11,7 @@ namespace engine {
 void register_engine_types(type_registry& r) {
     register_ui_types(r);
     register_audio_types(r);
+    register_anim_types(r);
 }
 
 }  // namespace engine
