@@ -270,10 +270,8 @@ void animator::cross_fade(const std::string& state, float fraction, int layer,
             return;
         }
     }
-    // The length of the state the fade starts from, after an interrupted fade settles.
-    const bool from_next = l.in_transition && l.blend() >= 0.5f;
-    const int source = from_next ? l.next.state : l.cur.state;
-    const float length = source >= 0 ? r.state(layer, source).length : r.state(layer, index).length;
+    // A fade's fraction is of the length of the state it fades to.
+    const float length = r.state(layer, index).length;
     start_transition(layer, index, std::max(0.0f, fraction) * length, offset);
 }
 

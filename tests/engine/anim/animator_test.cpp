@@ -100,7 +100,7 @@ TEST_F(AnimatorTest, PlayWithoutATimeKeepsTheCurrentStateAndRestartsAnyOther) {
     EXPECT_NEAR(time0(), 1.0f, 0.02f);
 }
 
-TEST_F(AnimatorTest, CrossFadesLastTheirFractionOfTheSourceOrTheirSeconds) {
+TEST_F(AnimatorTest, CrossFadesLastTheirFractionOfTheTargetOrTheirSeconds) {
     struct fade {
         bool fixed;
         float amount;
@@ -108,10 +108,10 @@ TEST_F(AnimatorTest, CrossFadesLastTheirFractionOfTheSourceOrTheirSeconds) {
         float seconds;     // how long the fade lasts
         float next_start;  // the new state's normalized time when it begins
     };
-    // From the idle (2 s long) to the walk (1 s long).
+    // From the idle (2 s long) to the walk (1 s long): a fraction is of the walk's length.
     const fade fades[] = {
-        {false, 0.25f, {}, 0.5f, 0.0f},
-        {false, 0.1f, 0.5f, 0.2f, 0.5f},
+        {false, 0.25f, {}, 0.25f, 0.0f},
+        {false, 0.3f, 0.5f, 0.3f, 0.5f},
         {true, 0.3f, {}, 0.3f, 0.0f},
         {true, 0.2f, 0.25f, 0.2f, 0.25f},
     };
