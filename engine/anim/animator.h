@@ -59,7 +59,7 @@ public:
     // transition completes at once). Any transition on the layer ends.
     void play(const std::string& state);
     void play(const std::string& state, int layer, std::optional<float> normalized_time = {});
-    // A transition of `fraction` of the current state's length (or `seconds`) into the state,
+    // A transition of `fraction` of the target state's length (or `seconds`) into the state,
     // starting it at the normalized offset (or at `offset_seconds`). Without an offset the
     // state starts at 0, a state that is already playing or coming in is left as it is, and
     // the state a transition is fading out fades back in from where the fade has got to.
