@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "engine/nav/nav_agent.h"
+#include "engine/nav/nav_obstacle.h"
+#include "engine/nav/nav_surface.h"
+#include "engine/nav/nav_world.h"
+#include "engine/testing/world_test.h"
+
+namespace engine {
+namespace {
+
+class NavTest : public world_test {
+protected:
+    nav_world& nav() { return w().system<nav_world>(); }
+
+    // A 20 x 20 m floor at y = 0 centred on the origin.
+    void floor() {
+        spawn(R"({"name": "floor", "components": [
+            {"type": "nav_surface", "shape": "plane", "size": [20, 0, 20]}]})");
+    }
+    // A wall across x in -6..6 at z = 0, 2 m high.
+    void wall() {
+        spawn(R"({"name": "wall", "position": [0, 1, 0], "components": [
+            {"type": "nav_surface", "shape": "box", "size": [12, 2, 0.4], "walkable": false}]})");
+    }
+    nav_agent& agent(const vec3& at, const std::string& fields = "") {
+        const std::string text = R"({"name": "walker", "position": [)" + std::to_string(at.x) +
+                                 "," + std::to_string(at.y) + "," + std::to_string(at.z) +
+                                 R"(], "components": [{"type": "nav_agent")" + fields + "}]}";
+        return *spawn(text).get<nav_agent>();
+    }
+    static float flat_distance(const vec3& a, const vec3& b) {
+        return glm::length(vec2(a.x - b.x, a.z - b.z));
+    }
+};
+
+TEST_F(NavTest, WalksAroundAWallAndStopsWithinItsStoppingDistance) {
+    floor();
+    wall();
+    ASSERT_TRUE(nav().rebuild());
+    nav_agent& a = agent({0, 0, -5}, R"(, "stopping_distance": 1, "speed": 4)");
+    const vec3 goal(0, 0, 5);
+    ASSERT_TRUE(a.set_destination(goal));
+    // The path is there at once and goes round the wall's end, not through it.
+    EXPECT_TRUE(a.has_path());
+    EXPECT_GT(a.remaining_distance(), 14.0f);
+    float widest = 0.0f;
+    const bool arrived = run_until(
+        [&] {
+            widest = std::max(widest, std::abs(a.transform().position().x));
+            return a.has_path() && a.velocity() == vec3(0.0f) && a.remaining_distance() < 1.05f &&
+                   a.transform().position().z > 0.0f;
+        },
+        900);
+    ASSERT_TRUE(arrived);
+    EXPECT_GT(widest, 6.0f);
+    const float d = flat_distance(a.transform().position(), goal);
+    EXPECT_LE(d, 1.1f);
+    EXPECT_GE(d, 0.8f);  // braked for the stopping distance, did not run on to the goal
+    EXPECT_NEAR(a.destination().z, 5.0f, 0.05f);
+}
+
+TEST_F(NavTest, WarpsOntoAndOffTheMesh) {
+    floor();
+    ASSERT_TRUE(nav().rebuild());
+    nav_agent& a = agent({0, 0, 0}, R"(, "base_offset": 1)");
+    EXPECT_TRUE(a.is_on_nav_mesh());
+    ASSERT_TRUE(a.set_destination({5, 0, 5}));
+
+    EXPECT_TRUE(a.warp({-3, 0.5f, 2}));
+    EXPECT_TRUE(a.is_on_nav_mesh());
+    EXPECT_FALSE(a.has_path());  // a warp drops the path
+    EXPECT_NEAR(a.transform().position().x, -3.0f, 0.01f);
+    EXPECT_NEAR(a.transform().position().y, 1.0f, 0.06f);  // base offset above the floor
+
+    EXPECT_FALSE(a.warp({60, 0, 60}));
+    EXPECT_FALSE(a.is_on_nav_mesh());
+    EXPECT_NEAR(a.transform().position().x, 60.0f, 0.01f);
+    EXPECT_FALSE(a.set_destination({0, 0, 0}));
+    step_frames(10);
+    EXPECT_NEAR(a.transform().position().x, 60.0f, 0.01f);  // off the mesh it stays put
+
+    EXPECT_TRUE(a.warp({2, 0, 2}));
+    ASSERT_TRUE(a.set_destination({2, 0, 6}));
+    step_seconds(4.0f);
+    EXPECT_LT(flat_distance(a.transform().position(), {2, 0, 6}), 0.1f);
+}
+
+TEST_F(NavTest, ACarvingObstacleSwitchedOnMidRouteIsWalkedAround) {
+    floor();
+    object& block = spawn(R"({"name": "block", "active": false, "position": [0, 1, 0],
+        "components": [{"type": "nav_obstacle", "shape": "box", "size": [8, 2, 1]}]})");
+    ASSERT_TRUE(nav().rebuild());
+    nav_agent& a = agent({0, 0, -7}, R"(, "speed": 3)");
+    ASSERT_TRUE(a.set_destination({0, 0, 7}));
+    ASSERT_TRUE(run_until([&] { return a.transform().position().z > -4.0f; }, 300));
+    EXPECT_LT(std::abs(a.transform().position().x), 0.2f);  // straight on while clear
+
+    block.set_active(true);
+    step_frames(1);
+    EXPECT_FALSE(nav().sample_position({0, 0, 0}, 0.3f).found);  // carved out
+    float widest = 0.0f;
+    ASSERT_TRUE(run_until(
+        [&] {
+            widest = std::max(widest, std::abs(a.transform().position().x));
+            return flat_distance(a.transform().position(), {0, 0, 7}) < 0.1f;
+        },
+        900));
+    EXPECT_GT(widest, 4.0f);
+
+    // Switched off again, the mesh comes back.
+    block.set_active(false);
+    step_frames(1);
+    EXPECT_TRUE(nav().sample_position({0, 0, 0}, 0.3f).found);
+}
+
+TEST_F(NavTest, SamplesTheNearestPointWithinReachAndAreaMask) {
+    floor();
+    // A raised platform of area 2 off to one side.
+    spawn(R"({"name": "deck", "position": [30, 0, 0], "components": [
+        {"type": "nav_surface", "shape": "plane", "size": [6, 0, 6], "area": 2}]})");
+    ASSERT_TRUE(nav().rebuild());
+    struct row {
+        const char* what;
+        vec3 point;
+        float reach;
+        int mask;
+        bool found;
+        vec3 expect;
+    };
+    const row rows[] = {
+        {"just above the floor", {1, 0.5f, 1}, 1.0f, nav_all_areas, true, {1, 0, 1}},
+        {"beside the floor's edge", {11, 0, 0}, 2.0f, nav_all_areas, true, {9.6f, 0, 0}},
+        {"too far from anything", {50, 0, 50}, 1.0f, nav_all_areas, false, {}},
+        {"above the floor, out of reach", {0, 3, 0}, 1.0f, nav_all_areas, false, {}},
+        {"on the deck, all areas", {30, 0, 0}, 1.0f, nav_all_areas, true, {30, 0, 0}},
+        {"on the deck, its own area", {30, 0, 0}, 1.0f, 1 << 2, true, {30, 0, 0}},
+        {"on the deck, ground only", {30, 0, 0}, 1.0f, 1 << 0, false, {}},
+        {"on the floor, deck only", {0, 0, 0}, 1.0f, 1 << 2, false, {}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        const nav_hit hit = nav().sample_position(r.point, r.reach, r.mask);
+        EXPECT_EQ(hit.found, r.found);
+        if (r.found) {
+            EXPECT_NEAR(hit.position.x, r.expect.x, 0.25f);
+            EXPECT_NEAR(hit.position.y, r.expect.y, 0.15f);
+            EXPECT_NEAR(hit.position.z, r.expect.z, 0.25f);
+            EXPECT_NEAR(hit.distance, glm::distance(r.point, hit.position), 1e-4f);
+        } else {
+            EXPECT_TRUE(std::isinf(hit.position.x) && std::isinf(hit.position.y) &&
+                        std::isinf(hit.position.z));
+        }
+    }
+}
+
+TEST_F(NavTest, AnAgentDisabledMidWalkKeepsItsPlace) {
+    floor();
+    ASSERT_TRUE(nav().rebuild());
+    nav_agent& a = agent({-5, 0, 0});
+    ASSERT_TRUE(a.set_destination({5, 0, 0}));
+    step_seconds(1.0f);
+    const vec3 at = a.transform().position();
+    ASSERT_GT(at.x, -4.0f);
+    a.set_enabled(false);
+    step_seconds(1.0f);
+    EXPECT_EQ(a.transform().position(), at);
+
+    // Back on, it stands where it was left, with no path until it is given one.
+    a.set_enabled(true);
+    EXPECT_TRUE(a.is_on_nav_mesh());
+    EXPECT_FALSE(a.has_path());
+    step_frames(5);
+    EXPECT_LT(flat_distance(a.transform().position(), at), 0.01f);
+}
+
+TEST_F(NavTest, WalkersFaceTheirWayAndStopWhenAskedWithoutLosingThePath) {
+    floor();
+    ASSERT_TRUE(nav().rebuild());
+    nav_agent& a = agent({0, 0, -6}, R"(, "angular_speed": 720)");
+    ASSERT_TRUE(a.set_destination({0, 0, 6}));
+    step_seconds(1.0f);
+    EXPECT_GT(glm::dot(a.transform().forward(), vec3(0, 0, 1)), 0.95f);
+    EXPECT_GT(a.velocity().z, 1.0f);
+
+    a.is_stopped = true;
+    step_seconds(1.5f);
+    const vec3 held = a.transform().position();
+    step_seconds(0.5f);
+    EXPECT_LT(flat_distance(a.transform().position(), held), 0.01f);
+    EXPECT_TRUE(a.has_path());
+    EXPECT_NEAR(a.destination().z, 6.0f, 0.05f);
+
+    a.is_stopped = false;
+    EXPECT_TRUE(run_until([&] { return flat_distance(a.transform().position(), {0, 0, 6}) < 0.1f; },
+                          600));
+    a.reset_path();
+    EXPECT_FALSE(a.has_path());
+    EXPECT_EQ(a.remaining_distance(), 0.0f);
+}
+
+TEST_F(NavTest, SameSetUpGivesTheSameWalk) {
+    auto run = [&] {
+        floor();
+        wall();
+        EXPECT_TRUE(nav().rebuild());
+        std::vector<nav_agent*> crowd;
+        for (int i = 0; i < 6; ++i) {
+            crowd.push_back(&agent({-4.0f + 1.5f * static_cast<float>(i), 0, -6}));
+            crowd.back()->set_destination({4.0f - 1.5f * static_cast<float>(i), 0, 6});
+        }
+        step_seconds(3.0f);
+        std::vector<vec3> out;
+        for (nav_agent* a : crowd) out.push_back(a->transform().position());
+        return out;
+    };
+    const auto first = run();
+    w().reset();
+    const auto second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << "agent " << i;
+}
+
+TEST_F(NavTest, WithoutSurfacesThereIsNoMeshAndAgentsStayPut) {
+    nav_agent& a = agent({0, 0, 0});
+    EXPECT_FALSE(a.is_on_nav_mesh());
+    EXPECT_FALSE(nav().has_mesh());
+    EXPECT_FALSE(nav().sample_position({0, 0, 0}, 5.0f).found);
+    EXPECT_FALSE(a.set_destination({1, 0, 1}));
+    step_frames(3);
+    EXPECT_EQ(a.transform().position(), vec3(0.0f));
+    // Built later, the mesh picks the waiting agent up.
+    floor();
+    ASSERT_TRUE(nav().rebuild());
+    EXPECT_TRUE(a.is_on_nav_mesh());
+}
+
+}  // namespace
+}  // namespace engine
