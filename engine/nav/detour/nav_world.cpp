@@ -253,6 +253,9 @@ struct nav_world::impl {
     }
 
     float exact_remaining(const dtCrowdAgent& ag) const {
+        // Near the end the crowd's corner list already reaches it.
+        if (ag.ncorners > 0 && (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+            return path_length(to_vec(ag.npos), ag.cornerVerts, ag.ncorners);
         std::array<float, max_path_polys * 3> pts{};
         int n = 0;
         const dtStatus st = mesh->query()->findStraightPath(
@@ -595,15 +598,18 @@ void nav_world::sync_obstacles() {
         }
         if (!want) continue;
         const vec3 s = t.lossy_scale();
+        // The tile cache cuts out just the footprint; grow it by the agent radius, as the
+        // mesh's own walls are kept that far from agents too.
+        const float grow = settings_.agent_radius;
         dtStatus st;
         for (int attempt = 0;; ++attempt) {
             if (o->shape == "cylinder") {
-                const float rad = o->radius * std::max(std::abs(s.x), std::abs(s.z));
+                const float rad = o->radius * std::max(std::abs(s.x), std::abs(s.z)) + grow;
                 const float h = o->height * std::abs(s.y);
                 const vec3 base = c - vec3(0.0f, h * 0.5f, 0.0f);
                 st = cache->addObstacle(ptr(base), rad, h, &r.ref);
             } else {
-                const vec3 half = glm::abs(o->size * s) * 0.5f;
+                const vec3 half = glm::abs(o->size * s) * 0.5f + vec3(grow, 0.0f, grow);
                 st = cache->addBoxObstacle(ptr(c), ptr(half), yaw * deg2rad, &r.ref);
             }
             // A full request queue drains with an update.

@@ -240,3 +240,84 @@ TEST_F(NavTest, WithoutSurfacesThereIsNoMeshAndAgentsStayPut) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(NavTest, ASceneLoadBuildsTheMeshWithTheScenesAgentSize) {
+    use_content("tests/engine/nav/fixtures");
+    ASSERT_TRUE(load_scene("nav_yard"));
+    EXPECT_TRUE(logged_containing("'tile_size' is not a number"));
+    ASSERT_TRUE(nav().has_mesh());
+    EXPECT_FLOAT_EQ(nav().settings().agent_radius, 1.0f);
+    EXPECT_FLOAT_EQ(nav().settings().cell_size, 0.1f);
+    // The walkable edge keeps the agent radius from the yard's rim.
+    const nav_hit edge = nav().sample_position({4.9f, 0, 0}, 2.0f);
+    ASSERT_TRUE(edge.found);
+    EXPECT_NEAR(edge.position.x, 4.0f, 0.15f);
+    // The agent placed by the scene walks to a far corner at once.
+    auto* a = w().find("walker")->get<nav_agent>();
+    ASSERT_TRUE(a->is_on_nav_mesh());
+    ASSERT_TRUE(a->set_destination({3.8f, 0, -3.8f}));
+    EXPECT_LT(glm::distance(a->destination(), vec3(3.8f, 0, -3.8f)), 0.05f);
+    EXPECT_FALSE(nav().sample_position({3, 0, 3}, 0.5f).found);  // under the shed
+    EXPECT_TRUE(run_until(
+        [&] { return glm::distance(a->transform().position(), a->destination()) < 0.05f; }, 900));
+}
+
+TEST_F(NavTest, ARotatedObstacleCarvesAlongItsOwnAxes) {
+    floor();
+    // 6 m long along its x, turned by a yaw of 30 degrees: its x runs along (0.87, 0, -0.5).
+    spawn(R"({"name": "beam", "position": [0, 1, 0], "rotation": [0, 30, 0], "components": [
+        {"type": "nav_obstacle", "shape": "box", "size": [6, 2, 0.6]}]})");
+    spawn(R"({"name": "post", "position": [6, 1, 6], "components": [
+        {"type": "nav_obstacle", "shape": "cylinder", "radius": 0.8, "height": 2}]})");
+    ASSERT_TRUE(nav().rebuild());
+    EXPECT_FALSE(nav().sample_position({2.17f, 0, -1.25f}, 0.3f).found);
+    EXPECT_TRUE(nav().sample_position({2.17f, 0, 1.25f}, 0.3f).found);
+    EXPECT_FALSE(nav().sample_position({6, 0, 6}, 0.3f).found);
+    EXPECT_TRUE(nav().sample_position({6, 0, 8.5f}, 0.3f).found);
+}
+
+TEST_F(NavTest, MovingTheObjectByHandCarriesTheAgentAlong) {
+    floor();
+    ASSERT_TRUE(nav().rebuild());
+    nav_agent& a = agent({0, 0, -6}, R"(, "speed": 2)");
+    ASSERT_TRUE(a.set_destination({0, 0, 6}));
+    step_seconds(1.0f);
+    // A short shove slides the agent with it; a long jump re-places it. It keeps its errand.
+    a.transform().set_position(a.transform().position() + vec3(0.5f, 0, 0));
+    step_frames(1);
+    EXPECT_GT(a.next_position().x, 0.3f);
+    a.transform().set_position({-7, 0, 2});
+    step_frames(1);
+    EXPECT_LT(glm::distance(a.next_position(), vec3(-7, 0, 2)), 0.1f);
+    EXPECT_TRUE(a.has_path());
+    EXPECT_TRUE(run_until([&] { return flat_distance(a.transform().position(), {0, 0, 6}) < 0.1f; },
+                          900));
+}
+
+TEST_F(NavTest, AClonedAgentWalksOnItsOwn) {
+    floor();
+    ASSERT_TRUE(nav().rebuild());
+    nav_agent& a = agent({-3, 0, 0}, R"(, "speed": 2.5, "radius": 0.3)");
+    object* copy = w().instantiate(a.owner(), vec3(3, 0, 0), identity_quat());
+    auto* b = copy->get<nav_agent>();
+    ASSERT_NE(b, &a);
+    EXPECT_FLOAT_EQ(b->speed, 2.5f);
+    EXPECT_TRUE(b->is_on_nav_mesh());
+    EXPECT_FALSE(b->has_path());
+    ASSERT_TRUE(a.set_destination({-3, 0, 5}));
+    ASSERT_TRUE(b->set_destination({3, 0, -5}));
+    step_seconds(5.0f);
+    EXPECT_LT(flat_distance(a.transform().position(), {-3, 0, 5}), 0.1f);
+    EXPECT_LT(flat_distance(copy->transform().position(), {3, 0, -5}), 0.1f);
+    w().destroy(copy);
+    step_frames(2);
+    ASSERT_TRUE(a.set_destination({-3, 0, -5}));
+    step_seconds(5.0f);
+    EXPECT_LT(flat_distance(a.transform().position(), {-3, 0, -5}), 0.1f);
+}
+
+}  // namespace
+}  // namespace engine
