@@ -46,8 +46,10 @@ public:
     vec3 desired_velocity() const;
     // The simulated position on the mesh (what the transform follows with update_position).
     vec3 next_position() const;
-    // Puts the agent at the nearest mesh point by `position` and drops its path; false when
-    // nothing of the mesh is near, and the agent is then off the mesh.
+    // Puts the agent and its object at the nearest mesh point by `position` and drops its
+    // path. False when nothing of the mesh is near: the object still goes there and the
+    // agent is off the mesh until it is warped or moved back onto it. Non-finite positions
+    // are refused and change nothing.
     bool warp(const vec3& position);
     void reset_path();
 

@@ -35,6 +35,8 @@ public:
     void clear();
 
     bool has_mesh() const;
+    // A nav surface was switched on or off since the last build.
+    bool is_stale() const { return surfaces_changed_; }
     const nav_build_settings& settings() const { return settings_; }
     const nav_build_stats& last_build() const { return stats_; }
 

@@ -29,6 +29,13 @@ constexpr float turn_min_speed = 0.05f;  // m/s: slower than this does not turn 
 using clock_type = std::chrono::steady_clock;
 
 const float* ptr(const vec3& v) { return &v.x; }
+
+// Detour turns coordinates into tile numbers; infinities (a failed sample passed on) and
+// absurd values must not get that far.
+bool usable(const vec3& v) {
+    constexpr float limit = 1e6f;  // metres
+    return std::abs(v.x) < limit && std::abs(v.y) < limit && std::abs(v.z) < limit;
+}
 vec3 to_vec(const float* p) { return vec3(p[0], p[1], p[2]); }
 
 // How far from a point an agent or a destination may be and still find the mesh.
@@ -162,7 +169,7 @@ struct nav_world::impl {
         }
         r.seen = at;
         r.seen_valid = true;
-        if (!ready()) return false;
+        if (!ready() || !usable(at)) return false;
         const dtQueryFilter f = filter_for(r.agent->area_mask);
         dtPolyRef ref = 0;
         vec3 nearest(0.0f);
@@ -202,7 +209,7 @@ struct nav_world::impl {
     // Plans the whole path now and hands it to the crowd as a finished request.
     bool plan(agent_rec& r, const vec3& target) {
         dtCrowdAgent* ag = crowd_agent(r);
-        if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) return false;
+        if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING || !usable(target)) return false;
         const dtQueryFilter* f = crowd->getFilter(ag->params.queryFilterType);
         dtNavMeshQuery* q = mesh->query();
         dtPolyRef end_ref = 0;
@@ -360,7 +367,8 @@ void nav_world::set_area_cost(int area, float cost) {
 
 nav_hit nav_world::sample_position(const vec3& point, float max_distance, int area_mask) const {
     nav_hit hit;
-    if (!impl_->ready() || !(max_distance >= 0.0f)) return hit;
+    if (!impl_->ready() || !usable(point) || !(max_distance >= 0.0f)) return hit;
+    max_distance = std::min(max_distance, 1e4f);
     const dtQueryFilter f = impl_->filter_for(area_mask);
     dtPolyRef ref = 0;
     vec3 nearest(0.0f);
@@ -381,7 +389,7 @@ nav_hit nav_world::sample_position(const vec3& point, float max_distance, int ar
 
 std::vector<vec3> nav_world::find_path(const vec3& from, const vec3& to, int area_mask) const {
     std::vector<vec3> out;
-    if (!impl_->ready()) return out;
+    if (!impl_->ready() || !usable(from) || !usable(to)) return out;
     const dtQueryFilter f = impl_->filter_for(area_mask);
     dtNavMeshQuery* q = impl_->mesh->query();
     dtPolyRef a = 0, b = 0;
@@ -486,6 +494,10 @@ bool nav_world::agent_set_destination(nav_agent& a, const vec3& target) {
 bool nav_world::agent_warp(nav_agent& a, const vec3& position) {
     auto* r = record(impl_->agents, a.slot_.value);
     if (!r) return false;
+    if (!usable(position)) {
+        log::warn("nav_agent on '", a.owner().name, "': warp to an unusable position ignored");
+        return false;
+    }
     r->has_path = false;
     r->arrived = false;
     const bool ok = impl_->place(*r, position);

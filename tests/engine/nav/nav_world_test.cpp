@@ -76,6 +76,12 @@ TEST_F(NavTest, WarpsOntoAndOffTheMesh) {
     EXPECT_NEAR(a.transform().position().x, -3.0f, 0.01f);
     EXPECT_NEAR(a.transform().position().y, 1.0f, 0.06f);  // base offset above the floor
 
+    // A failed sample handed on as a destination is refused, not walked to.
+    EXPECT_FALSE(a.set_destination(nav().sample_position({60, 0, 60}, 1.0f).position));
+    EXPECT_FALSE(a.warp(vec3(infinity)));
+    EXPECT_NEAR(a.transform().position().x, -3.0f, 0.01f);
+    EXPECT_TRUE(a.is_on_nav_mesh());
+
     EXPECT_FALSE(a.warp({60, 0, 60}));
     EXPECT_FALSE(a.is_on_nav_mesh());
     EXPECT_NEAR(a.transform().position().x, 60.0f, 0.01f);
@@ -140,6 +146,8 @@ TEST_F(NavTest, SamplesTheNearestPointWithinReachAndAreaMask) {
         {"on the deck, its own area", {30, 0, 0}, 1.0f, 1 << 2, true, {30, 0, 0}},
         {"on the deck, ground only", {30, 0, 0}, 1.0f, 1 << 0, false, {}},
         {"on the floor, deck only", {0, 0, 0}, 1.0f, 1 << 2, false, {}},
+        {"a failed sample passed on", vec3(infinity), 1.0f, nav_all_areas, false, {}},
+        {"a negative reach", {0, 0, 0}, -1.0f, nav_all_areas, false, {}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.what);
