@@ -80,7 +80,7 @@ void BM_crowd_frame(benchmark::State& state) {
         agents.push_back(&a);
     }
     constexpr float dt = 1.0f / 60.0f;
-    double layer = 0.0, crowd = 0.0;
+    double layer = 0.0, crowd = 0.0, planning = 0.0;
     for (auto _ : state) {
         const auto t0 = bench_clock::now();
         // New errands for those who are done are part of the layer's frame.
@@ -88,12 +88,14 @@ void BM_crowd_frame(benchmark::State& state) {
             if (!a->has_path() || a->remaining_distance() < 0.5f) a->set_destination(random_spot());
         const double errands = std::chrono::duration<double>(bench_clock::now() - t0).count();
         nav.after_update(dt);
+        planning += errands;
         layer += errands + nav.last_update_seconds();
         crowd += nav.last_crowd_seconds();
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["layer_us"] = layer / n * 1e6;
     state.counters["crowd_us"] = crowd / n * 1e6;
+    state.counters["errands_us"] = planning / n * 1e6;
     state.counters["ratio"] = crowd > 0.0 ? layer / crowd : 0.0;
 }
 BENCHMARK(BM_crowd_frame)->Unit(benchmark::kMicrosecond)->Iterations(3000);

@@ -1,7 +1,9 @@
 #pragma once
-// A box or an upright cylinder that agents walk round. With carving on, its footprint (grown
-// by the agent radius) is cut out of the nav mesh while it is active and enabled; moving it
-// further than move_threshold re-cuts it. Without carving it does nothing to the mesh.
+// A box or an upright cylinder that agents walk round while it is active and enabled. With
+// carving on, its footprint (grown by the agent radius) is cut out of the nav mesh, so paths
+// go round it; moving it further than move_threshold re-cuts it. Without carving the mesh
+// stays whole and agents steer round it as they do round each other (a box counts as the
+// circle round its footprint), which suits things that move, like the player.
 #include <string>
 
 #include "engine/core/math.h"

@@ -88,6 +88,7 @@ private:
     void sync_obstacles();
     void steer_agents_before(float dt);
     void follow_object(void* record, const vec3& at);
+    void sync_stand_in(void* record, const vec3& base, float radius, float height);
     void move_objects(float dt);
 
     std::unique_ptr<impl> impl_;

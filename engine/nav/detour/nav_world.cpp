@@ -76,6 +76,7 @@ struct nav_world::impl {
         dtObstacleRef ref = 0;
         vec3 carved_at{0.0f};
         float carved_yaw = 0.0f;
+        int stand_in = -1;  // crowd agent that others avoid while the obstacle does not carve
     };
 
     std::unique_ptr<detour::tile_mesh> mesh;
@@ -89,7 +90,7 @@ struct nav_world::impl {
     bool cache_dirty = false;       // obstacle requests queued outside the frame
     std::array<float, nav_area_count> area_costs;
 
-    impl() { area_costs.fill(1.0f); }
+    impl() : filter_masks{nav_all_areas} { area_costs.fill(1.0f); }
     ~impl() { dtFreeCrowd(crowd); }
 
     bool ready() const { return mesh && mesh->mesh() && crowd; }
@@ -176,7 +177,7 @@ struct nav_world::impl {
         mesh->query()->findNearestPoly(ptr(at), ptr(placement_extents(*r.agent)), &f, &ref,
                                        &nearest.x);
         if (!ref) return false;
-        if (crowd->getAgentCount() <= count_placed()) grow_crowd();
+        if (crowd->getAgentCount() <= crowd_used()) grow_crowd();
         if (!crowd) return false;
         r.applied = params_for(r, r.agent->speed);
         r.crowd = crowd->addAgent(ptr(nearest), &r.applied);
@@ -184,10 +185,37 @@ struct nav_world::impl {
         return r.crowd >= 0;
     }
 
-    int count_placed() const {
+    int crowd_used() const {
         int n = 0;
-        for (const auto& r : agents) n += r.crowd >= 0 ? 1 : 0;
+        for (int i = 0; i < crowd->getAgentCount(); ++i) n += crowd->getAgent(i)->active ? 1 : 0;
         return n;
+    }
+
+    // A non-carving obstacle stands in the crowd as a still agent of its size, so walkers
+    // steer round it without the mesh changing.
+    void place_stand_in(obstacle_rec& r, const vec3& base, float radius, float height) {
+        drop_stand_in(r);
+        if (!ready() || !usable(base)) return;
+        const dtQueryFilter f = filter_for(nav_all_areas);
+        const vec3 ext(radius + 0.5f, height * 0.5f + 1.0f, radius + 0.5f);
+        dtPolyRef ref = 0;
+        vec3 nearest(0.0f);
+        mesh->query()->findNearestPoly(ptr(base), ptr(ext), &f, &ref, &nearest.x);
+        if (!ref) return;
+        if (crowd->getAgentCount() <= crowd_used()) grow_crowd();
+        if (!crowd) return;
+        dtCrowdAgentParams p{};
+        p.radius = std::max(radius, 0.01f);
+        p.height = std::max(height, 0.01f);
+        p.collisionQueryRange = p.radius * 4.0f;
+        p.pathOptimizationRange = p.radius * 4.0f;
+        p.updateFlags = 0;
+        r.stand_in = crowd->addAgent(ptr(nearest), &p);
+    }
+
+    void drop_stand_in(obstacle_rec& r) {
+        if (r.stand_in >= 0 && crowd) crowd->removeAgent(r.stand_in);
+        r.stand_in = -1;
     }
 
     // A full crowd is rebuilt twice the size; its agents are placed again where they stand.
@@ -197,6 +225,7 @@ struct nav_world::impl {
             if (const dtCrowdAgent* ag = crowd_agent(agents[i]))
                 where.emplace_back(static_cast<int>(i), to_vec(ag->npos));
         make_crowd(std::max(64, crowd_capacity * 2));
+        for (auto& o : obstacles) o.stand_in = -1;
         for (auto& [i, p] : where) {
             agent_rec& r = agents[static_cast<std::size_t>(i)];
             if (!crowd) break;
@@ -337,7 +366,10 @@ void nav_world::clear() {
     impl_->crowd = nullptr;
     impl_->mesh.reset();
     for (auto& r : impl_->agents) r.crowd = -1;
-    for (auto& o : impl_->obstacles) o.ref = 0;
+    for (auto& o : impl_->obstacles) {
+        o.ref = 0;
+        o.stand_in = -1;
+    }
     stats_ = nav_build_stats{};
 }
 
@@ -464,6 +496,7 @@ void nav_world::remove_obstacle(nav_obstacle& o) {
         impl_->mesh->cache()->removeObstacle(r.ref);
         impl_->cache_dirty = true;
     }
+    impl_->drop_stand_in(r);
     r = impl::obstacle_rec{};
     impl_->free_obstacles.push_back(slot);
     o.slot_.value = -1;
@@ -600,6 +633,17 @@ void nav_world::sync_obstacles() {
         const vec3 c = t.transform_point(o->center);
         const float yaw = yaw_of(t.rotation());
         const bool want = o->carve;
+        const vec3 s = t.lossy_scale();
+        const bool round = o->shape == "cylinder";
+        const float radius = round ? o->radius * std::max(std::abs(s.x), std::abs(s.z))
+                                   : 0.5f * glm::length(vec2(o->size.x * s.x, o->size.z * s.z));
+        const float height = round ? o->height * std::abs(s.y) : std::abs(o->size.y * s.y);
+        const vec3 base = c - vec3(0.0f, height * 0.5f, 0.0f);
+        if (want) {
+            impl_->drop_stand_in(r);
+        } else {
+            sync_stand_in(&r, base, radius, height);
+        }
         if (r.ref) {
             const bool moved = glm::distance(c, r.carved_at) > o->move_threshold ||
                                std::abs(delta_angle(r.carved_yaw, yaw)) > 2.0f;
@@ -609,17 +653,13 @@ void nav_world::sync_obstacles() {
             changed = true;
         }
         if (!want) continue;
-        const vec3 s = t.lossy_scale();
         // The tile cache cuts out just the footprint; grow it by the agent radius, as the
         // mesh's own walls are kept that far from agents too.
         const float grow = settings_.agent_radius;
         dtStatus st;
         for (int attempt = 0;; ++attempt) {
-            if (o->shape == "cylinder") {
-                const float rad = o->radius * std::max(std::abs(s.x), std::abs(s.z)) + grow;
-                const float h = o->height * std::abs(s.y);
-                const vec3 base = c - vec3(0.0f, h * 0.5f, 0.0f);
-                st = cache->addObstacle(ptr(base), rad, h, &r.ref);
+            if (round) {
+                st = cache->addObstacle(ptr(base), radius + grow, height, &r.ref);
             } else {
                 const vec3 half = glm::abs(o->size * s) * 0.5f + vec3(grow, 0.0f, grow);
                 st = cache->addBoxObstacle(ptr(c), ptr(half), yaw * deg2rad, &r.ref);
@@ -637,6 +677,29 @@ void nav_world::sync_obstacles() {
         changed = true;
     }
     if (changed) impl_->mesh->update_obstacles(true);
+}
+
+void nav_world::sync_stand_in(void* rec, const vec3& base, float radius, float height) {
+    auto& r = *static_cast<impl::obstacle_rec*>(rec);
+    dtCrowdAgent* ag = r.stand_in >= 0 ? impl_->crowd->getEditableAgent(r.stand_in) : nullptr;
+    const bool same_size = ag && std::abs(ag->params.radius - std::max(radius, 0.01f)) < 1e-4f &&
+                           std::abs(ag->params.height - std::max(height, 0.01f)) < 1e-4f;
+    if (ag && same_size && ag->state == DT_CROWDAGENT_STATE_WALKING) {
+        // Held where its object is, whatever the crowd pushed it to last frame.
+        const vec2 off(ag->npos[0] - base.x, ag->npos[2] - base.z);
+        if (glm::length(off) <= moved_epsilon) {
+            dtVset(ag->vel, 0.0f, 0.0f, 0.0f);
+            return;
+        }
+        if (glm::length(off) < 1.0f &&
+            ag->corridor.movePosition(ptr(base), impl_->mesh->query(),
+                                      impl_->crowd->getFilter(0))) {
+            dtVcopy(ag->npos, ag->corridor.getPos());
+            dtVset(ag->vel, 0.0f, 0.0f, 0.0f);
+            return;
+        }
+    }
+    impl_->place_stand_in(r, base, radius, height);
 }
 
 void nav_world::steer_agents_before(float dt) {

@@ -287,6 +287,39 @@ TEST_F(NavTest, ARotatedObstacleCarvesAlongItsOwnAxes) {
     EXPECT_TRUE(nav().sample_position({6, 0, 8.5f}, 0.3f).found);
 }
 
+TEST_F(NavTest, AgentsSteerRoundAnObstacleThatDoesNotCarve) {
+    floor();
+    object& post = spawn(R"({"name": "post", "position": [0, 1, 0], "components": [
+        {"type": "nav_obstacle", "shape": "cylinder", "radius": 0.6, "height": 2,
+         "carve": false}]})");
+    ASSERT_TRUE(nav().rebuild());
+    EXPECT_TRUE(nav().sample_position({0, 0, 0}, 0.1f).found);  // the mesh is whole
+    nav_agent& a = agent({0.05f, 0, -6}, R"(, "speed": 2, "radius": 0.4)");
+    ASSERT_TRUE(a.set_destination({0.05f, 0, 6}));
+    float closest = 100.0f;
+    ASSERT_TRUE(run_until(
+        [&] {
+            closest = std::min(closest, flat_distance(a.transform().position(),
+                                                      post.transform().position()));
+            return flat_distance(a.transform().position(), {0.05f, 0, 6}) < 0.1f;
+        },
+        900));
+    EXPECT_GT(closest, 0.8f);  // never walked into it
+
+    // Moved into the way of a second walk, it is avoided where it now stands.
+    post.transform().set_position({3, 1, 0});
+    ASSERT_TRUE(a.set_destination({3, 0, -6}));
+    closest = 100.0f;
+    ASSERT_TRUE(run_until(
+        [&] {
+            closest = std::min(closest, flat_distance(a.transform().position(),
+                                                      post.transform().position()));
+            return flat_distance(a.transform().position(), {3, 0, -6}) < 0.1f;
+        },
+        900));
+    EXPECT_GT(closest, 0.8f);
+}
+
 TEST_F(NavTest, MovingTheObjectByHandCarriesTheAgentAlong) {
     floor();
     ASSERT_TRUE(nav().rebuild());
