@@ -40,7 +40,9 @@ nav_surface& surface(world& w, const char* name, const vec3& at, const char* sha
     return s;
 }
 
-vec3 random_spot() { return vec3(random::range(-48.0f, 48.0f), 0.0f, random::range(-48.0f, 48.0f)); }
+vec3 random_spot() {
+    return vec3(random::range(-48.0f, 48.0f), 0.0f, random::range(-48.0f, 48.0f));
+}
 
 // 100 x 100 m of ground with 24 walls and 12 carving obstacles.
 void build_field(world& w) {

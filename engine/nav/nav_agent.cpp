@@ -24,27 +24,28 @@ bool nav_agent::set_destination(const vec3& target) {
 
 vec3 nav_agent::destination() const {
     nav_world* n = nav();
-    return n ? n->agent_state(*this, false).destination : transform().position();
+    return n ? n->agent_state(*this, nav_world::agent_detail::places).destination
+             : transform().position();
 }
 
 bool nav_agent::is_on_nav_mesh() const {
     nav_world* n = nav();
-    return n && n->agent_state(*this, false).on_mesh;
+    return n && n->agent_state(*this, nav_world::agent_detail::basic).on_mesh;
 }
 
 bool nav_agent::has_path() const {
     nav_world* n = nav();
-    return n && n->agent_state(*this, false).has_path;
+    return n && n->agent_state(*this, nav_world::agent_detail::basic).has_path;
 }
 
 float nav_agent::remaining_distance() const {
     nav_world* n = nav();
-    return n ? n->agent_state(*this, true).remaining : 0.0f;
+    return n ? n->agent_state(*this, nav_world::agent_detail::remaining).remaining : 0.0f;
 }
 
 vec3 nav_agent::velocity() const {
     nav_world* n = nav();
-    return n ? n->agent_state(*this, false).velocity : vec3(0.0f);
+    return n ? n->agent_state(*this, nav_world::agent_detail::basic).velocity : vec3(0.0f);
 }
 
 void nav_agent::set_velocity(const vec3& v) {
@@ -53,12 +54,13 @@ void nav_agent::set_velocity(const vec3& v) {
 
 vec3 nav_agent::desired_velocity() const {
     nav_world* n = nav();
-    return n ? n->agent_state(*this, false).desired_velocity : vec3(0.0f);
+    return n ? n->agent_state(*this, nav_world::agent_detail::basic).desired_velocity : vec3(0.0f);
 }
 
 vec3 nav_agent::next_position() const {
     nav_world* n = nav();
-    return n ? n->agent_state(*this, false).position : transform().position();
+    return n ? n->agent_state(*this, nav_world::agent_detail::places).position
+             : transform().position();
 }
 
 bool nav_agent::warp(const vec3& position) {

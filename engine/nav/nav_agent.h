@@ -17,12 +17,12 @@ public:
     float angular_speed = 120.0f;  // degrees/s, turning toward the direction of travel
     float acceleration = 8.0f;     // m/s^2
     float stopping_distance = 0.0f;
-    bool auto_braking = true;      // slow down so as to stop at the stopping distance
-    float base_offset = 0.0f;      // height of the object's origin above the mesh surface
+    bool auto_braking = true;  // slow down so as to stop at the stopping distance
+    float base_offset = 0.0f;  // height of the object's origin above the mesh surface
     float radius = 0.5f;
     float height = 2.0f;
-    bool is_stopped = false;       // brakes to a halt but keeps the path
-    bool update_position = true;   // the agent moves the transform (else only simulates)
+    bool is_stopped = false;      // brakes to a halt but keeps the path
+    bool update_position = true;  // the agent moves the transform (else only simulates)
     bool update_rotation = true;
     int area_mask = nav_all_areas;  // areas the agent may walk on
 

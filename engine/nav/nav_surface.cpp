@@ -36,8 +36,10 @@ void nav_surface::gather(nav_geometry& out) const {
     const bool mirrored = glm::determinant(glm::mat3(m)) < 0.0f;
     auto add = [&](const vec3& p0, const vec3& p1, const vec3& p2) {
         const vec3 w0 = world_point(p0), w1 = world_point(p1), w2 = world_point(p2);
-        if (mirrored) out.add_triangle(w0, w2, w1, a);
-        else out.add_triangle(w0, w1, w2, a);
+        if (mirrored)
+            out.add_triangle(w0, w2, w1, a);
+        else
+            out.add_triangle(w0, w1, w2, a);
     };
     const vec3 h = size * 0.5f;
     if (shape == "plane") {

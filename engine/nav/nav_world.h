@@ -80,7 +80,9 @@ public:
         vec3 desired_velocity{0.0f};
         float remaining = 0.0f;
     };
-    agent_view agent_state(const nav_agent& a, bool with_remaining) const;
+    // What to work out besides the flags and velocities.
+    enum class agent_detail { basic, places, remaining };
+    agent_view agent_state(const nav_agent& a, agent_detail detail) const;
 
     struct impl;
 

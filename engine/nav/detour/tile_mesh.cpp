@@ -135,8 +135,17 @@ bool tile_mesh::build(const nav_geometry& g, const nav_build_settings& s, nav_bu
         const vec3 n = glm::cross(b - a, c - a);
         const float len = glm::length(n);
         if (len > 1e-12f && n.y / len > walkable_cos)
-            tri_area[t] = static_cast<unsigned char>(std::clamp(g.areas[t], 0, nav_area_count - 1) + 1);
+            tri_area[t] =
+                static_cast<unsigned char>(std::clamp(g.areas[t], 0, nav_area_count - 1) + 1);
     }
+
+    heights_.clear();
+    for (std::size_t t = 0; t < ntri; ++t)
+        if (tri_area[t] != RC_NULL_AREA)
+            heights_.add(g.vertices[g.indices[t * 3]], g.vertices[g.indices[t * 3 + 1]],
+                         g.vertices[g.indices[t * 3 + 2]]);
+    heights_.finish();
+    reach_ = std::max(0.5f, s.agent_climb + s.cell_height);
 
     rcConfig cfg{};
     cfg.cs = s.cell_size;
@@ -172,9 +181,9 @@ bool tile_mesh::build(const nav_geometry& g, const nav_build_settings& s, nav_bu
     const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
     const float tcs = static_cast<float>(ts) * cfg.cs;
 
-    const int tile_bits =
-        std::min(static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th * layers_per_tile)))),
-                 14);
+    const int tile_bits = std::min(
+        static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th * layers_per_tile)))),
+        14);
     if (tw * th * layers_per_tile > (1 << 14)) {
         log::warn("nav mesh: ", tw, " x ", th, " tiles is too many; raise tile_size or cell_size");
         return false;
@@ -200,8 +209,8 @@ bool tile_mesh::build(const nav_geometry& g, const nav_build_settings& s, nav_bu
     tcp.maxTiles = tw * th * layers_per_tile;
     tcp.maxObstacles = max_obstacles;
     cache_ = dtAllocTileCache();
-    if (!cache_ || dtStatusFailed(cache_->init(&tcp, &parts_->alloc, &parts_->compressor,
-                                               &parts_->process))) {
+    if (!cache_ ||
+        dtStatusFailed(cache_->init(&tcp, &parts_->alloc, &parts_->compressor, &parts_->process))) {
         log::warn("nav mesh: the tile cache could not be set up");
         return false;
     }
@@ -233,9 +242,11 @@ bool tile_mesh::build(const nav_geometry& g, const nav_build_settings& s, nav_bu
             hi[1] = std::max(hi[1], v.z);
         }
         const int x0 = std::max(0, static_cast<int>(std::floor((lo[0] - border - bmin[0]) / tcs)));
-        const int x1 = std::min(tw - 1, static_cast<int>(std::floor((hi[0] + border - bmin[0]) / tcs)));
+        const int x1 =
+            std::min(tw - 1, static_cast<int>(std::floor((hi[0] + border - bmin[0]) / tcs)));
         const int z0 = std::max(0, static_cast<int>(std::floor((lo[1] - border - bmin[2]) / tcs)));
-        const int z1 = std::min(th - 1, static_cast<int>(std::floor((hi[1] + border - bmin[2]) / tcs)));
+        const int z1 =
+            std::min(th - 1, static_cast<int>(std::floor((hi[1] + border - bmin[2]) / tcs)));
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x)
                 buckets[static_cast<std::size_t>(z * tw + x)].push_back(static_cast<int>(t));
@@ -311,7 +322,8 @@ bool tile_mesh::build(const nav_geometry& g, const nav_build_settings& s, nav_bu
                                                          layer.heights, layer.areas, layer.cons,
                                                          &data, &size)))
                     continue;
-                if (dtStatusFailed(cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                if (dtStatusFailed(
+                        cache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
                     dtFree(data);
                     continue;
                 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "engine/nav/detour/surface_heights.h"
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_types.h"
 
@@ -36,6 +37,9 @@ public:
     // Applies queued obstacle changes to the mesh; with `all`, until none are left.
     void update_obstacles(bool all);
     int polygon_count() const;
+    // The true floor height under a mesh point (see surface_heights).
+    float floor_height(const vec3& p) const { return heights_.at(p, reach_); }
+    vec3 on_floor(const vec3& p) const { return vec3(p.x, floor_height(p), p.z); }
 
     struct parts;
 
@@ -44,6 +48,8 @@ private:
     dtNavMesh* mesh_ = nullptr;
     dtNavMeshQuery* query_ = nullptr;
     dtTileCache* cache_ = nullptr;
+    surface_heights heights_;
+    float reach_ = 0.5f;  // metres the mesh may be off the floor and still be corrected
 };
 
 }  // namespace engine::detour

@@ -47,6 +47,13 @@ TEST_F(NavTest, WalksAroundAWallAndStopsWithinItsStoppingDistance) {
     // The path is there at once and goes round the wall's end, not through it.
     EXPECT_TRUE(a.has_path());
     EXPECT_GT(a.remaining_distance(), 14.0f);
+    // Part way, the distance left agrees with a fresh path from where the agent stands.
+    step_seconds(1.5f);
+    const auto rest = nav().find_path(a.transform().position(), goal);
+    float rest_length = 0.0f;
+    for (std::size_t i = 1; i < rest.size(); ++i)
+        rest_length += glm::distance(rest[i - 1], rest[i]);
+    EXPECT_NEAR(a.remaining_distance(), rest_length, 0.3f);
     float widest = 0.0f;
     const bool arrived = run_until(
         [&] {
@@ -203,8 +210,11 @@ TEST_F(NavTest, WalkersFaceTheirWayAndStopWhenAskedWithoutLosingThePath) {
     EXPECT_NEAR(a.destination().z, 6.0f, 0.05f);
 
     a.is_stopped = false;
-    EXPECT_TRUE(run_until([&] { return flat_distance(a.transform().position(), {0, 0, 6}) < 0.1f; },
-                          600));
+    EXPECT_TRUE(run_until(
+        [&] {
+            return flat_distance(a.transform().position(), {0, 0, 6}) < 0.1f;
+        },
+        600));
     a.reset_path();
     EXPECT_FALSE(a.has_path());
     EXPECT_EQ(a.remaining_distance(), 0.0f);
@@ -299,8 +309,8 @@ TEST_F(NavTest, AgentsSteerRoundAnObstacleThatDoesNotCarve) {
     float closest = 100.0f;
     ASSERT_TRUE(run_until(
         [&] {
-            closest = std::min(closest, flat_distance(a.transform().position(),
-                                                      post.transform().position()));
+            closest = std::min(
+                closest, flat_distance(a.transform().position(), post.transform().position()));
             return flat_distance(a.transform().position(), {0.05f, 0, 6}) < 0.1f;
         },
         900));
@@ -312,8 +322,8 @@ TEST_F(NavTest, AgentsSteerRoundAnObstacleThatDoesNotCarve) {
     closest = 100.0f;
     ASSERT_TRUE(run_until(
         [&] {
-            closest = std::min(closest, flat_distance(a.transform().position(),
-                                                      post.transform().position()));
+            closest = std::min(
+                closest, flat_distance(a.transform().position(), post.transform().position()));
             return flat_distance(a.transform().position(), {3, 0, -6}) < 0.1f;
         },
         900));
@@ -334,8 +344,11 @@ TEST_F(NavTest, MovingTheObjectByHandCarriesTheAgentAlong) {
     step_frames(1);
     EXPECT_LT(glm::distance(a.next_position(), vec3(-7, 0, 2)), 0.1f);
     EXPECT_TRUE(a.has_path());
-    EXPECT_TRUE(run_until([&] { return flat_distance(a.transform().position(), {0, 0, 6}) < 0.1f; },
-                          900));
+    EXPECT_TRUE(run_until(
+        [&] {
+            return flat_distance(a.transform().position(), {0, 0, 6}) < 0.1f;
+        },
+        900));
 }
 
 TEST_F(NavTest, AClonedAgentWalksOnItsOwn) {
@@ -358,6 +371,56 @@ TEST_F(NavTest, AClonedAgentWalksOnItsOwn) {
     ASSERT_TRUE(a.set_destination({-3, 0, -5}));
     step_seconds(5.0f);
     EXPECT_LT(flat_distance(a.transform().position(), {-3, 0, -5}), 0.1f);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+// A stand-in for another module's geometry (static colliders, say).
+class test_source : public nav_geometry_source {
+public:
+    void gather(const world&, nav_geometry& out) const override {
+        // A 4 x 4 m pad at x = 20, wound to face up.
+        const vec3 a(18, 0, -2), b(18, 0, 2), c(22, 0, 2), d(22, 0, -2);
+        out.add_triangle(a, b, c, 0);
+        out.add_triangle(a, c, d, 0);
+    }
+};
+
+TEST_F(NavTest, MeshSurfacesAndOtherSourcesFeedTheBuild) {
+    floor();
+    // A ramp up to a 2 m ledge (about 22 degrees) and a wall too steep to walk (63 degrees).
+    spawn(R"({"name": "ramp", "components": [{"type": "nav_surface", "shape": "mesh",
+        "triangles": [[-2, 0, 10], [-2, 2, 15], [2, 2, 15],  [-2, 0, 10], [2, 2, 15], [2, 0, 10],
+                      [-2, 2, 15], [-2, 2, 19], [2, 2, 19],  [-2, 2, 15], [2, 2, 19], [2, 2, 15]]}]})");
+    spawn(R"({"name": "cliff", "components": [{"type": "nav_surface", "shape": "mesh",
+        "triangles": [[6, 0, 10], [6, 4, 12], [9, 4, 12]]}]})");
+    test_source pad;
+    nav().add_geometry_source(&pad);
+    ASSERT_TRUE(nav().rebuild());
+    nav().remove_geometry_source(&pad);
+
+    EXPECT_TRUE(nav().sample_position({20, 0, 0}, 0.3f).found);
+    EXPECT_FALSE(nav().sample_position({7.5f, 2, 11}, 0.3f).found);
+    const nav_hit top = nav().sample_position({0, 2, 17}, 0.3f);
+    ASSERT_TRUE(top.found);
+    EXPECT_NEAR(top.position.y, 2.0f, 0.1f);
+
+    nav_agent& a = agent({0, 0, 5});
+    ASSERT_TRUE(a.set_destination({0, 2, 17}));
+    EXPECT_TRUE(run_until(
+        [&] {
+            return flat_distance(a.transform().position(), {0, 0, 17}) < 0.1f;
+        },
+        900));
+    EXPECT_NEAR(a.transform().position().y, 2.0f, 0.1f);
+    const auto path = nav().find_path({0, 2, 17}, {0, 0, 0});
+    ASSERT_GE(path.size(), 2u);
+    EXPECT_NEAR(path.front().y, 2.0f, 0.1f);
+    EXPECT_NEAR(path.back().z, 0.0f, 0.05f);
 }
 
 }  // namespace
