@@ -165,6 +165,17 @@ struct nav_world::impl {
         return crowd && r.crowd >= 0 ? crowd->getEditableAgent(r.crowd) : nullptr;
     }
 
+    // The floor point of the mesh nearest `at` that the agent could stand on; infinity when
+    // there is none.
+    vec3 nearest(const nav_agent& a, const vec3& at) const {
+        if (!ready() || !usable(at)) return vec3(infinity);
+        const dtQueryFilter f = filter_for(a.area_mask);
+        dtPolyRef ref = 0;
+        vec3 found(0.0f);
+        mesh->query()->findNearestPoly(ptr(at), ptr(placement_extents(a)), &f, &ref, &found.x);
+        return ref ? mesh->on_floor(found) : vec3(infinity);
+    }
+
     // Puts the agent's crowd twin at the mesh point nearest `at`; false when there is none.
     bool place(agent_rec& r, const vec3& at) {
         if (r.crowd >= 0) {

@@ -238,11 +238,18 @@ bool nav_world::agent_set_destination(nav_agent& a, const vec3& target) {
 }
 
 bool nav_world::agent_warp(nav_agent& a, const vec3& position) {
-    auto* r = record(impl_->agents, a.slot_.value);
-    if (!r) return false;
     if (!usable(position)) {
         log::warn("nav_agent on '", a.owner().name, "': warp to an unusable position ignored");
         return false;
+    }
+    auto* r = record(impl_->agents, a.slot_.value);
+    if (!r) {
+        // A switched-off agent: its object goes to the mesh point, where the agent will
+        // start from once it is switched on.
+        const vec3 at = impl_->nearest(a, position);
+        const bool found = usable(at);
+        a.transform().set_position((found ? at : position) + vec3(0.0f, a.base_offset, 0.0f));
+        return found;
     }
     r->has_path = false;
     r->arrived = false;
@@ -428,7 +435,11 @@ void nav_world::steer_agents_before(float dt) {
         dtCrowdAgent* ag = impl_->crowd_agent(r);
         if (!ag || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
 
-        if (r.has_path && r.halted && !a->is_stopped) impl_->plan(r, r.requested);
+        // A plan that fails here is not retried every frame: the errand is dropped.
+        if (r.has_path && r.halted && !a->is_stopped && !impl_->plan(r, r.requested)) {
+            r.has_path = false;
+            r.halted = false;
+        }
         if (r.has_path && !r.halted && a->is_stopped && !r.arrived) {
             r.destination = to_vec(ag->targetPos);
             impl_->crowd->resetMoveTarget(r.crowd);
@@ -452,7 +463,9 @@ void nav_world::steer_agents_before(float dt) {
         } else if (r.arrived && r.has_path) {
             // Pushed well away from the end (by others): walk back.
             const float off = glm::distance(to_vec(ag->npos), r.destination);
-            if (off > std::max(a->stopping_distance, 0.0f) + a->radius) impl_->plan(r, r.requested);
+            if (off > std::max(a->stopping_distance, 0.0f) + a->radius &&
+                !impl_->plan(r, r.requested))
+                r.destination = to_vec(ag->npos);
         }
 
         const dtCrowdAgentParams p = impl_->params_for(r, max_speed);

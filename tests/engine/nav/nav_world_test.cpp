@@ -102,6 +102,25 @@ TEST_F(NavTest, WarpsOntoAndOffTheMesh) {
     EXPECT_LT(flat_distance(a.transform().position(), {2, 0, 6}), 0.1f);
 }
 
+// The townsperson's way back onto the mesh: agent off, warp to a sample, agent on.
+TEST_F(NavTest, WarpingASwitchedOffAgentPutsItsObjectOnTheMesh) {
+    floor();
+    ASSERT_TRUE(nav().rebuild());
+    nav_agent& a = agent({0, 0, 0}, R"(, "base_offset": 0.5)");
+    a.set_enabled(false);
+    EXPECT_TRUE(a.warp({4, 1.2f, 4}));
+    EXPECT_NEAR(a.transform().position().x, 4.0f, 0.01f);
+    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.01f);
+    EXPECT_FALSE(a.warp({40, 0, 40}));
+    EXPECT_NEAR(a.transform().position().x, 40.0f, 0.01f);
+    EXPECT_TRUE(a.warp({-4, 0, 4}));
+    a.set_enabled(true);
+    EXPECT_TRUE(a.is_on_nav_mesh());
+    ASSERT_TRUE(a.set_destination({-4, 0, -4}));
+    step_seconds(4.0f);
+    EXPECT_LT(flat_distance(a.transform().position(), {-4, 0, -4}), 0.1f);
+}
+
 TEST_F(NavTest, ACarvingObstacleSwitchedOnMidRouteIsWalkedAround) {
     floor();
     object& block = spawn(R"({"name": "block", "active": false, "position": [0, 1, 0],
@@ -281,6 +300,27 @@ TEST_F(NavTest, ASceneLoadBuildsTheMeshWithTheScenesAgentSize) {
     EXPECT_FALSE(nav().sample_position({3, 0, 3}, 0.5f).found);  // under the shed
     EXPECT_TRUE(run_until(
         [&] { return glm::distance(a->transform().position(), a->destination()) < 0.05f; }, 900));
+}
+
+TEST_F(NavTest, AKeptAgentStandsOnEachNewScenesMesh) {
+    use_content("tests/engine/nav/fixtures");
+    ASSERT_TRUE(load_scene("nav_yard"));
+    object& guide = spawn(R"({"name": "guide", "position": [0, 0, 0], "components": [
+        {"type": "nav_agent"}]})");
+    w().keep_across_loads(guide);
+    auto* a = guide.get<nav_agent>();
+    ASSERT_TRUE(a->is_on_nav_mesh());
+    ASSERT_TRUE(a->set_destination({2, 0, 0}));
+
+    // The lane's top is at 3.1 m, over the spot the guide stood on.
+    ASSERT_TRUE(load_scene("nav_lane"));
+    EXPECT_FLOAT_EQ(nav().settings().agent_radius, nav_build_settings{}.agent_radius);
+    EXPECT_FALSE(a->is_on_nav_mesh());  // 3 m below the new floor
+    EXPECT_TRUE(a->warp({0, 3, 0}));
+    ASSERT_TRUE(a->set_destination({0, 3, 12}));
+    step_seconds(5.0f);
+    EXPECT_NEAR(guide.transform().position().z, 12.0f, 0.1f);
+    EXPECT_NEAR(guide.transform().position().y, 3.1f, 0.05f);
 }
 
 TEST_F(NavTest, ARotatedObstacleCarvesAlongItsOwnAxes) {
