@@ -16,7 +16,7 @@ using clock_type = std::chrono::steady_clock;
 nav_world::nav_world() : impl_(std::make_unique<impl>()) {}
 nav_world::~nav_world() = default;
 
-// Building ---------------------------------------------------------------------------------
+// Building.
 
 nav_geometry nav_world::gather_geometry() const {
     nav_geometry g;
@@ -107,7 +107,7 @@ void nav_world::set_area_cost(int area, float cost) {
             impl_->crowd->getEditableFilter(static_cast<int>(i))->setAreaCost(area, cost);
 }
 
-// Queries ----------------------------------------------------------------------------------
+// Queries.
 
 nav_hit nav_world::sample_position(const vec3& point, float max_distance, int area_mask) const {
     nav_hit hit;
@@ -156,7 +156,7 @@ std::vector<vec3> nav_world::find_path(const vec3& from, const vec3& to, int are
     return out;
 }
 
-// Components -------------------------------------------------------------------------------
+// Components.
 
 void nav_world::add_agent(nav_agent& a) {
     if (a.slot_.value >= 0) return;
@@ -308,7 +308,7 @@ nav_world::agent_view nav_world::agent_state(const nav_agent& a, agent_detail de
     return v;
 }
 
-// The frame -----------------------------------------------------------------------------
+// The frame.
 
 namespace {
 

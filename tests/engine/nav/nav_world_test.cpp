@@ -191,6 +191,35 @@ TEST_F(NavTest, SamplesTheNearestPointWithinReachAndAreaMask) {
     }
 }
 
+TEST_F(NavTest, PathsGoRoundCostlyAreas) {
+    floor();
+    // A patch of mud (area 3) just above the floor, in the way of a walk along x.
+    spawn(R"({"name": "mud", "position": [0, 0.02, 0], "components": [
+        {"type": "nav_surface", "shape": "plane", "size": [4, 0, 12], "area": 3}]})");
+    ASSERT_TRUE(nav().rebuild());
+    ASSERT_EQ(nav().sample_position({0, 0, 0}, 0.5f).area, 3);
+    auto widest = [&] {
+        float z = 0.0f;
+        for (const vec3& p : nav().find_path({-7, 0, 0}, {7, 0, 0})) z = std::max(z, std::abs(p.z));
+        return z;
+    };
+    EXPECT_LT(widest(), 0.5f);  // straight through while mud costs no more
+    nav().set_area_cost(3, 10.0f);
+    EXPECT_GT(widest(), 6.0f);
+    // An agent kept off the mud does not cross it even at no cost.
+    nav().set_area_cost(3, 1.0f);
+    nav_agent& a = agent({-7, 0, 0}, R"(, "area_mask": 1)");
+    ASSERT_TRUE(a.set_destination({7, 0, 0}));
+    float off = 0.0f;
+    ASSERT_TRUE(run_until(
+        [&] {
+            off = std::max(off, std::abs(a.transform().position().z));
+            return flat_distance(a.transform().position(), {7, 0, 0}) < 0.1f;
+        },
+        900));
+    EXPECT_GT(off, 6.0f);
+}
+
 TEST_F(NavTest, AnAgentDisabledMidWalkKeepsItsPlace) {
     floor();
     ASSERT_TRUE(nav().rebuild());
