@@ -125,6 +125,7 @@ struct contact_pair {
     ref<collider> ra, rb;
     ref<rigidbody> body_a, body_b;  // their bodies when the pair was seen
     bool trigger = false;
+    bool lost = false;  // one of its colliders left since the step; its exit is pending
     // Contact data for the collision callbacks.
     std::vector<contact_point> points;  // normals from b towards a
     vec3 velocity_a{0.0f}, velocity_b{0.0f};
@@ -173,7 +174,17 @@ struct backend {
 
     void apply_velocities(body_state& b, float dt);
     void write_back();
-    void gather_contacts(std::vector<contact_pair>& out);
+    // A touching pair as the step left it, before it becomes a contact_pair.
+    struct raw_contact {
+        std::uint64_t ka, kb;
+        collider_state* a;
+        collider_state* b;
+        const btPersistentManifold* manifold;
+        bool trigger;
+    };
+    std::vector<raw_contact> raw;
+    void gather_contacts();
+    contact_pair make_pair(std::size_t first, std::size_t last) const;
     void deliver_contacts();
     void lose_collider(collider& c);
     void deliver_exits_of(collider& c);

@@ -507,7 +507,7 @@ void backend::apply_velocities(body_state& b, float dt) {
                         b.ang_scaled != vec3(0.0f) || b.ang_direct != vec3(0.0f);
     if (pushed) body.activate(true);
     if (!body.isActive()) return;
-    body.updateInertiaTensor();
+    if (b.ang_scaled != vec3(0.0f)) body.updateInertiaTensor();  // after a teleport's turn
     btVector3 v = body.getLinearVelocity();
     btVector3 w = body.getAngularVelocity();
     v += (to_bt(b.lin_scaled) * body.getInvMass() + to_bt(b.lin_direct)) * body.getLinearFactor();
