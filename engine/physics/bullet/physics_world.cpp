@@ -133,8 +133,9 @@ void backend::remove_object(collider_state& c) {
 
 void backend::teardown(body_state& b) {
     if (b.body) {
-        b.lin_velocity = from_bt(b.body->getLinearVelocity());
-        b.ang_velocity = from_bt(b.body->getAngularVelocity());
+        // A kinematic body's velocity is only its last push; it does not carry over.
+        b.lin_velocity = b.built_kinematic ? vec3(0.0f) : from_bt(b.body->getLinearVelocity());
+        b.ang_velocity = b.built_kinematic ? vec3(0.0f) : from_bt(b.body->getAngularVelocity());
         dynamics.removeRigidBody(b.body.get());
         b.body.reset();
     }
@@ -610,6 +611,8 @@ void physics_world::remove(collider& c) {
     if (s->body) {
         if (s->part_of_body()) be.teardown(*s->body);
         if (c.kind() == collider_kind::wheel) --s->body->wheel_count;
+        auto& solids = s->body->solids;
+        solids.erase(std::remove(solids.begin(), solids.end(), s), solids.end());
     }
     be.remove_object(*s);
     be.colliders.erase(std::remove(be.colliders.begin(), be.colliders.end(), s),

@@ -493,3 +493,143 @@ TEST_F(PhysicsTest, SameInputsGiveTheSameResults) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+class PhysicsRuntimeTest : public PhysicsTest {};
+
+TEST_F(PhysicsRuntimeTest, TriggerFlagSwitchedAtRunTime) {
+    object& pad = w().create("pad");
+    pad.transform().set_position(vec3(0, -0.5f, 0));
+    auto& box = pad.add<box_collider>();
+    box.size = vec3(4, 1, 4);
+    box.is_trigger = true;
+    auto& pad_log = pad.add<contact_log>();
+    object& b = ball("b", vec3(0, 0.5f, 0));
+    step_frames(10);
+    EXPECT_LT(b.transform().position().y, 0.4f) << "a trigger holds nothing up";
+    EXPECT_EQ(pad_log.count("enter:b"), 1);
+    b.transform().set_position(vec3(0, 0.6f, 0));
+    b.get<rigidbody>()->set_velocity(vec3(0));
+    box.is_trigger = false;
+    step_frames(30);
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.05f) << "now it is solid";
+    EXPECT_EQ(pad_log.count("exit:b"), 1);
+    EXPECT_EQ(pad_log.count("hit:b"), 1);
+}
+
+TEST_F(PhysicsRuntimeTest, LeavingByDeactivationOrDestructionGivesExit) {
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 4, 4));
+    auto& log = zone.add<contact_log>();
+    object& a = ball("a", vec3(-1, 1, 0), 0.3f, false);
+    object& b = ball("b", vec3(1, 1, 0), 0.3f, false);
+    step_frames(2);
+    ASSERT_EQ(log.count("enter:a"), 1);
+    ASSERT_EQ(log.count("enter:b"), 1);
+    a.set_active(false);
+    step_frames(1);
+    EXPECT_EQ(log.count("exit:a"), 1);
+    w().destroy(&b);
+    EXPECT_EQ(log.count("exit:b"), 1);
+    step_frames(3);
+    EXPECT_EQ(log.count("exit:a"), 1);
+    EXPECT_EQ(log.count("exit:b"), 1);
+    a.set_active(true);
+    step_frames(1);
+    EXPECT_EQ(log.count("enter:a"), 2);
+}
+
+TEST_F(PhysicsRuntimeTest, ResizingABodyInsideATriggerKeepsItInside) {
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 4, 4));
+    auto& log = zone.add<contact_log>();
+    object& b = ball("b", vec3(0, 1, 0), 0.3f, false);
+    step_frames(2);
+    b.get<sphere_collider>()->radius = 0.6f;
+    b.get<rigidbody>()->mass = 3.0f;
+    step_frames(2);
+    EXPECT_EQ(log.count("enter:b"), 1);
+    EXPECT_EQ(log.count("exit:b"), 0);
+    EXPECT_EQ(log.events.back(), "stay:b");
+}
+
+TEST_F(PhysicsRuntimeTest, KinematicSwitchKeepsThePoseAndMovePositionPushes) {
+    floor_box();
+    object& o = ball("o", vec3(0, 3, 0));
+    auto* rb = o.get<rigidbody>();
+    step_frames(5);
+    rb->is_kinematic = true;
+    step_frames(1);
+    const float held = o.transform().position().y;
+    step_frames(20);
+    EXPECT_EQ(o.transform().position().y, held) << "a kinematic body ignores gravity";
+    rb->move_position(vec3(2, 3, 0));
+    step_frames(1);
+    EXPECT_NEAR(o.transform().position().x, 2.0f, 1e-5f);
+    rb->is_kinematic = false;
+    step_frames(60);
+    EXPECT_NEAR(o.transform().position().y, 0.5f, 0.05f) << "dynamic again, it falls";
+    EXPECT_NEAR(o.transform().position().x, 2.0f, 0.05f);
+}
+
+TEST_F(PhysicsRuntimeTest, RestingBodiesSleepAndWakeWhenPushed) {
+    floor_box();
+    object& o = ball("o", vec3(0, 0.5f, 0));
+    auto* rb = o.get<rigidbody>();
+    rb->drag = 5.0f;
+    rb->angular_drag = 5.0f;
+    EXPECT_TRUE(run_until([&] { return rb->is_sleeping(); }, 400));
+    rb->add_force(vec3(0, 0, 50), force_mode::impulse);
+    step_frames(5);
+    EXPECT_FALSE(rb->is_sleeping());
+    EXPECT_GT(o.transform().position().z, 0.1f);
+    rb->sleep();
+    EXPECT_TRUE(rb->is_sleeping());
+    rb->wake_up();
+    EXPECT_FALSE(rb->is_sleeping());
+}
+
+TEST_F(PhysicsRuntimeTest, WheelMotorDrivesAndBrakeStops) {
+    floor_box();
+    object& car = w().create("car");
+    car.transform().set_position(vec3(0, 0.75f, 0));
+    auto& rb = car.add<rigidbody>();
+    rb.mass = 100.0f;
+    car.add<box_collider>().size = vec3(1.2f, 0.4f, 2.0f);
+    std::vector<wheel_collider*> wheels;
+    for (int i = 0; i < 4; ++i) {
+        object& wo = w().create("wheel", &car);
+        wo.transform().set_local_position(vec3(i % 2 ? 0.6f : -0.6f, -0.2f, i < 2 ? 0.8f : -0.8f));
+        auto& wc = wo.add<wheel_collider>();
+        wc.radius = 0.3f;
+        wc.suspension_distance = 0.2f;
+        wc.spring = 8000.0f;
+        wc.damper = 800.0f;
+        wheels.push_back(&wc);
+    }
+    step_frames(25);
+    for (auto* wc : wheels) wc->motor_torque = 30.0f;
+    step_frames(100);
+    EXPECT_GT(car.transform().position().z, 1.0f);
+    EXPECT_GT(wheels[0]->rpm(), 10.0f);
+    for (auto* wc : wheels) {
+        wc->motor_torque = 0.0f;
+        wc->brake_torque = 500.0f;
+    }
+    step_frames(100);
+    EXPECT_LT(rb.velocity().z, 0.05f);
+    EXPECT_NEAR(wheels[0]->rpm(), 0.0f, 2.0f);
+    // Steering turns the car to the right while it drives.
+    for (auto* wc : wheels) {
+        wc->brake_torque = 0.0f;
+        wc->motor_torque = 30.0f;
+    }
+    wheels[0]->steer_angle = wheels[1]->steer_angle = 20.0f;
+    step_frames(100);
+    const float yaw = car.transform().euler_angles().y;
+    EXPECT_GT(yaw, 5.0f);
+    EXPECT_LT(yaw, 180.0f);
+}
+
+}  // namespace
+}  // namespace engine
