@@ -12,7 +12,11 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet/bare_scene.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"

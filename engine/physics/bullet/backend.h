@@ -8,7 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 
