@@ -356,6 +356,8 @@ TEST_F(PhysicsTest, RaycastsHonourMasksAndTheTriggerRule) {
                                     query_triggers::ignore));
     EXPECT_TRUE(physics().linecast(vec3(0), vec3(0, 0, 11)));
 
+    EXPECT_FALSE(physics().raycast(ray(vec3(0, 0, 10), vec3(0, 0, 1)), 5.0f))
+        << "a ray that starts inside a collider does not hit it";
     raycast_hit hit;
     EXPECT_TRUE(wall.get<box_collider>()->raycast(ray(vec3(0, 0, 20), vec3(0, 0, -1)), hit));
     EXPECT_NEAR(hit.point.z, 10.5f, 1e-3f);
@@ -555,6 +557,19 @@ TEST_F(PhysicsRuntimeTest, ResizingABodyInsideATriggerKeepsItInside) {
     EXPECT_EQ(log.count("enter:b"), 1);
     EXPECT_EQ(log.count("exit:b"), 0);
     EXPECT_EQ(log.events.back(), "stay:b");
+}
+
+TEST_F(PhysicsRuntimeTest, AColliderAnswersForItselfBeforeTheNextStep) {
+    object& o = w().create("o");
+    o.transform().set_position(vec3(3, 0, 0));
+    auto& box = o.add<box_collider>();
+    box.size = vec3(2, 4, 6);
+    EXPECT_NEAR(box.bounds().extents.z, 3.0f, 1e-3f) << "just made";
+    box.size = vec3(2, 4, 8);
+    EXPECT_NEAR(box.bounds().extents.z, 4.0f, 1e-3f) << "just resized";
+    raycast_hit hit;
+    EXPECT_TRUE(box.raycast(ray(vec3(3, 0, -10), vec3(0, 0, 1)), hit));
+    EXPECT_NEAR(hit.distance, 6.0f, 1e-3f);
 }
 
 TEST_F(PhysicsRuntimeTest, KinematicSwitchKeepsThePoseAndMovePositionPushes) {
