@@ -93,6 +93,8 @@ struct body_state {
     // Pending velocity changes: the first two are divided by mass (or turned by the inverse
     // inertia), the others are applied as they are.
     vec3 lin_scaled{0.0f}, lin_direct{0.0f}, ang_scaled{0.0f}, ang_direct{0.0f};
+    // Velocities going into the last step: what a collision reports as the impact speed.
+    btVector3 step_lin{0, 0, 0}, step_ang{0, 0, 0};
     // Velocities kept while there is no Bullet body yet.
     vec3 lin_velocity{0.0f}, ang_velocity{0.0f};
     std::optional<vec3> move_to;

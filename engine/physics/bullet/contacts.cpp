@@ -10,14 +10,23 @@ namespace engine::physics_detail {
 namespace {
 
 constexpr float trigger_slop = 0.0f;     // a trigger counts from touching on
-constexpr float collision_slop = 0.01f;  // metres; keeps resting contacts from flickering
+// Metres. Bullet keeps points a little before touching and lets its solver act on them, so a
+// body slows down before it touches; counting those points reports the real impact speed and
+// keeps resting contacts from flickering.
+constexpr float collision_slop = 0.03f;
 
 enum event { enter, stay, leave };
 
+// The velocity of a collider's point as it went into the step (the solver has already
+// stopped a body that hit something).
 vec3 velocity_at(const collider_state& c, const btVector3& p) {
     if (!c.body || !c.body->body) return vec3(0.0f);
-    const btRigidBody& b = *c.body->body;
-    return from_bt(b.getVelocityInLocalPoint(p - b.getCenterOfMassPosition()));
+    const body_state& b = *c.body;
+    if (b.built_kinematic) {
+        const btRigidBody& k = *b.body;
+        return from_bt(k.getVelocityInLocalPoint(p - k.getCenterOfMassPosition()));
+    }
+    return from_bt(b.step_lin + b.step_ang.cross(p - b.body->getCenterOfMassPosition()));
 }
 
 // Calls `hook` on every live component of the object (components added meanwhile wait).

@@ -545,7 +545,12 @@ void physics_world::physics_step(float dt) {
     physics_detail::backend& be = *backend_;
     be.prepare(true);
     for (wheel_collider* w : be.wheels) w->physics_step(dt);
-    for (body_state* b : be.bodies) be.apply_velocities(*b, dt);
+    for (body_state* b : be.bodies) {
+        be.apply_velocities(*b, dt);
+        if (!b->body) continue;
+        b->step_lin = b->body->getLinearVelocity();
+        b->step_ang = b->body->getAngularVelocity();
+    }
     // One internal step per call: the step length is the caller's.
     be.dynamics.stepSimulation(dt, 0, dt);
     be.write_back();

@@ -26,7 +26,9 @@ struct contact_log : component {
     void on_trigger_exit(collider& c) override { events.push_back("exit:" + c.owner().name); }
     void on_collision_enter(const collision& c) override {
         events.push_back("hit:" + (c.game_object ? c.game_object->name : std::string("?")));
+        last_hit = c;
     }
+    collision last_hit;
     void on_collision_exit(const collision& c) override {
         events.push_back("left:" + (c.game_object ? c.game_object->name : std::string("?")));
     }
@@ -242,6 +244,15 @@ TEST_F(PhysicsTest, CollisionEnterAndExitReachBothSides) {
     step_frames(50);
     EXPECT_EQ(ball_log.count("hit:floor"), 1);
     EXPECT_EQ(floor_log.count("hit:b"), 1);
+    const collision& hit = ball_log.last_hit;
+    EXPECT_EQ(hit.collider.get(), fl.get<box_collider>());
+    EXPECT_FALSE(hit.rigidbody) << "the floor is static";
+    EXPECT_GT(hit.relative_velocity.y, 3.0f) << "the floor came up at the falling ball";
+    ASSERT_FALSE(hit.contacts.empty());
+    EXPECT_NEAR(hit.contacts[0].normal.y, 1.0f, 1e-3f) << "from the floor towards the ball";
+    EXPECT_NEAR(hit.contacts[0].point.y, 0.0f, 0.05f);
+    EXPECT_EQ(floor_log.last_hit.rigidbody.get(), b.get<rigidbody>());
+    EXPECT_NEAR(floor_log.last_hit.contacts[0].normal.y, -1.0f, 1e-3f);
     b.get<rigidbody>()->set_velocity(vec3(0, 8, 0));
     step_frames(10);
     EXPECT_EQ(ball_log.count("left:floor"), 1);
@@ -570,6 +581,63 @@ TEST_F(PhysicsRuntimeTest, AColliderAnswersForItselfBeforeTheNextStep) {
     raycast_hit hit;
     EXPECT_TRUE(box.raycast(ray(vec3(3, 0, -10), vec3(0, 0, 1)), hit));
     EXPECT_NEAR(hit.distance, 6.0f, 1e-3f);
+}
+
+TEST_F(PhysicsRuntimeTest, CompoundPartsFollowTheLayerMatrixOneByOne) {
+    floor_box();
+    auto make = [&](float x) -> object& {
+        object& body = w().create("body");
+        body.transform().set_position(vec3(x, 2, 0));
+        body.add<sphere_collider>().radius = 0.5f;
+        body.add<rigidbody>().constraints = rigidbody_constraints::freeze_rotation;
+        object& foot = w().create("foot", &body);
+        foot.set_layer(5);
+        foot.transform().set_local_position(vec3(0, -1, 0));
+        foot.add<sphere_collider>().radius = 0.3f;
+        return body;
+    };
+    object& standing = make(0.0f);
+    object& sinking = make(5.0f);
+    step_frames(1);
+    // Only the second body's feet should pass through: switch the pair off for it alone by
+    // moving its foot to a layer that then stops colliding with the floor.
+    sinking.find_child("foot")->set_layer(6);
+    physics().ignore_layer_collision(6, 0);
+    step_frames(80);
+    EXPECT_NEAR(standing.transform().position().y, 1.3f, 0.05f) << "stands on its foot";
+    EXPECT_NEAR(sinking.transform().position().y, 0.5f, 0.05f) << "its foot passes the floor";
+}
+
+TEST_F(PhysicsRuntimeTest, ClonesGetTheirOwnBodies) {
+    object& original = ball("proto", vec3(0, 5, 0));
+    original.get<rigidbody>()->mass = 3.0f;
+    original.get<rigidbody>()->set_velocity(vec3(1, 0, 0));
+    object* copy = w().instantiate(original, vec3(10, 5, 0), identity_quat());
+    ASSERT_NE(copy, nullptr);
+    auto* rb = copy->get<rigidbody>();
+    EXPECT_EQ(rb->mass, 3.0f);
+    step_frames(10);
+    EXPECT_NEAR(copy->transform().position().x, 10.0f, 1e-4f) << "velocity is runtime state";
+    EXPECT_NEAR(original.transform().position().x, 0.2f, 1e-3f);
+    EXPECT_LT(copy->transform().position().y, 5.0f);
+    EXPECT_EQ(physics().overlap_sphere(vec3(10, copy->transform().position().y, 0), 0.1f).size(),
+              1u);
+}
+
+TEST_F(PhysicsRuntimeTest, ContinuousDetectionStopsAFastBallAtAThinWall) {
+    auto shoot = [&](collision_detection_mode mode, float x) {
+        object& wall = w().create("wall");
+        wall.transform().set_position(vec3(x, 0, 5));
+        wall.add<box_collider>().size = vec3(2, 2, 0.05f);
+        object& b = ball("fast", vec3(x, 0, 0), 0.1f, false);
+        auto* rb = b.get<rigidbody>();
+        rb->collision_detection = mode;
+        rb->set_velocity(vec3(0, 0, 100));
+        step_frames(5);
+        return b.transform().position().z;
+    };
+    EXPECT_GT(shoot(collision_detection_mode::discrete, 0.0f), 6.0f) << "tunnels through";
+    EXPECT_LT(shoot(collision_detection_mode::continuous_dynamic, 10.0f), 5.0f);
 }
 
 TEST_F(PhysicsRuntimeTest, KinematicSwitchKeepsThePoseAndMovePositionPushes) {
