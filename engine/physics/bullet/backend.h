@@ -152,6 +152,7 @@ struct backend {
 
     std::array<std::uint32_t, layer_count> matrix{};  // bit b of row a: a collides with b
     bool matrix_changed = false;
+    std::uint32_t changed_layers = 0;  // rows switched since the last refresh
 
     std::vector<collider_state*> colliders;  // creation order
     std::vector<body_state*> bodies;         // creation order
@@ -177,6 +178,8 @@ struct backend {
     void sync_poses(bool full);
     void sync_body_pose(body_state& b);
     void remove_object(collider_state& c);
+    // Wakes the sleeping bodies around an object that goes, moves or changes.
+    void wake_around(const btCollisionObject& o);
 
     void apply_velocities(body_state& b, float dt);
     void write_back();

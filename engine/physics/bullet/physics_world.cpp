@@ -126,8 +126,31 @@ backend::~backend() {
     }
 }
 
+namespace {
+struct wake_callback : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* p) override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (o->getUserIndex() == owned_by_body && !o->isStaticOrKinematicObject() && !o->isActive())
+            o->activate(true);
+        return true;
+    }
+};
+}  // namespace
+
+void backend::wake_around(const btCollisionObject& o) {
+    if (!o.getCollisionShape()) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    wake_callback cb;
+    broadphase.aabbTest(lo - pad, hi + pad, cb);
+}
+
 void backend::remove_object(collider_state& c) {
-    if (c.object && c.object_in_world) dynamics.removeCollisionObject(c.object.get());
+    if (c.object && c.object_in_world) {
+        wake_around(*c.object);
+        dynamics.removeCollisionObject(c.object.get());
+    }
     c.object_in_world = false;
 }
 
@@ -136,6 +159,7 @@ void backend::teardown(body_state& b) {
         // A kinematic body's velocity is only its last push; it does not carry over.
         b.lin_velocity = b.built_kinematic ? vec3(0.0f) : from_bt(b.body->getLinearVelocity());
         b.ang_velocity = b.built_kinematic ? vec3(0.0f) : from_bt(b.body->getAngularVelocity());
+        wake_around(*b.body);
         dynamics.removeRigidBody(b.body.get());
         b.body.reset();
     }
@@ -397,12 +421,21 @@ void backend::build_body(body_state& b) {
         if (c->body == &b && !c->part_of_body()) c->needs_place = true;
 }
 
+// Objects on switched layers get new broadphase proxies, so their pairs are filtered again.
 void backend::refresh_proxies() {
+    const std::uint32_t changed = changed_layers;
     matrix_changed = false;
+    changed_layers = 0;
     for (body_state* b : bodies)
-        if (b->body) dynamics.refreshBroadphaseProxy(b->body.get());
+        if (b->body && (b->layers & changed)) {
+            wake_around(*b->body);
+            dynamics.refreshBroadphaseProxy(b->body.get());
+        }
     for (collider_state* c : colliders)
-        if (c->object_in_world) dynamics.refreshBroadphaseProxy(c->object.get());
+        if (c->object_in_world && ((std::uint32_t{1} << static_cast<unsigned>(c->layer)) & changed)) {
+            wake_around(*c->object);
+            dynamics.refreshBroadphaseProxy(c->object.get());
+        }
 }
 
 void backend::sync_body_pose(body_state& b) {
@@ -443,8 +476,10 @@ void backend::sync_poses(bool full) {
         const mat4& m = c->owner->owner().transform().local_to_world();
         if (m == c->seen) continue;
         c->seen = m;
+        wake_around(*c->object);
         c->object->setWorldTransform(c->pose());
         dynamics.updateSingleAabb(c->object.get());
+        wake_around(*c->object);
     }
     // A solid part that moved within its body changes the body's shape.
     if (full)
@@ -574,8 +609,10 @@ void physics_world::ignore_layer_collision(int a, int b, bool ignore) {
         m[static_cast<std::size_t>(a)] |= bb;
         m[static_cast<std::size_t>(b)] |= ba;
     }
-    if (m[static_cast<std::size_t>(a)] != ra || m[static_cast<std::size_t>(b)] != rb)
+    if (m[static_cast<std::size_t>(a)] != ra || m[static_cast<std::size_t>(b)] != rb) {
         backend_->matrix_changed = true;
+        backend_->changed_layers |= ba | bb;
+    }
 }
 
 bool physics_world::get_ignore_layer_collision(int a, int b) const {

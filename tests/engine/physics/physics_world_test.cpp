@@ -557,6 +557,25 @@ TEST_F(PhysicsRuntimeTest, LeavingByDeactivationOrDestructionGivesExit) {
     EXPECT_EQ(log.count("enter:a"), 2);
 }
 
+TEST_F(PhysicsRuntimeTest, SwitchingTheMatrixKeepsContactsOfTheLayersItKeeps) {
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 4, 4));
+    zone.set_layer(9);
+    auto& log = zone.add<contact_log>();
+    object& b = ball("b", vec3(0, 1, 0), 0.3f, false);
+    b.set_layer(8);
+    step_frames(2);
+    for (int i = 0; i < 6; ++i) {
+        physics().ignore_layer_collision(8, 11, i % 2 == 0);  // unrelated to the zone
+        physics().ignore_layer_collision(9, 9, i % 2 == 0);   // on the zone's layer, not its pair
+        step_frames(1);
+    }
+    EXPECT_EQ(log.count("enter:b"), 1);
+    EXPECT_EQ(log.count("exit:b"), 0);
+    physics().ignore_layer_collision(8, 9);
+    step_frames(1);
+    EXPECT_EQ(log.count("exit:b"), 1) << "the pair itself switched off";
+}
+
 TEST_F(PhysicsRuntimeTest, ResizingABodyInsideATriggerKeepsItInside) {
     object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 4, 4));
     auto& log = zone.add<contact_log>();
@@ -674,6 +693,25 @@ TEST_F(PhysicsRuntimeTest, RestingBodiesSleepAndWakeWhenPushed) {
     EXPECT_TRUE(rb->is_sleeping());
     rb->wake_up();
     EXPECT_FALSE(rb->is_sleeping());
+}
+
+TEST_F(PhysicsRuntimeTest, SleepersWakeWhenTheGroundGoesOrStopsColliding) {
+    object& fl = floor_box();
+    object& a = ball("a", vec3(0, 0.5f, 0));
+    object& b = ball("b", vec3(3, 0.5f, 0));
+    b.set_layer(7);
+    for (object* o : {&a, &b}) o->get<rigidbody>()->drag = 5.0f;
+    ASSERT_TRUE(run_until([&] {
+        return a.get<rigidbody>()->is_sleeping() && b.get<rigidbody>()->is_sleeping();
+    }, 400));
+    for (object* o : {&a, &b}) o->get<rigidbody>()->drag = 0.0f;
+    physics().ignore_layer_collision(7, 0);
+    step_frames(20);
+    EXPECT_LT(b.transform().position().y, 0.0f);
+    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.02f);
+    fl.get<box_collider>()->set_enabled(false);
+    step_frames(20);
+    EXPECT_LT(a.transform().position().y, 0.0f);
 }
 
 TEST_F(PhysicsRuntimeTest, WheelMotorDrivesAndBrakeStops) {
