@@ -100,8 +100,8 @@ void wheel_collider::get_world_pose(vec3& position, quat& rotation) const {
     const vec3 up = t.up();
     const float travel = std::max(suspension_distance, 0.0f);
     position = t.transform_point(center) - up * (travel - run_.compression);
-    rotation = angle_axis(steer_angle, up) * t.rotation() * angle_axis(run_.spin_degrees,
-                                                                        vec3(1.0f, 0.0f, 0.0f));
+    rotation = angle_axis(steer_angle, up) * t.rotation() *
+               angle_axis(run_.spin_degrees, vec3(1.0f, 0.0f, 0.0f));
 }
 
 }  // namespace engine
