@@ -157,10 +157,11 @@ namespace physics_detail {
 
 // Used by the wheels: the nearest solid hit that is not part of `self`.
 bool cast_ray_excluding(backend& be, const vec3& from, const vec3& dir, float length,
-                        const body_state* self, float& distance, vec3& normal) {
+                        const body_state* self, layer_mask mask, float& distance, vec3& normal) {
     ray_collector cb;
     cb.triggers = query_triggers::ignore;
     cb.exclude = self;
+    cb.mask = mask;
     const btVector3 a = to_bt(from);
     const btVector3 b = to_bt(from + dir * length);
     be.dynamics.rayTest(a, b, cb);

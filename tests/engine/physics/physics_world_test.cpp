@@ -734,6 +734,15 @@ TEST_F(PhysicsRuntimeTest, WheelMotorDrivesAndBrakeStops) {
         wheels.push_back(&wc);
     }
     step_frames(25);
+    EXPECT_TRUE(wheels[0]->is_grounded());
+    // Wheels feel only what their layer collides with.
+    for (auto* wc : wheels) wc->owner().set_layer(17);
+    physics().ignore_layer_collision(17, 0);
+    step_frames(2);
+    EXPECT_FALSE(wheels[0]->is_grounded());
+    physics().ignore_layer_collision(17, 0, false);
+    step_frames(25);
+    EXPECT_TRUE(wheels[0]->is_grounded());
     for (auto* wc : wheels) wc->motor_torque = 30.0f;
     step_frames(100);
     EXPECT_GT(car.transform().position().z, 1.0f);
