@@ -6,6 +6,8 @@
 #include "engine/nav/nav_geometry.h"
 #include "engine/nav/nav_types.h"
 #include "engine/nav/nav_world.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -41,14 +43,34 @@ void nav_surface::gather(nav_geometry& out) const {
         else
             out.add_triangle(w0, w1, w2, a);
     };
-    const vec3 h = size * 0.5f;
-    if (shape == "plane") {
+    // "collider": the shape of the box or mesh collider on the same object, so a scene marks a
+    // static collider as walkable without writing its shape twice.
+    std::string kind = shape;
+    vec3 extent = size, middle = center;
+    const std::vector<vec3>* tris = &triangles;
+    if (kind == "collider") {
+        if (const auto* box = owner().get<box_collider>()) {
+            kind = "box";
+            extent = box->size;
+            middle = box->center;
+        } else if (const auto* mesh = owner().get<mesh_collider>()) {
+            kind = "mesh";
+            tris = &mesh->triangles;
+        } else {
+            log::warn("nav_surface on '", owner().name, "': no box or mesh collider to take");
+            return;
+        }
+    }
+    const vec3 h = extent * 0.5f;
+    const vec3& center = middle;
+    const std::vector<vec3>& triangles = *tris;
+    if (kind == "plane") {
         const vec3 c = center;
         const vec3 p00 = c + vec3(-h.x, 0, -h.z), p10 = c + vec3(h.x, 0, -h.z);
         const vec3 p01 = c + vec3(-h.x, 0, h.z), p11 = c + vec3(h.x, 0, h.z);
         add(p00, p01, p11);
         add(p00, p11, p10);
-    } else if (shape == "box") {
+    } else if (kind == "box") {
         // Corner i has x from bit 0, y from bit 1, z from bit 2.
         std::array<vec3, 8> k;
         for (int i = 0; i < 8; ++i)
@@ -71,7 +93,7 @@ void nav_surface::gather(nav_geometry& out) const {
             add(q0, q1, q2);
             add(q0, q2, q3);
         }
-    } else if (shape == "mesh") {
+    } else if (kind == "mesh") {
         if (triangles.size() % 3 != 0)
             log::warn("nav_surface on '", owner().name, "': ", triangles.size(),
                       " points is not a whole number of triangles; the rest is ignored");

@@ -16,7 +16,8 @@ class nav_surface : public component {
 public:
     // "box": size is the full extent, centred on `center`. "plane": size.x by size.z, facing
     // up at `center`. "mesh": `triangles`, three points each, wound so that (b - a) x (c - a)
-    // points out of the walkable side (up for a floor).
+    // points out of the walkable side (up for a floor). "collider": the box or mesh collider on
+    // the same object.
     std::string shape = "box";
     vec3 size{1.0f};
     vec3 center{0.0f};

@@ -191,6 +191,17 @@ TEST_F(NavTest, SamplesTheNearestPointWithinReachAndAreaMask) {
     }
 }
 
+TEST_F(NavTest, AStaticColliderMarkedWalkableGivesItsShape) {
+    spawn(R"({"name": "slab", "position": [0, -0.25, 0], "components": [
+        {"type": "box_collider", "size": [8, 0.5, 8]},
+        {"type": "nav_surface", "shape": "collider"}]})");
+    ASSERT_TRUE(nav().rebuild());
+    const nav_hit hit = nav().sample_position(vec3(2, 0.5f, 2), 1.0f, nav_all_areas);
+    ASSERT_TRUE(hit.found);
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.15f);
+    EXPECT_FALSE(nav().sample_position(vec3(6, 0, 0), 1.0f, nav_all_areas).found);
+}
+
 TEST_F(NavTest, PathsGoRoundCostlyAreas) {
     floor();
     // A patch of mud (area 3) just above the floor, in the way of a walk along x.
