@@ -36,23 +36,23 @@ std::runtime_error bad(std::string_view where, std::string_view what) {
     return std::runtime_error(std::string(where) + ": " + std::string(what));
 }
 
-float number_at(const json& key, std::size_t i, std::string_view where) {
+float number_at(const json_value& key, std::size_t i, std::string_view where) {
     if (!key[i].is_number()) throw bad(where, "keys hold numbers only");
     return key[i].get<float>();
 }
 
-void read_vec3_keys(const json& j, std::vector<vec3_key>& out, std::string_view where) {
+void read_vec3_keys(const json_value& j, std::vector<vec3_key>& out, std::string_view where) {
     if (!j.is_array()) throw bad(where, "keys must be a list");
-    for (const json& k : j) {
+    for (const json_value& k : j) {
         if (!k.is_array() || k.size() != 4) throw bad(where, "a key is [time, x, y, z]");
         out.push_back({number_at(k, 0, where), vec3(number_at(k, 1, where), number_at(k, 2, where),
                                                     number_at(k, 3, where))});
     }
 }
 
-void read_quat_keys(const json& j, std::vector<quat_key>& out, std::string_view where) {
+void read_quat_keys(const json_value& j, std::vector<quat_key>& out, std::string_view where) {
     if (!j.is_array()) throw bad(where, "keys must be a list");
-    for (const json& k : j) {
+    for (const json_value& k : j) {
         if (!k.is_array() || (k.size() != 4 && k.size() != 5))
             throw bad(where, "a rotation key is [time, ex, ey, ez] or [time, x, y, z, w]");
         const float t = number_at(k, 0, where);
@@ -111,7 +111,7 @@ void anim_clip::finish() {
     if (length <= 0.0f) length = end;
 }
 
-std::shared_ptr<anim_clip> anim_clip::from_json(const json& doc, std::string_view fallback_name) {
+std::shared_ptr<anim_clip> anim_clip::from_json(const json_value& doc, std::string_view fallback_name) {
     const std::string where = "clip '" + std::string(fallback_name) + "'";
     if (!doc.is_object()) throw bad(where, "a clip is a JSON object");
     auto clip = std::make_shared<anim_clip>();
@@ -122,7 +122,7 @@ std::shared_ptr<anim_clip> anim_clip::from_json(const json& doc, std::string_vie
     }
     clip->loop = doc.value("loop", false);
     if (doc.contains("tracks")) {
-        const json& tracks = doc["tracks"];
+        const json_value& tracks = doc["tracks"];
         if (!tracks.is_object()) throw bad(where, "\"tracks\" maps bone paths to keys");
         for (const auto& [path, channels] : tracks.items()) {
             const std::string at = where + " bone '" + path + "'";
@@ -135,9 +135,9 @@ std::shared_ptr<anim_clip> anim_clip::from_json(const json& doc, std::string_vie
     }
     if (doc.contains("events")) {
         if (!doc["events"].is_array()) throw bad(where, "\"events\" is a list");
-        for (const json& e : doc["events"]) {
-            if (!e.is_object() || !e.value("time", json()).is_number() ||
-                !e.value("function", json()).is_string())
+        for (const json_value& e : doc["events"]) {
+            if (!e.is_object() || !e.value("time", json_value()).is_number() ||
+                !e.value("function", json_value()).is_string())
                 throw bad(where, "an event is {\"time\": seconds, \"function\": name}");
             clip->add_event(e["time"].get<float>(), e["function"].get<std::string>(),
                             e.contains("arg") ? call_arg_from_json(e["arg"]) : call_arg{});
@@ -173,7 +173,7 @@ std::shared_ptr<const anim_clip> find_clip(std::string_view path) {
     return c;
 }
 
-bool field_codec<std::shared_ptr<const anim_clip>>::read(const json& j,
+bool field_codec<std::shared_ptr<const anim_clip>>::read(const json_value& j,
                                                          std::shared_ptr<const anim_clip>& c,
                                                          load_context& ctx) {
     if (j.is_null()) {

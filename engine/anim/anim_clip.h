@@ -78,7 +78,7 @@ public:
     void finish();
 
     // Throws std::runtime_error on a malformed document.
-    static std::shared_ptr<anim_clip> from_json(const json& doc, std::string_view fallback_name);
+    static std::shared_ptr<anim_clip> from_json(const json_value& doc, std::string_view fallback_name);
 };
 
 // Clips inside other files: (file path, clip name) -> clip, null when absent. The source
@@ -93,7 +93,7 @@ std::shared_ptr<const anim_clip> find_clip(std::string_view path);
 template <>
 struct field_codec<std::shared_ptr<const anim_clip>>
     : basic_codec<std::shared_ptr<const anim_clip>> {
-    static bool read(const json& j, std::shared_ptr<const anim_clip>& c, load_context& ctx);
+    static bool read(const json_value& j, std::shared_ptr<const anim_clip>& c, load_context& ctx);
 };
 
 // A channel at `time` seconds.

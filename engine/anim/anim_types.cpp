@@ -10,10 +10,10 @@ namespace engine {
 
 namespace {
 
-json read_json(const std::filesystem::path& file) {
+json_value read_json(const std::filesystem::path& file) {
     auto text = resources::read_file(file);
     if (!text) throw std::runtime_error("unreadable file");
-    return json::parse(*text);  // throws with the position of a syntax error
+    return json_value::parse(*text);  // throws with the position of a syntax error
 }
 
 }  // namespace

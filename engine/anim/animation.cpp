@@ -10,7 +10,7 @@
 
 namespace engine {
 
-bool field_codec<wrap_mode>::read(const json& j, wrap_mode& v, load_context& ctx) {
+bool field_codec<wrap_mode>::read(const json_value& j, wrap_mode& v, load_context& ctx) {
     if (j.is_number_integer()) {
         const int i = j.get<int>();
         if (i < 0 || i > static_cast<int>(wrap_mode::clamp_forever)) return false;

@@ -21,7 +21,7 @@ enum class wrap_mode { clip, once, loop, ping_pong, clamp_forever };
 // In content: "once", "loop", "ping_pong", "clamp_forever" or "clip".
 template <>
 struct field_codec<wrap_mode> : basic_codec<wrap_mode> {
-    static bool read(const json& j, wrap_mode& v, load_context& ctx);
+    static bool read(const json_value& j, wrap_mode& v, load_context& ctx);
 };
 
 struct clip_state {

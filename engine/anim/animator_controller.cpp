@@ -76,7 +76,7 @@ struct reader {
         log::warn("controller '", source, "': ", parts...);
     }
 
-    void parameters(const json& j) {
+    void parameters(const json_value& j) {
         if (!j.is_object()) {
             warn("\"parameters\" maps names to types");
             return;
@@ -84,7 +84,7 @@ struct reader {
         for (const auto& [name, spec] : j.items()) {
             anim_parameter p;
             p.name = name;
-            const json type = spec.is_object() ? spec.value("type", json()) : spec;
+            const json_value type = spec.is_object() ? spec.value("type", json_value()) : spec;
             const std::string t = type.is_string() ? type.get<std::string>() : "";
             if (t == "float")
                 p.type = anim_param_type::floating;
@@ -99,7 +99,7 @@ struct reader {
                 continue;
             }
             if (spec.is_object() && spec.contains("default")) {
-                const json& d = spec["default"];
+                const json_value& d = spec["default"];
                 if (d.is_number()) {
                     p.default_float = d.get<float>();
                     p.default_int = static_cast<int>(d.get<double>());
@@ -119,7 +119,7 @@ struct reader {
         return static_cast<int>(ctrl.clips.size()) - 1;
     }
 
-    int clip(const json& j, const std::string& state_name) {
+    int clip(const json_value& j, const std::string& state_name) {
         if (j.is_string()) {
             auto c = find_clip(j.get<std::string>());
             if (!c) {
@@ -140,8 +140,8 @@ struct reader {
         return -1;
     }
 
-    void state(anim_layer& layer, const json& j) {
-        if (!j.is_object() || !j.value("name", json()).is_string()) {
+    void state(anim_layer& layer, const json_value& j) {
+        if (!j.is_object() || !j.value("name", json_value()).is_string()) {
             warn("layer '", layer.name, "': a state needs a \"name\"");
             return;
         }
@@ -172,8 +172,8 @@ struct reader {
         layer.states.push_back(std::move(s));
     }
 
-    bool condition(const json& j, anim_condition& c, const std::string& what) {
-        if (!j.is_object() || !j.value("parameter", json()).is_string()) {
+    bool condition(const json_value& j, anim_condition& c, const std::string& what) {
+        if (!j.is_object() || !j.value("parameter", json_value()).is_string()) {
             warn(what, ": a condition needs a \"parameter\"");
             return false;
         }
@@ -206,7 +206,7 @@ struct reader {
         return fits;
     }
 
-    void transition(anim_layer& layer, const json& j) {
+    void transition(anim_layer& layer, const json_value& j) {
         if (!j.is_object()) return warn("layer '", layer.name, "': a transition is an object");
         const std::string from = j.value("from", std::string("*"));
         const std::string to = j.value("to", std::string());
@@ -218,7 +218,7 @@ struct reader {
             return warn(what, ": no such state on layer '", layer.name, "'");
         if (j.contains("conditions")) {
             if (!j["conditions"].is_array()) return warn(what, ": \"conditions\" is a list");
-            for (const json& cj : j["conditions"]) {
+            for (const json_value& cj : j["conditions"]) {
                 anim_condition c;
                 if (!condition(cj, c, what)) return;
                 t.conditions.push_back(c);
@@ -235,21 +235,21 @@ struct reader {
         layer.transitions.push_back(std::move(t));
     }
 
-    void layer(const json& j, std::size_t index) {
+    void layer(const json_value& j, std::size_t index) {
         if (!j.is_object()) return warn("layer ", index, " is not an object");
         anim_layer l;
         l.name = j.value("name", "layer " + std::to_string(index));
         l.weight = std::clamp(j.value("weight", 1.0f), 0.0f, 1.0f);
         if (j.contains("mask")) {
             if (j["mask"].is_array()) {
-                for (const json& m : j["mask"])
+                for (const json_value& m : j["mask"])
                     if (m.is_string()) l.mask.push_back(m.get<std::string>());
             } else {
                 warn("layer '", l.name, "': \"mask\" is a list of bone paths");
             }
         }
         if (j.contains("states") && j["states"].is_array())
-            for (const json& s : j["states"]) state(l, s);
+            for (const json_value& s : j["states"]) state(l, s);
         // Names are needed to read the transitions.
         ctrl.layers.push_back(std::move(l));
         ctrl.finish();
@@ -263,13 +263,13 @@ struct reader {
             }
         }
         if (j.contains("transitions") && j["transitions"].is_array())
-            for (const json& t : j["transitions"]) transition(added, t);
+            for (const json_value& t : j["transitions"]) transition(added, t);
     }
 };
 
 }  // namespace
 
-std::shared_ptr<animator_controller> animator_controller::from_json(const json& doc,
+std::shared_ptr<animator_controller> animator_controller::from_json(const json_value& doc,
                                                                     std::string_view source) {
     if (!doc.is_object() || !doc.contains("layers") || !doc["layers"].is_array())
         throw std::runtime_error("controller '" + std::string(source) +

@@ -19,7 +19,7 @@ struct template_ref {
 
 template <>
 struct field_codec<template_ref> : basic_codec<template_ref> {
-    static bool read(const json& j, template_ref& t, load_context& ctx) {
+    static bool read(const json_value& j, template_ref& t, load_context& ctx) {
         if (j.is_null()) {
             t = {};
             return true;
@@ -35,7 +35,7 @@ struct field_codec<template_ref> : basic_codec<template_ref> {
 // Any type with a registered loader, held as shared_ptr<const T>, is read from a path string.
 template <class T>
 struct field_codec<std::shared_ptr<const T>> : basic_codec<std::shared_ptr<const T>> {
-    static bool read(const json& j, std::shared_ptr<const T>& r, load_context& ctx) {
+    static bool read(const json_value& j, std::shared_ptr<const T>& r, load_context& ctx) {
         if (j.is_null()) {
             r.reset();
             return true;

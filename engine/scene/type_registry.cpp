@@ -22,7 +22,7 @@ object* load_context::resolve(std::string_view path) const {
     return world::current().find(path);
 }
 
-object* resolve_ref_object(const json& j, load_context& ctx, int& index) {
+object* resolve_ref_object(const json_value& j, load_context& ctx, int& index) {
     index = 0;
     std::string path;
     if (j.is_string()) {
@@ -103,7 +103,7 @@ void type_registry::remap(component& c, const remap_table& m) const {
         for (const auto& f : t->fields) f.remap(c, m);
 }
 
-bool type_registry::set_field(component& c, std::string_view field, const json& value,
+bool type_registry::set_field(component& c, std::string_view field, const json_value& value,
                               load_context& ctx) const {
     const type_info* t = find(c);
     const field_info* f = t ? t->field(field) : nullptr;
@@ -132,7 +132,7 @@ const std::string& type_registry::name_of(const component& c) {
     return t ? t->name : none;
 }
 
-call_arg call_arg_from_json(const json& j) {
+call_arg call_arg_from_json(const json_value& j) {
     if (j.is_boolean()) return j.get<bool>();
     if (j.is_number_integer()) return j.get<int>();
     if (j.is_number()) return j.get<float>();
@@ -140,7 +140,7 @@ call_arg call_arg_from_json(const json& j) {
     return std::monostate{};
 }
 
-bool field_codec<bound_call>::read(const json& j, bound_call& b, load_context& ctx) {
+bool field_codec<bound_call>::read(const json_value& j, bound_call& b, load_context& ctx) {
     if (!j.is_object()) return false;
     b.component = j.value("component", std::string());
     b.method = j.value("method", std::string());
@@ -155,7 +155,7 @@ bool field_codec<bound_call>::read(const json& j, bound_call& b, load_context& c
             b.arg = call_arg_from_json(*it);
         }
     }
-    return field_codec<ref<object>>::read(j.value("target", json()), b.target, ctx);
+    return field_codec<ref<object>>::read(j.value("target", json_value()), b.target, ctx);
 }
 
 bool bound_call::invoke() const {

@@ -23,7 +23,8 @@
 
 namespace engine {
 
-using json = nlohmann::ordered_json;
+// JSON as scene files hold it (member order kept).
+using json_value = nlohmann::ordered_json;
 
 // Old -> new handles of a cloned tree, so references inside it follow the copy.
 class remap_table {
@@ -65,7 +66,7 @@ struct basic_codec {
 
 template <>
 struct field_codec<bool> : basic_codec<bool> {
-    static bool read(const json& j, bool& v, load_context&) {
+    static bool read(const json_value& j, bool& v, load_context&) {
         if (j.is_boolean()) v = j.get<bool>();
         else if (j.is_number_integer()) v = j.get<int>() != 0;
         else return false;
@@ -76,7 +77,7 @@ struct field_codec<bool> : basic_codec<bool> {
 template <class T>
 struct field_codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
     : basic_codec<T> {
-    static bool read(const json& j, T& v, load_context&) {
+    static bool read(const json_value& j, T& v, load_context&) {
         if (j.is_number_integer()) v = j.get<T>();
         else if (j.is_number_float()) v = static_cast<T>(j.get<double>());
         else if (j.is_boolean()) v = j.get<bool>() ? 1 : 0;
@@ -87,7 +88,7 @@ struct field_codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 
 template <class T>
 struct field_codec<T, std::enable_if_t<std::is_floating_point_v<T>>> : basic_codec<T> {
-    static bool read(const json& j, T& v, load_context&) {
+    static bool read(const json_value& j, T& v, load_context&) {
         if (!j.is_number()) return false;
         v = static_cast<T>(j.get<double>());
         return true;
@@ -96,7 +97,7 @@ struct field_codec<T, std::enable_if_t<std::is_floating_point_v<T>>> : basic_cod
 
 template <class T>
 struct field_codec<T, std::enable_if_t<std::is_enum_v<T>>> : basic_codec<T> {
-    static bool read(const json& j, T& v, load_context&) {
+    static bool read(const json_value& j, T& v, load_context&) {
         if (!j.is_number_integer()) return false;
         v = static_cast<T>(j.get<int>());
         return true;
@@ -105,7 +106,7 @@ struct field_codec<T, std::enable_if_t<std::is_enum_v<T>>> : basic_codec<T> {
 
 template <>
 struct field_codec<std::string> : basic_codec<std::string> {
-    static bool read(const json& j, std::string& v, load_context&) {
+    static bool read(const json_value& j, std::string& v, load_context&) {
         if (j.is_string()) v = j.get<std::string>();
         else if (j.is_null()) v.clear();
         else return false;
@@ -115,7 +116,7 @@ struct field_codec<std::string> : basic_codec<std::string> {
 
 template <glm::length_t N>
 struct field_codec<glm::vec<N, float, glm::defaultp>> : basic_codec<glm::vec<N, float, glm::defaultp>> {
-    static bool read(const json& j, glm::vec<N, float, glm::defaultp>& v, load_context&) {
+    static bool read(const json_value& j, glm::vec<N, float, glm::defaultp>& v, load_context&) {
         if (!j.is_array() || j.size() != N) return false;
         for (glm::length_t i = 0; i < N; ++i) {
             if (!j[i].is_number()) return false;
@@ -128,7 +129,7 @@ struct field_codec<glm::vec<N, float, glm::defaultp>> : basic_codec<glm::vec<N, 
 // Rotations are written as Euler angles in degrees, [x, y, z].
 template <>
 struct field_codec<quat> : basic_codec<quat> {
-    static bool read(const json& j, quat& q, load_context& ctx) {
+    static bool read(const json_value& j, quat& q, load_context& ctx) {
         vec3 e;
         if (!field_codec<vec3>::read(j, e, ctx)) return false;
         q = euler(e);
@@ -140,7 +141,7 @@ struct field_codec<quat> : basic_codec<quat> {
 // "b":.., "a":..} in 0..1.
 template <>
 struct field_codec<colour> : basic_codec<colour> {
-    static bool read(const json& j, colour& c, load_context&) {
+    static bool read(const json_value& j, colour& c, load_context&) {
         if (j.is_string()) {
             auto parsed = parse_html_colour(j.get<std::string>());
             if (!parsed) return false;
@@ -171,7 +172,7 @@ struct field_codec<colour> : basic_codec<colour> {
 
 template <class T>
 struct field_codec<std::vector<T>> {
-    static bool read(const json& j, std::vector<T>& v, load_context& ctx) {
+    static bool read(const json_value& j, std::vector<T>& v, load_context& ctx) {
         if (!j.is_array()) return false;
         v.assign(j.size(), T{});
         bool ok = true;
@@ -185,7 +186,7 @@ struct field_codec<std::vector<T>> {
 
 template <class T, std::size_t N>
 struct field_codec<std::array<T, N>> {
-    static bool read(const json& j, std::array<T, N>& v, load_context& ctx) {
+    static bool read(const json_value& j, std::array<T, N>& v, load_context& ctx) {
         if (!j.is_array()) return false;
         bool ok = true;
         for (std::size_t i = 0; i < N && i < j.size(); ++i)
@@ -200,10 +201,10 @@ struct field_codec<std::array<T, N>> {
 // A reference is written as the path of an object, from the file's roots. A component
 // reference takes the first component of that type on the object; {"path": ..., "index": n}
 // takes the n-th.
-object* resolve_ref_object(const json& j, load_context& ctx, int& index);
+object* resolve_ref_object(const json_value& j, load_context& ctx, int& index);
 template <class T>
 struct field_codec<ref<T>> {
-    static bool read(const json& j, ref<T>& r, load_context& ctx) {
+    static bool read(const json_value& j, ref<T>& r, load_context& ctx) {
         if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
             r.reset();
             return true;
@@ -239,7 +240,7 @@ using call_arg = std::variant<std::monostate, int, float, std::string, bool, ref
 
 struct field_info {
     std::string name;
-    std::function<bool(component&, const json&, load_context&)> read;
+    std::function<bool(component&, const json_value&, load_context&)> read;
     std::function<void(component&, const remap_table&)> remap;
 };
 
@@ -292,7 +293,7 @@ public:
     type_builder& field(std::string name, F T::*member) {
         info_.fields.push_back(field_info{
             std::move(name),
-            [member](component& c, const json& j, load_context& ctx) {
+            [member](component& c, const json_value& j, load_context& ctx) {
                 return field_codec<F>::read(j, static_cast<T&>(c).*member, ctx);
             },
             [member](component& c, const remap_table& m) {
@@ -352,7 +353,7 @@ public:
     // A copy of the component's fields; null (with a log line) for unregistered types.
     std::unique_ptr<component> clone(const component& c) const;
     void remap(component& c, const remap_table& m) const;
-    bool set_field(component& c, std::string_view field, const json& value, load_context& ctx) const;
+    bool set_field(component& c, std::string_view field, const json_value& value, load_context& ctx) const;
     // Calls a bound operation by name; false when the type has no such operation.
     bool invoke(component& c, std::string_view method, const call_arg& arg) const;
     static const std::string& name_of(const component& c);
@@ -385,11 +386,11 @@ struct bound_call {
     bool invoke() const;
 };
 
-call_arg call_arg_from_json(const json& j);
+call_arg call_arg_from_json(const json_value& j);
 
 template <>
 struct field_codec<bound_call> {
-    static bool read(const json& j, bound_call& b, load_context& ctx);
+    static bool read(const json_value& j, bound_call& b, load_context& ctx);
     static void remap(bound_call& b, const remap_table& m) {
         field_codec<ref<object>>::remap(b.target, m);
         if (auto* r = std::get_if<ref<object>>(&b.arg)) field_codec<ref<object>>::remap(*r, m);

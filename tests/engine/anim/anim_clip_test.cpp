@@ -34,7 +34,7 @@ TEST_F(AnimClipTest, KeysAreLinearAndHeldBeyondTheEnds) {
 TEST_F(AnimClipTest, RotationsSlerpTheShortWayInEitherKeyForm) {
     // The same quarter turn about y, once in Euler degrees and once as a quaternion whose
     // sign is flipped (the long way round if taken literally).
-    auto clip = anim_clip::from_json(json::parse(R"({"tracks": {
+    auto clip = anim_clip::from_json(json_value::parse(R"({"tracks": {
         "a": {"rotation": [[0, 0, 0, 0], [1, 0, 90, 0]]},
         "b": {"rotation": [[0, 0, 0, 0, 1], [1, 0, -0.70710678, 0, -0.70710678]]}}})"),
                                      "turn");
@@ -58,7 +58,7 @@ TEST_F(AnimClipTest, MalformedClipsAreRefusedWithTheReason) {
         R"({"length": "long"})",
     };
     for (const char* text : bad)
-        EXPECT_THROW(anim_clip::from_json(json::parse(text), "bad"), std::runtime_error) << text;
+        EXPECT_THROW(anim_clip::from_json(json_value::parse(text), "bad"), std::runtime_error) << text;
 }
 
 TEST_F(AnimClipTest, ClipsAndControllersLoadByPathAndShareOneCopy) {
@@ -74,7 +74,7 @@ TEST_F(AnimClipTest, ClipsAndControllersLoadByPathAndShareOneCopy) {
 }
 
 TEST_F(AnimClipTest, ControllerEntriesWithProblemsAreSkippedAndLogged) {
-    auto ctrl = animator_controller::from_json(json::parse(R"({
+    auto ctrl = animator_controller::from_json(json_value::parse(R"({
         "parameters": {"go": "trigger", "n": "int", "odd": "vector"},
         "layers": [{"states": [
             {"name": "a", "length": 2}, {"name": "b", "clip": "clips/none"}, {"tag": "x"},
@@ -100,7 +100,7 @@ TEST_F(AnimClipTest, ControllerEntriesWithProblemsAreSkippedAndLogged) {
                           "unknown condition mode 'sideways'", "needs a condition or an exit time"})
         EXPECT_TRUE(logged_containing(m)) << m;
 
-    EXPECT_THROW(animator_controller::from_json(json::parse(R"({"states": []})"), "x"),
+    EXPECT_THROW(animator_controller::from_json(json_value::parse(R"({"states": []})"), "x"),
                  std::runtime_error);
 }
 
@@ -111,7 +111,7 @@ TEST_F(AnimClipTest, ClipsInsideModelsComeFromTheInstalledSource) {
     set_clip_source([&](std::string_view file, std::string_view name) {
         return file == "models/chara" && name == walk->name ? walk : nullptr;
     });
-    auto ctrl = animator_controller::from_json(json::parse(R"({"layers": [{"states": [
+    auto ctrl = animator_controller::from_json(json_value::parse(R"({"layers": [{"states": [
         {"name": "metarig|Walk", "clip": "models/chara#metarig|Walk"},
         {"name": "metarig|Run", "clip": "models/chara#metarig|Run"}]}]})"),
                                                "test");
