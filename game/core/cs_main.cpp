@@ -180,7 +180,11 @@ pugi::xml_document& cs_main::document(data_doc d) {
 
 const xml_index& cs_main::index(data_doc d) { return indexes_[static_cast<std::size_t>(d)]; }
 
-void cs_main::reindex(data_doc d) { indexes_[static_cast<std::size_t>(d)].build(document(d)); }
+void cs_main::reindex(data_doc d) {
+    const bool texts = d == data_doc::message || d == data_doc::system;
+    indexes_[static_cast<std::size_t>(d)].build(
+        document(d), texts ? xml_index::keys::texts : xml_index::keys::numbers);
+}
 
 void cs_main::f_load_xml() {
     const std::pair<const std::shared_ptr<const engine::text_asset>*, data_doc> sources[] = {
