@@ -1,6 +1,7 @@
 #include "game/dialogue/cs_message.h"
 
 #include "engine/core/random.h"
+#include "engine/core/statics.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
 #include "engine/scene/world.h"
@@ -39,6 +40,15 @@ std::string lang_level(const std::string& lang) { return lang == "en" ? std::str
 
 }  // namespace
 
+void cs_message::reset_statics() {
+    obj_ref.reset();
+    ios_build = false;
+}
+
+namespace {
+const bool statics_registered = engine::statics::on_reset(&cs_message::reset_statics);
+}
+
 cs_message* cs_message::box() { return cs_message::obj_ref ? obj_ref->get<cs_message>() : nullptr; }
 
 std::string cs_message::insert_option(std::string text, std::string_view option) {
@@ -64,7 +74,10 @@ std::string cs_message::f_gender_replace(std::string text) {
     return text;
 }
 
-void cs_message::on_awake() { f_activate(); }
+void cs_message::on_awake() {
+    (void)statics_registered;
+    f_activate();
+}
 
 void cs_message::f_activate() {
     obj_ref = engine::ref<engine::object>(&owner());
