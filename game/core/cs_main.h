@@ -11,7 +11,6 @@
 
 #include <pugixml.hpp>
 
-#include "engine/resource/resource_fields.h"
 #include "engine/resource/resources.h"
 #include "engine/scene/component.h"
 #include "game/core/records.h"
@@ -97,7 +96,6 @@ public:
         food_index, recipe_index, message_index, system_index;
     std::shared_ptr<const engine::text_asset> xml_lang;
     std::shared_ptr<const engine::text_asset> xml_hair;
-    engine::template_ref pf_item_obtain;
     std::string spr_no_item, spr_cn_run, spr_cn_walk;  // sprite paths
     std::string spr_gui_rand, spr_gui_close, spr_gui_action, spr_gui_heart, spr_gui_sit,
         spr_gui_sit1;
