@@ -20,8 +20,9 @@ std::string item_document(int first, int count) {
     std::string s = "<index>\n";
     for (int i = 0; i < count; ++i) {
         const std::string uid = std::to_string(first + i);
-        s += "  <item><uid>" + uid + "</uid><name>Item " + uid + "</name><text>The description of item " +
-             uid + ", long enough to read like one.</text><price>" + std::to_string(100 + i) +
+        s += "  <item><uid>" + uid + "</uid><name>Item " + uid +
+             "</name><text>The description of item " + uid +
+             ", long enough to read like one.</text><price>" + std::to_string(100 + i) +
              "</price><tex>textures/items/" + uid + "</tex><ja><name>アイテム" + uid +
              "</name><text>説明 " + uid + "</text></ja></item>\n";
     }
@@ -33,8 +34,11 @@ std::string text_document(const std::string& prefix, int count, bool lines) {
     std::string s = "<index>\n";
     for (int i = 0; i < count; ++i) {
         const std::string key = prefix + std::to_string(i);
-        s += "  <item><uid>" + key + "</uid><text>The text of " + key + " with [[a/b]] markup.</text>";
-        if (i % 4 == 0) s += "<text>Another way to say " + key + ".</text><ja><text>" + key + " のテキスト</text></ja>";
+        s += "  <item><uid>" + key + "</uid><text>The text of " + key +
+             " with [[a/b]] markup.</text>";
+        if (i % 4 == 0)
+            s += "<text>Another way to say " + key + ".</text><ja><text>" + key +
+                 " のテキスト</text></ja>";
         if (lines && i % 3 == 0) s += "<target>chara</target><emotion>happy</emotion>";
         s += "</item>\n";
     }
@@ -44,12 +48,14 @@ std::string text_document(const std::string& prefix, int count, bool lines) {
 std::string recipe_document(int count) {
     std::string s = "<index>\n";
     for (int i = 0; i < count; ++i)
-        s += "  <item><uid>" + std::to_string(33000 + i) + "</uid><req>99801</req><req>32001</req><time>10</time></item>\n";
+        s += "  <item><uid>" + std::to_string(33000 + i) +
+             "</uid><req>99801</req><req>32001</req><time>10</time></item>\n";
     return s + "</index>\n";
 }
 
 struct documents {
-    std::shared_ptr<engine::text_asset> underwear, clothes, items, food, recipes, message, system, lang;
+    std::shared_ptr<engine::text_asset> underwear, clothes, items, food, recipes, message, system,
+        lang;
     std::size_t bytes = 0;
 };
 
@@ -72,7 +78,8 @@ const documents& full_size() {
         // 2,000 texts: interface texts and spoken lines.
         out.message = asset("message", text_document("line", 1000, true));
         out.system = asset("system", text_document("key", 1000, false));
-        out.lang = asset("lang", "<index><item lang='en'>100%</item><item lang='ja'>25%</item></index>");
+        out.lang =
+            asset("lang", "<index><item lang='en'>100%</item><item lang='ja'>25%</item></index>");
         for (const auto* a : {&out.underwear, &out.clothes, &out.items, &out.food, &out.recipes,
                               &out.message, &out.system})
             out.bytes += (*a)->text.size();
@@ -116,8 +123,8 @@ void BM_BarePugixmlParse(benchmark::State& state) {
     pugi::xml_document docs[7];
     for (auto _ : state) {
         int i = 0;
-        for (const auto* a : {&d.underwear, &d.clothes, &d.items, &d.food, &d.recipes, &d.message,
-                              &d.system}) {
+        for (const auto* a :
+             {&d.underwear, &d.clothes, &d.items, &d.food, &d.recipes, &d.message, &d.system}) {
             const auto& text = (*a)->text;
             benchmark::DoNotOptimize(docs[i++].load_buffer(text.data(), text.size()));
         }

@@ -1,8 +1,9 @@
 #pragma once
 // The uid index of a data document: "index/item" elements by the text of their "uid" child,
 // first in document order wins, as the path "index/item[uid='key']" would select (and, by
-// number, "index/item[uid=30001]"); an item is keyed by its first uid only. A lookup is a binary search instead of a walk over every
-// item. Keys view the document's own text, so rebuild after each parse or change.
+// number, "index/item[uid=30001]"); an item is keyed by its first uid only. A lookup is a binary
+// search instead of a walk over every item. Keys view the document's own text, so rebuild after
+// each parse or change.
 #include <string_view>
 #include <utility>
 #include <vector>
