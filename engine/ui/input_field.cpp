@@ -12,13 +12,6 @@ namespace {
 bool continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 }  // namespace
 
-int utf8_length(std::string_view s) {
-    int n = 0;
-    for (char c : s)
-        if (!continuation(c)) ++n;
-    return n;
-}
-
 std::string utf8_truncate(const std::string& s, int n) {
     if (n <= 0) return s;
     int seen = 0;

@@ -53,6 +53,5 @@ private:
 
 // Cuts a UTF-8 string to at most n code points (n <= 0 keeps it whole).
 std::string utf8_truncate(const std::string& s, int n);
-int utf8_length(std::string_view s);
 
 }  // namespace engine
