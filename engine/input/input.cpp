@@ -56,7 +56,7 @@ struct state {
     std::vector<touch> touches;
     std::vector<touch> touch_events;
     bool touch_as_mouse = true;
-    int mouse_touch = -1;  // the touch that acts as the mouse, -1 none
+    int mouse_touch = -1;            // the touch that acts as the mouse, -1 none
     std::vector<int> fresh_touches;  // began this frame, whatever their phase now
     std::string typed, typed_pending;
     vec2 screen{1920.0f, 1080.0f};
@@ -160,22 +160,30 @@ void update_axis(state& s, axis_state& a, float delta) {
     float raw = 0.0f, value = 0.0f;
     if (a.def) {
         switch (a.def->from) {
-        case source::keys: {
-            raw = key_target(s, *a.def);
-            value = a.value;
-            if (raw != 0.0f) {
-                // Reversing snaps through 0 rather than easing across.
-                if (value != 0.0f && (value > 0.0f) != (raw > 0.0f)) value = 0.0f;
-                value = move_towards(value, raw, a.def->sensitivity * delta);
-            } else {
-                value = move_towards(value, 0.0f, a.def->gravity * delta);
+            case source::keys: {
+                raw = key_target(s, *a.def);
+                value = a.value;
+                if (raw != 0.0f) {
+                    // Reversing snaps through 0 rather than easing across.
+                    if (value != 0.0f && (value > 0.0f) != (raw > 0.0f)) value = 0.0f;
+                    value = move_towards(value, raw, a.def->sensitivity * delta);
+                } else {
+                    value = move_towards(value, 0.0f, a.def->gravity * delta);
+                }
+                break;
             }
-            break;
-        }
-        case source::mouse_x: raw = value = s.mouse_delta.x * mouse_axis_per_pixel; break;
-        case source::mouse_y: raw = value = s.mouse_delta.y * mouse_axis_per_pixel; break;
-        case source::wheel: raw = value = s.scroll.y * wheel_axis_per_notch; break;
-        case source::wheel_h: raw = value = s.scroll.x * wheel_axis_per_notch; break;
+            case source::mouse_x:
+                raw = value = s.mouse_delta.x * mouse_axis_per_pixel;
+                break;
+            case source::mouse_y:
+                raw = value = s.mouse_delta.y * mouse_axis_per_pixel;
+                break;
+            case source::wheel:
+                raw = value = s.scroll.y * wheel_axis_per_notch;
+                break;
+            case source::wheel_h:
+                raw = value = s.scroll.x * wheel_axis_per_notch;
+                break;
         }
     }
     a.value = value;
@@ -244,7 +252,9 @@ vec2 screen_size() { return st().screen; }
 void set_screen_size(vec2 size) { st().screen = size; }
 
 namespace device {
-void key_event(std::string_view name, bool down) { st().events.emplace_back(std::string(name), down); }
+void key_event(std::string_view name, bool down) {
+    st().events.emplace_back(std::string(name), down);
+}
 void set_axis(std::string_view name, float value) {
     auto it = st().axes.find(name);
     if (it == st().axes.end()) it = st().axes.emplace(std::string(name), axis_state{}).first;

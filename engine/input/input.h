@@ -30,10 +30,10 @@ float axis_raw(std::string_view name);  // -1, 0 or 1 for keys; no easing
 bool mouse_button(int button);
 bool mouse_button_down(int button);
 bool mouse_button_up(int button);
-vec2 mouse_position();   // pixels, origin bottom left
-vec2 mouse_viewport();   // 0..1 across the screen, origin bottom left
-vec2 mouse_delta();      // this frame's movement in pixels
-vec2 mouse_scroll();     // this frame's wheel movement (x sideways, y forward), in notches
+vec2 mouse_position();  // pixels, origin bottom left
+vec2 mouse_viewport();  // 0..1 across the screen, origin bottom left
+vec2 mouse_delta();     // this frame's movement in pixels
+vec2 mouse_scroll();    // this frame's wheel movement (x sideways, y forward), in notches
 
 enum class touch_phase { began, moved, stationary, ended, canceled };
 struct touch {

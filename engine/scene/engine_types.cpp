@@ -1,5 +1,6 @@
 #include "engine/scene/engine_types.h"
 
+#include "engine/audio/audio_types.h"
 #include "engine/physics/physics_types.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/ui_types.h"
@@ -9,6 +10,7 @@ namespace engine {
 // Each module adds its registration call here.
 void register_engine_types(type_registry& r) {
     register_ui_types(r);
+    register_audio_types(r);
     register_physics_types(r);
 }
 

@@ -22,7 +22,9 @@ public:
         items_.emplace_back(++next_, std::move(fn));
         return next_;
     }
-    void remove(int id) { std::erase_if(items_, [id](const auto& e) { return e.first == id; }); }
+    void remove(int id) {
+        std::erase_if(items_, [id](const auto& e) { return e.first == id; });
+    }
     void clear() { items_.clear(); }
     bool empty() const { return items_.empty(); }
     template <class... A>

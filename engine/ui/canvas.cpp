@@ -15,9 +15,12 @@ float canvas_scaler::factor_for(vec2 screen) const {
         return 1.0f;
     const vec2 ratio = screen / reference_resolution;
     switch (screen_match_mode) {
-    case match_mode::expand: return std::min(ratio.x, ratio.y);
-    case match_mode::shrink: return std::max(ratio.x, ratio.y);
-    case match_mode::match_width_or_height: break;
+        case match_mode::expand:
+            return std::min(ratio.x, ratio.y);
+        case match_mode::shrink:
+            return std::max(ratio.x, ratio.y);
+        case match_mode::match_width_or_height:
+            break;
     }
     // Blend in log space so that halving the width and doubling the height cancel out.
     const float m = clamp01(match_width_or_height);

@@ -34,7 +34,7 @@ public:
 
 class raw_image : public graphic {
 public:
-    std::string texture;  // content path of the texture
+    std::string texture;                   // content path of the texture
     vec4 uv_rect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height in texture units
 };
 

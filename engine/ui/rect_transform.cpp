@@ -13,7 +13,8 @@ namespace engine {
 namespace {
 
 mat3 affine(vec2 translation, float radians, vec2 scale) {
-    const float c = std::cos(radians), s = std::sin(radians);
+    const float c = radians == 0.0f ? 1.0f : std::cos(radians);
+    const float s = radians == 0.0f ? 0.0f : std::sin(radians);
     // Columns: x axis, y axis, translation.
     return mat3(vec3(c * scale.x, s * scale.x, 0.0f), vec3(-s * scale.y, c * scale.y, 0.0f),
                 vec3(translation, 1.0f));
@@ -26,7 +27,9 @@ void finish(rect_frame& f) {
 
 // Rotation about z of a UI object, read from its transform's local rotation.
 float z_rotation(const transform& t) {
-    const vec3 x = t.local_rotation() * vec3(1.0f, 0.0f, 0.0f);
+    const quat q = t.local_rotation();
+    if (q == identity_quat()) return 0.0f;  // the usual case, and exact
+    const vec3 x = q * vec3(1.0f, 0.0f, 0.0f);
     return std::atan2(x.y, x.x);
 }
 
@@ -124,7 +127,9 @@ ui_rect rect_transform::screen_rect() const {
     return r;
 }
 
-bool rect_transform::contains_screen_point(vec2 p) const { return frame().contains_screen_point(p); }
+bool rect_transform::contains_screen_point(vec2 p) const {
+    return frame().contains_screen_point(p);
+}
 
 void rect_transform::set_size_with_current_anchors(int axis, float size) {
     if (axis < 0 || axis > 1) return;

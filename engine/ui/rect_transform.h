@@ -18,7 +18,9 @@ struct ui_rect {
     vec2 max{0.0f};
     vec2 size() const { return max - min; }
     vec2 center() const { return (min + max) * 0.5f; }
-    bool contains(vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+    bool contains(vec2 p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y;
+    }
 };
 
 // A laid-out rectangle: its local rectangle (the pivot at the origin) and the affine map from
@@ -46,7 +48,7 @@ public:
     rect_frame frame() const;
     ui_rect rect() const { return frame().local; }  // local units, pivot at the origin
     vec2 size() const { return rect().size(); }
-    ui_rect screen_rect() const;                      // bounding box in screen pixels
+    ui_rect screen_rect() const;  // bounding box in screen pixels
     std::array<vec2, 4> screen_corners() const { return frame().screen_corners(); }
     bool contains_screen_point(vec2 screen_point) const;
 

@@ -129,11 +129,15 @@ vec2 estimate_text_size(std::string_view s, float font_size, float line_spacing)
         const unsigned char c = static_cast<unsigned char>(s[i]);
         char32_t cp = c;
         int len = 1;
-        if (c >= 0xF0) cp = c & 0x07, len = 4;
-        else if (c >= 0xE0) cp = c & 0x0F, len = 3;
-        else if (c >= 0xC0) cp = c & 0x1F, len = 2;
+        if (c >= 0xF0)
+            cp = c & 0x07, len = 4;
+        else if (c >= 0xE0)
+            cp = c & 0x0F, len = 3;
+        else if (c >= 0xC0)
+            cp = c & 0x1F, len = 2;
         for (int k = 1; k < len && i + static_cast<std::size_t>(k) < s.size(); ++k)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
+            cp =
+                (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]) & 0x3F);
         i += static_cast<std::size_t>(len);
         if (cp == '\n') {
             width = std::max(width, line);

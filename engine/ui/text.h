@@ -10,9 +10,15 @@
 namespace engine {
 
 enum class text_anchor {
-    upper_left, upper_center, upper_right,
-    middle_left, middle_center, middle_right,
-    lower_left, lower_center, lower_right
+    upper_left,
+    upper_center,
+    upper_right,
+    middle_left,
+    middle_center,
+    middle_right,
+    lower_left,
+    lower_center,
+    lower_right
 };
 
 class text : public graphic {

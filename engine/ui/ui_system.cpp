@@ -1,7 +1,8 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
-#include <set>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/input/input.h"
 #include "engine/ui/canvas.h"
@@ -54,26 +55,63 @@ void ui_system::set_focus(input_field* f) {
     if (old && old != f) old->deactivate();
 }
 
+namespace {
+
+// What a component is to the layout, found with one dynamic_cast per type, not per frame.
+enum ui_kind : unsigned { kind_none = 0, kind_rect = 1, kind_group = 2, kind_graphic = 4 };
+
+unsigned kind_of(component& c) {
+    static std::unordered_map<const std::type_info*, unsigned> cache;
+    const std::type_info* t = &typeid(c);
+    auto it = cache.find(t);
+    if (it != cache.end()) return it->second;
+    unsigned k = kind_none;
+    if (dynamic_cast<rect_transform*>(&c)) k |= kind_rect;
+    if (dynamic_cast<canvas_group*>(&c)) k |= kind_group;
+    if (dynamic_cast<graphic*>(&c)) k |= kind_graphic;
+    return cache.emplace(t, k).first->second;
+}
+
+}  // namespace
+
 void ui_system::layout() {
     draw_.clear();
     std::vector<canvas*> roots;
     for (const auto& r : canvases_)
-        if (canvas* c = r.get(); c && c->is_active_and_enabled() && c->is_root()) roots.push_back(c);
+        if (canvas* c = r.get(); c && c->is_active_and_enabled() && c->is_root())
+            roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](canvas* a, canvas* b) { return a->sort_order < b->sort_order; });
     const vec2 screen = input::screen_size();
-    for (canvas* c : roots) walk(c->owner(), canvas_frame(*c, screen), group_state{});
+    for (canvas* c : roots) walk(c->owner(), canvas_frame(*c, screen), group_state{}, true);
 }
 
-void ui_system::walk(object& o, const rect_frame& frame, group_state groups) {
-    groups = apply_groups(groups, o);
-    for (const auto& c : o.components())
-        if (auto* g = dynamic_cast<graphic*>(c.get()); g && g->is_active_and_enabled())
-            draw_.push_back(drawn{&o, g, frame, groups});
-    for (object* ch : o.children()) {
-        if (!ch->active_in_hierarchy()) continue;
-        walk(*ch, child_frame(frame, ch->get<rect_transform>(), ch->transform()), groups);
+void ui_system::walk(object& o, const rect_frame& outer, group_state groups, bool is_root) {
+    const rect_transform* rt = nullptr;
+    const canvas_group* group = nullptr;
+    const std::size_t first_graphic = draw_.size();
+    for (const auto& c : o.components()) {
+        const unsigned k = kind_of(*c);
+        if (k == kind_none) continue;
+        if ((k & kind_rect) && !rt) rt = static_cast<rect_transform*>(c.get());
+        if ((k & kind_group) && !group) group = static_cast<canvas_group*>(c.get());
+        if ((k & kind_graphic) && c->is_active_and_enabled())
+            draw_.push_back(drawn{&o, static_cast<graphic*>(c.get()), {}, {}});
     }
+    const rect_frame frame = is_root ? outer : child_frame(outer, rt, o.transform());
+    if (group && group->enabled()) {
+        groups = group->ignore_parent_groups
+                     ? group_state{group->alpha, group->interactable, group->blocks_raycasts}
+                     : group_state{groups.alpha * group->alpha,
+                                   groups.interactable && group->interactable,
+                                   groups.blocks_raycasts && group->blocks_raycasts};
+    }
+    for (std::size_t i = first_graphic; i < draw_.size(); ++i) {
+        draw_[i].frame = frame;
+        draw_[i].groups = groups;
+    }
+    for (object* ch : o.children())
+        if (ch->active_in_hierarchy()) walk(*ch, frame, groups, false);
 }
 
 object* ui_system::raycast(vec2 p) const {
@@ -97,8 +135,10 @@ std::vector<object*> ui_system::raycast_all(vec2 p) const {
 void ui_system::poll_input() {
     std::erase_if(canvases_, [](const ref<canvas>& c) { return !c; });
     layout();
-    if (input::touch_count() > 0) route_touches();
-    else route_mouse();
+    if (input::touch_count() > 0)
+        route_touches();
+    else
+        route_mouse();
 }
 
 pointer_event ui_system::make_event(int id, int button, vec2 pos, object* target) const {
@@ -107,7 +147,8 @@ pointer_event ui_system::make_event(int id, int button, vec2 pos, object* target
     ev.button = button;
     ev.pointer_id = id;
     ev.target = ref<object>(target);
-    if (auto it = pointers_.find(id); it != pointers_.end()) ev.press_position = it->second.press_position;
+    if (auto it = pointers_.find(id); it != pointers_.end())
+        ev.press_position = it->second.press_position;
     return ev;
 }
 
@@ -123,8 +164,8 @@ void ui_system::route_mouse() {
 
 void ui_system::route_touches() {
     for (const input::touch& t : input::touches()) {
-        const bool ending = t.phase == input::touch_phase::ended ||
-                            t.phase == input::touch_phase::canceled;
+        const bool ending =
+            t.phase == input::touch_phase::ended || t.phase == input::touch_phase::canceled;
         const bool known = pointers_[t.id].down;
         hover(t.id, raycast(t.position), t.position);
         // A touch that began and ended between two frames still presses and lets go.
@@ -172,24 +213,27 @@ void ui_system::pointer_up(int id, int button, vec2 pos) {
 
 void ui_system::hover(int id, object* hit, vec2 pos) {
     pointer_state& ps = pointers_[id];
-    object* old = ps.hovered.get();
-    if (old == hit) return;
-    std::set<object*> old_chain, new_chain;
-    for (object* o = old; o; o = o->parent()) old_chain.insert(o);
-    for (object* o = hit; o; o = o->parent()) new_chain.insert(o);
+    if (ps.hovered.get() == hit && (hit || ps.hover_chain.empty())) return;
+    // The chains are kept as refs: an object destroyed under the pointer leaves its
+    // ancestors entered, and they must not be entered twice.
+    std::vector<ref<object>> chain;
+    for (object* o = hit; o; o = o->parent()) chain.emplace_back(o);
+    const std::vector<ref<object>> old = std::move(ps.hover_chain);
+    ps.hover_chain = chain;
     ps.hovered = ref<object>(hit);
     const int button = id < 0 ? -1 - id : 0;
+    auto contains = [](const std::vector<ref<object>>& v, const ref<object>& r) {
+        return std::find(v.begin(), v.end(), r) != v.end();
+    };
     // Leave from the inside out, enter from the outside in.
-    for (object* o = old; o; o = o->parent())
-        if (!new_chain.count(o)) deliver_pointer(*o, &component::on_pointer_exit,
-                                                 make_event(id, button, pos, old));
-    std::vector<object*> entering;
-    for (object* o = hit; o; o = o->parent())
-        if (!old_chain.count(o)) entering.push_back(o);
-    for (auto e = entering.rbegin(); e != entering.rend(); ++e) {
-        ref<object> target(*e);
-        if (target) deliver_pointer(**e, &component::on_pointer_enter, make_event(id, button, pos, hit));
-    }
+    object* old_target = old.empty() ? nullptr : old.front().get();
+    for (const ref<object>& r : old)
+        if (object* o = r.get(); o && !contains(chain, r))
+            deliver_pointer(*o, &component::on_pointer_exit,
+                            make_event(id, button, pos, old_target));
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (object* o = it->get(); o && !contains(old, *it))
+            deliver_pointer(*o, &component::on_pointer_enter, make_event(id, button, pos, hit));
 }
 
 }  // namespace engine

@@ -51,11 +51,12 @@ public:
 private:
     struct pointer_state {
         ref<object> hovered;
+        std::vector<ref<object>> hover_chain;  // hovered and its ancestors, inside out
         ref<object> pressed;
         vec2 press_position{0.0f};
         bool down = false;
     };
-    void walk(object& o, const rect_frame& frame, group_state groups);
+    void walk(object& o, const rect_frame& outer, group_state groups, bool is_root);
     void route_touches();
     void route_mouse();
     void pointer_down(int id, int button, vec2 pos);

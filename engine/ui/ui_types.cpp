@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/colour_field.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -78,6 +79,12 @@ void register_ui_types(type_registry& r) {
         .field("on_end_edit", &input_field::on_end_edit)
         .method("activate", &input_field::activate)
         .method("deactivate", &input_field::deactivate);
+    r.add<event_trigger>("event_trigger")
+        .field("pointer_down", &event_trigger::on_pointer_down_calls)
+        .field("pointer_up", &event_trigger::on_pointer_up_calls)
+        .field("pointer_enter", &event_trigger::on_pointer_enter_calls)
+        .field("pointer_exit", &event_trigger::on_pointer_exit_calls)
+        .field("pointer_click", &event_trigger::on_pointer_click_calls);
     r.add<onscreen_joystick>("onscreen_joystick")
         .field("movement_range", &onscreen_joystick::movement_range)
         .field("axes_to_use", &onscreen_joystick::axes_to_use)

@@ -15,8 +15,10 @@ TEST_F(InputTest, HeldAxisKeyReachesExactlyOneAndReleasedReturnsToZero) {
         const char* key;
         float full;
     };
-    const key_case cases[] = {{"Horizontal", "d", 1}, {"Horizontal", "left", -1},
-                              {"Vertical", "w", 1},   {"Vertical", "s", -1}};
+    const key_case cases[] = {{"Horizontal", "d", 1},
+                              {"Horizontal", "left", -1},
+                              {"Vertical", "w", 1},
+                              {"Vertical", "s", -1}};
     for (const key_case& c : cases) {
         hold(c.key);
         step_frames(1);

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/event_trigger.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -54,8 +55,9 @@ protected:
 
     // A canvas over the screen with the given children (JSON objects).
     object& canvas_with(const std::string& children, const std::string& scaler = "") {
-        return spawn(R"({"name": "gui", "components": [{"type": "canvas"}, {"type": "canvas_scaler")" +
-                     scaler + R"(}], "children": [)" + children + "]}");
+        return spawn(
+            R"({"name": "gui", "components": [{"type": "canvas"}, {"type": "canvas_scaler")" +
+            scaler + R"(}], "children": [)" + children + "]}");
     }
     static std::string widget(const std::string& name, vec2 pos, vec2 size,
                               const std::string& extra = "", const std::string& children = "") {
@@ -104,10 +106,10 @@ TEST_F(UiTest, CanvasGroupsStopPointersOrClicksForTheirWholeSubtree) {
         int expect_clicks;
     };
     const step steps[] = {
-        {"gui/front", true, true, "front", 0},   // the front widget covers the middle
-        {"gui/front", false, true, "btn", 1},    // it lets pointers through now
-        {"gui/back", true, false, "btn", 1},     // hit, but the group forbids the click
-        {"gui/back", false, true, nullptr, 1},   // the group and all under it pass pointers
+        {"gui/front", true, true, "front", 0},  // the front widget covers the middle
+        {"gui/front", false, true, "btn", 1},   // it lets pointers through now
+        {"gui/back", true, false, "btn", 1},    // hit, but the group forbids the click
+        {"gui/back", false, true, nullptr, 1},  // the group and all under it pass pointers
     };
     for (const step& s : steps) {
         auto* g = w().find(s.group)->get<canvas_group>();
@@ -144,8 +146,10 @@ TEST_F(UiTest, AnchorsAndTheScalerAtTwoScreenSizes) {
         // A wider screen matched on height: scale 1, the canvas 2560 units wide.
         {{2560, 1080}, 1.0f, {{2340, 960}, {2540, 1060}}, {{10, 10}, {2550, 60}}},
         // The same screen matched on width: scale 4/3.
-        {{2560, 1080}, 0.0f,
-         {{2560 - 220 * 4.0f / 3, 1080 - 120 * 4.0f / 3}, {2560 - 20 * 4.0f / 3, 1080 - 20 * 4.0f / 3}},
+        {{2560, 1080},
+         0.0f,
+         {{2560 - 220 * 4.0f / 3, 1080 - 120 * 4.0f / 3},
+          {2560 - 20 * 4.0f / 3, 1080 - 20 * 4.0f / 3}},
          {{10 * 4.0f / 3, 10 * 4.0f / 3}, {2560 - 10 * 4.0f / 3, 60 * 4.0f / 3}}},
     };
     for (const screen_case& c : cases) {
@@ -162,8 +166,8 @@ TEST_F(UiTest, AnchorsAndTheScalerAtTwoScreenSizes) {
 }
 
 TEST_F(UiTest, ScreenPointToLocalPointFollowsPivotRotationAndScale) {
-    canvas_with(widget("w", vec2(100, 0), vec2(200, 100), "",
-                       widget("kid", vec2(0), vec2(50), "")));
+    canvas_with(
+        widget("w", vec2(100, 0), vec2(200, 100), "", widget("kid", vec2(0), vec2(50), "")));
     object& o = *w().find("gui/w");
     o.transform().set_local_euler_angles(vec3(0, 0, 90));
     o.transform().set_local_scale(vec3(2, 2, 1));
@@ -174,9 +178,10 @@ TEST_F(UiTest, ScreenPointToLocalPointFollowsPivotRotationAndScale) {
     ASSERT_TRUE(screen_point_to_local_point_in_rectangle(*rt, vec2(1060, 540 + 40), local));
     EXPECT_NEAR(local.x, 20.0f, 1e-3f);
     EXPECT_NEAR(local.y, 0.0f, 1e-3f);
-    EXPECT_TRUE(rt->contains_screen_point(vec2(1060 - 90, 540 + 190)));   // local (95, 45)
-    EXPECT_FALSE(rt->contains_screen_point(vec2(1060 + 190, 540)));       // local (0, -95)
-    EXPECT_TRUE(w().find("gui/w/kid")->get<rect_transform>()->contains_screen_point(vec2(1060, 540 + 45)));
+    EXPECT_TRUE(rt->contains_screen_point(vec2(1060 - 90, 540 + 190)));  // local (95, 45)
+    EXPECT_FALSE(rt->contains_screen_point(vec2(1060 + 190, 540)));      // local (0, -95)
+    EXPECT_TRUE(
+        w().find("gui/w/kid")->get<rect_transform>()->contains_screen_point(vec2(1060, 540 + 45)));
     // Collapsed to nothing, the rectangle holds no point and maps none.
     o.transform().set_local_scale(vec3(0, 0, 1));
     EXPECT_FALSE(rt->contains_screen_point(vec2(1060, 540)));
@@ -185,7 +190,8 @@ TEST_F(UiTest, ScreenPointToLocalPointFollowsPivotRotationAndScale) {
 
 TEST_F(UiTest, LaterSiblingsAndHigherCanvasesAreInFront) {
     spawn(R"({"name": "top", "components": [{"type": "canvas", "sort_order": 5}],
-              "children": [)" + widget("high", vec2(0), vec2(100)) + "]}");
+              "children": [)" +
+          widget("high", vec2(0), vec2(100)) + "]}");
     canvas_with(widget("a", vec2(0), vec2(300)) + "," + widget("b", vec2(0), vec2(200)));
     step_frames(1);
     auto& ui = w().system<ui_system>();
@@ -220,8 +226,33 @@ TEST_F(UiTest, PointerEventsBubbleToTheNearestHandlerAndHoverFollowsTheMouse) {
     mouse(vec2(1460, 540));
     release("mouse 0");
     step_frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"outer:down", "outer:exit", "side:enter",
-                                                 "outer:up"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"outer:down", "outer:exit", "side:enter", "outer:up"}));
+}
+
+TEST_F(UiTest, EventTriggerCallsItsBindingsAndPassesOnTheRest) {
+    spawn(R"({"name": "game", "components": [{"type": "test_counter"}]})");
+    // A camera area: press and release are bound, click is not and goes to the parent.
+    canvas_with(widget("parent", vec2(0), vec2(600), "",
+                       R"({"name": "area", "components": [
+                           {"type": "rect_transform", "size_delta": [400, 400]}, {"type": "image"},
+                           {"type": "event_trigger",
+                            "pointer_down": [{"target": "game", "component": "test_counter",
+                                              "method": "f_add", "arg": 1}],
+                            "pointer_up": [{"target": "game", "component": "test_counter",
+                                            "method": "f_add", "arg": 10}]}]})"));
+    auto* counter = w().find("game")->get<test_counter>();
+    tap(960, 540);
+    step_frames(2);
+    EXPECT_EQ(counter->total, 11);
+    EXPECT_EQ(journal, (std::vector<std::string>{"parent:enter", "parent:click"}));
+    // Released off the area (and off everything), the release still reaches it.
+    hold("mouse 0");
+    step_frames(1);
+    mouse(vec2(5, 5));
+    release("mouse 0");
+    step_frames(1);
+    EXPECT_EQ(counter->total, 22);
 }
 
 TEST_F(UiTest, TouchesPressAndLetGoLikeTheMouse) {
