@@ -67,12 +67,22 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         m->f_close_all();
         EXPECT_EQ(cs_main::gui_state, r.after) << r.state << " " << r.vr;
         EXPECT_EQ(cs_main::girls[2].score, 10.0f + r.intimacy) << r.state << " " << r.vr;
-        if (*r.call) EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.vr;
-        if (r.vr == 1 || r.vr == 3 || r.vr == 4) EXPECT_EQ(cs_main::vr, 0) << r.state << " " << r.vr;
+        if (*r.call) {
+            EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.vr;
+        }
+        if (r.vr == 1 || r.vr == 3 || r.vr == 4) {
+            EXPECT_EQ(cs_main::vr, 0) << r.state << " " << r.vr;
+        }
         const std::string after = r.after;
-        if (r.vr != 5 && after != "announce") EXPECT_FALSE(shown("gui_vr")) << r.state << r.vr;
-        if (r.vr == 5) EXPECT_TRUE(shown("gui_vr"));  // its counters come back
-        if (after != "disable") EXPECT_TRUE(shown("gui_toolbar")) << r.state;
+        if (r.vr != 5 && after != "announce") {
+            EXPECT_FALSE(shown("gui_vr")) << r.state << r.vr;
+        }
+        if (r.vr == 5) {
+            EXPECT_TRUE(shown("gui_vr"));  // its counters come back
+        }
+        if (after != "disable") {
+            EXPECT_TRUE(shown("gui_toolbar")) << r.state;
+        }
         if (extra) w().destroy(extra);
         cs_main::vr = 0;
         step_frames(1);

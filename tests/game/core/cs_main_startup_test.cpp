@@ -121,8 +121,12 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         cs_main::req_action = "none";
         press(r.key);
         step_frames(1);
-        if (*r.call) EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.key;
-        if (!*r.call) EXPECT_TRUE(call_log::all().empty()) << r.state << " " << r.key;
+        if (*r.call) {
+            EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.key;
+        }
+        if (!*r.call) {
+            EXPECT_TRUE(call_log::all().empty()) << r.state << " " << r.key;
+        }
         EXPECT_EQ(cs_main::gui_state, r.state_after) << r.state << " " << r.key;
         cs_main::gui_state = "none";
         step_frames(2);
