@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/statics.h"
+#include "engine/resource/resource_fields.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
 #include "game/core/cs_main.h"
