@@ -45,7 +45,7 @@ int round_even(float v) {
 int add_saturated(int a, int b) {
     const std::int64_t s = static_cast<std::int64_t>(a) + b;
     return static_cast<int>(std::clamp<std::int64_t>(s, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+                                                     std::numeric_limits<int>::max()));
 }
 
 void alert(const std::string& text, std::string_view kind) {
@@ -196,8 +196,10 @@ void cs_main::f_food_effect(std::string food, int target) {
         const int f = engine::parse_int_or(parts.empty() ? "" : parts[0], 0);
         const int d = parts.size() > 1 ? engine::parse_int_or(parts[1], 0) : 0;
         // A bite is a third of the whole item, scaled by its quality.
-        const float food_gain = ((static_cast<float>(f) / 3.0f) * static_cast<float>(quality)) / 100.0f;
-        const float drink_gain = ((static_cast<float>(d) / 3.0f) * static_cast<float>(quality)) / 100.0f;
+        const float food_gain =
+            ((static_cast<float>(f) / 3.0f) * static_cast<float>(quality)) / 100.0f;
+        const float drink_gain =
+            ((static_cast<float>(d) / 3.0f) * static_cast<float>(quality)) / 100.0f;
         auto apply = [&](float& fo, float& dr) {
             fo = std::clamp(fo + food_gain, food_min, food_max);
             dr = std::clamp(dr + drink_gain, food_min, food_max);

@@ -33,7 +33,8 @@ TEST_F(RigTemplatesTest, TheSoundBankHasEveryClip) {
     step_frames(1);
     cs_sfx* bank = cs_sfx::bank();
     ASSERT_EQ(bank, bank_obj.get<cs_sfx>());
-    for (const char* id : {"bgm_kiss", "bgm_vr", "sfx_door", "sfx_bicycle1", "sfx_sq", "sfx_fsteps2"})
+    for (const char* id :
+         {"bgm_kiss", "bgm_vr", "sfx_door", "sfx_bicycle1", "sfx_sq", "sfx_fsteps2"})
         EXPECT_NE(bank->clip(id), nullptr) << id;
     cs_sfx::f_gui_sfx("sfx_click");
     EXPECT_TRUE(bank->sfx_src->is_playing());

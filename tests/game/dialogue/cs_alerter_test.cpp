@@ -37,8 +37,8 @@ TEST_F(CsAlerterTest, TwoAlertsInOneFrameShowOneAfterTheOther) {
     step_seconds(1.5f);
     EXPECT_EQ(popup(), first);
     EXPECT_EQ(at("gui_alerts").child_count(), 1u);
-    EXPECT_TRUE(run_until(
-        [&] { return popup() && popup()->get<cs_item_alert>()->kind == "score"; }, 200));
+    EXPECT_TRUE(
+        run_until([&] { return popup() && popup()->get<cs_item_alert>()->kind == "score"; }, 200));
     EXPECT_EQ(popup()->get<cs_item_alert>()->kind, "score");
     EXPECT_EQ(popup()->get<cs_item_alert>()->counter_target, 200);
 }
@@ -82,8 +82,11 @@ TEST_F(CsAlerterTest, AnAmountThatIsNoNumberShowsNothing) {
 
 TEST_F(CsAlerterTest, ItemSoundsFollowTheItem) {
     engine::audio_source& effects = *at("gui_sfx").get<engine::audio_source>();
-    struct row { const char* id; int vr; bool plays; } rows[] = {
-        {"90003", 2, true}, {"91001", 2, true}, {"31002", 0, true}};
+    struct row {
+        const char* id;
+        int vr;
+        bool plays;
+    } rows[] = {{"90003", 2, true}, {"91001", 2, true}, {"31002", 0, true}};
     for (const row& r : rows) {
         effects.stop();
         cs_main::vr = r.vr;

@@ -70,9 +70,11 @@ TEST_F(CsSfxTest, TheRadioOffKeepsTheSceneMusicOff) {
 }
 
 TEST_F(CsSfxTest, OnlyTheInterfaceEffectsPlayById) {
-    struct row { const char* id; bool plays; } rows[] = {
-        {"sfx_click", true}, {"sfx_prize", true}, {"sfx_door", true},
-        {"sfx_knock", false}, {"sfx_fsteps", false}, {"sfx_unknown", false}};
+    struct row {
+        const char* id;
+        bool plays;
+    } rows[] = {{"sfx_click", true},  {"sfx_prize", true},   {"sfx_door", true},
+                {"sfx_knock", false}, {"sfx_fsteps", false}, {"sfx_unknown", false}};
     for (const row& r : rows) {
         effects().stop();
         cs_sfx::f_gui_sfx(r.id);

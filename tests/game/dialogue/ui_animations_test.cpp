@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/scene/type_registry.h"
+#include "engine/testing/world_test.h"
 #include "engine/ui/rect_transform.h"
-#include "game/dialogue/cs_announce.h"
 #include "game/dialogue/cs_anim_delete.h"
 #include "game/dialogue/cs_anim_jump.h"
 #include "game/dialogue/cs_anim_scale.h"
+#include "game/dialogue/cs_announce.h"
 #include "game/dialogue/cs_ico_alert.h"
 #include "game/registry.h"
-#include "engine/testing/world_test.h"
 
 namespace game {
 namespace {
@@ -23,7 +23,9 @@ protected:
         return spawn(R"({"name": "btn", "components": [{"type": "rect_transform"}],
                          "children": [{"name": "gui_img", "components": [{"type": "image"}]}]})");
     }
-    static float y(engine::object& o) { return o.get<engine::rect_transform>()->anchored_position.y; }
+    static float y(engine::object& o) {
+        return o.get<engine::rect_transform>()->anchored_position.y;
+    }
 };
 
 TEST_F(UiAnimationsTest, TwoJumpsAtOnceAddUpAndBothEnd) {
@@ -57,7 +59,8 @@ TEST_F(UiAnimationsTest, ScaleAndDeleteRemoveTheirObjects) {
 }
 
 TEST_F(UiAnimationsTest, TheBannerSlidesThroughOrStands) {
-    engine::object& banner = spawn(R"({"name": "gui_announce", "components": [{"type": "cs_announce",
+    engine::object& banner =
+        spawn(R"({"name": "gui_announce", "components": [{"type": "cs_announce",
         "gui_img": "gui_announce/img", "gui_text": "gui_announce/text"}],
       "children": [{"name": "img", "components": [{"type": "rect_transform"}]},
                    {"name": "text", "components": [{"type": "rect_transform"}]}]})");
@@ -67,16 +70,20 @@ TEST_F(UiAnimationsTest, TheBannerSlidesThroughOrStands) {
     EXPECT_TRUE(banner.active_self());
     EXPECT_EQ(y(*banner.find_child("img")), 0.0f);
     a->f_activate(1);
-    EXPECT_EQ(banner.find_child("img")->get<engine::rect_transform>()->anchored_position.x, -1800.0f);
-    EXPECT_EQ(banner.find_child("text")->get<engine::rect_transform>()->anchored_position.x, 1800.0f);
+    EXPECT_EQ(banner.find_child("img")->get<engine::rect_transform>()->anchored_position.x,
+              -1800.0f);
+    EXPECT_EQ(banner.find_child("text")->get<engine::rect_transform>()->anchored_position.x,
+              1800.0f);
     EXPECT_TRUE(run_until([&] { return a->action_step == 2; }, 600));
     EXPECT_TRUE(run_until([&] { return !banner.active_self(); }, 600));
     EXPECT_EQ(a->action_step, 0);
 }
 
 TEST_F(UiAnimationsTest, AnIconLivesItsCountAndFoodIsNotMirrored) {
-    struct row { const char* kind; float first_scale_x; } rows[] = {
-        {"heart", -0.1f}, {"food", 0.1f}};
+    struct row {
+        const char* kind;
+        float first_scale_x;
+    } rows[] = {{"heart", -0.1f}, {"food", 0.1f}};
     for (const row& r : rows) {
         engine::object& icon = spawn(R"({"name": "pf_ico_alert", "components": [
             {"type": "cs_ico_alert", "spr_heart": "ico/heart"}]})");
