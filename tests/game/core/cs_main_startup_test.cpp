@@ -171,6 +171,18 @@ TEST_F(CsMainStartupTest, EConfirmsAShownLineBeforeTheActionAndHoldsPickTheTool)
     EXPECT_FALSE(call_log::has("cs_main.f_triggers_e"));
 }
 
+TEST_F(CsMainStartupTest, TheFrameRateShowsOnlyWhenSwitchedOn) {
+    cs_main& m = start();
+    step_seconds(2.0f);
+    EXPECT_EQ(m.m_frameCounter, 0);
+    EXPECT_EQ(at("gui_fps/gui_text").get<engine::text>()->value, "");
+    cs_main::sett.fps = 1;
+    m.f_toggle_fps();
+    EXPECT_TRUE(shown("gui_fps"));
+    step_seconds(2.5f);
+    EXPECT_EQ(at("gui_fps/gui_text").get<engine::text>()->value, "FPS: 60");
+}
+
 TEST_F(CsMainStartupTest, TheTopLeftButtonShowsCloseOutsideFreePlay) {
     start();
     step_frames(7);
