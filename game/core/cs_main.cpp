@@ -201,20 +201,27 @@ void cs_main::reindex(data_doc d) {
 }
 
 void cs_main::f_load_xml() {
-    const std::pair<const std::shared_ptr<const engine::text_asset>*, data_doc> sources[] = {
-        {&underwear_index, data_doc::underwear}, {&clothes_index, data_doc::clothes},
-        {&item_index, data_doc::items},          {&food_index, data_doc::food},
-        {&recipe_index, data_doc::recipes},      {&message_index, data_doc::message},
-        {&system_index, data_doc::system}};
-    for (const auto& [asset, d] : sources) {
-        pugi::xml_document& doc = document(d);
-        if (*asset) {
-            engine::xml::load(doc, (*asset)->text, (*asset)->path);
+    struct source {
+        const std::shared_ptr<const engine::text_asset>* asset;
+        data_doc doc;
+        const char* field;
+    };
+    const source sources[] = {{&underwear_index, data_doc::underwear, "underwear_index"},
+                              {&clothes_index, data_doc::clothes, "clothes_index"},
+                              {&item_index, data_doc::items, "item_index"},
+                              {&food_index, data_doc::food, "food_index"},
+                              {&recipe_index, data_doc::recipes, "recipe_index"},
+                              {&message_index, data_doc::message, "message_index"},
+                              {&system_index, data_doc::system, "system_index"}};
+    for (const source& s : sources) {
+        pugi::xml_document& doc = document(s.doc);
+        if (const engine::text_asset* a = s.asset->get()) {
+            engine::xml::load(doc, a->text, a->path);
         } else {
             doc.reset();
-            engine::log::warn("cs_main: a data document is not set on the manager");
+            engine::log::warn("cs_main: ", s.field, " is not set; its texts read as missing");
         }
-        reindex(d);
+        reindex(s.doc);
     }
     read_languages(xml_lang.get());
 }

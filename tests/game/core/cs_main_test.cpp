@@ -121,6 +121,20 @@ TEST_F(CsMainTest, LanguageStatistics) {
     EXPECT_EQ(m.f_lang_full("ja"), "4.55%");
 }
 
+TEST_F(CsMainTest, MissingOrBrokenDocumentsReadAsNotFound) {
+    root = &spawn(R"({"name": "gui_main", "components": [{"type": "cs_main",
+                     "item_index": "xml/items", "message_index": "XML/talk_broken"}]})");
+    cs_main& m = *root->get<cs_main>();
+    EXPECT_EQ(cs_main::gui_ref.get(), root);  // the game still starts
+    EXPECT_EQ(m.f_item_name("90001"), "Phone");
+    EXPECT_EQ(m.f_item_name("30001"), "...");
+    EXPECT_EQ(cs_message::f_gui_string("quitreq"), "error");
+    EXPECT_EQ(m.f_weekday_update(), "...");
+    EXPECT_TRUE(logged_containing("food_index is not set"));
+    EXPECT_TRUE(logged_containing("talk_broken"));
+    EXPECT_TRUE(cs_main::recipes.empty());
+}
+
 // The interface root of the content pack, as the boot scene holds it.
 TEST_F(CsMainTest, TheSamplePackRigStartsTheGame) {
     use_content("content");
