@@ -11,6 +11,9 @@
 namespace game {
 namespace {
 
+constexpr const char* food_doc_short =
+    R"(<index><item><uid>30001</uid><name>Cola</name><effect>30/15</effect></item></index>)";
+
 class CsMainStatsTest : public testing::RigTest {
 protected:
     void SetUp() override {
@@ -71,6 +74,16 @@ TEST_F(CsMainStatsTest, NoPartnerMeansNoIntimacyAndNoAlert) {
     step_frames(2);
     EXPECT_EQ(cs_main::girls[0].score, before.score);
     EXPECT_EQ(popups(), 0);
+}
+
+TEST_F(CsMainStatsTest, APartnerOutsideTheRosterChangesNothing) {
+    load_food(food_doc_short);
+    cs_main::player.gfref = 12;
+    cs_main::f_intimacy_effect(5.0f);
+    root->get<cs_main>()->f_food_effect("30001/100/2", 1);
+    step_frames(1);
+    EXPECT_EQ(popups(), 0);
+    EXPECT_TRUE(logged_containing("outside the roster"));
 }
 
 TEST_F(CsMainStatsTest, TheLuckCharmBendsItsSkillOnly) {
