@@ -5,9 +5,11 @@
 #include "engine/render/environment.h"
 #include "engine/render/image_effects.h"
 #include "engine/render/light.h"
+#include "engine/render/model.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
+#include "engine/input/input.h"
 #include "engine/resource/resources.h"
 #include "engine/testing/world_test.h"
 
@@ -225,6 +227,113 @@ TEST_F(RenderTest, CullingMaskLeavesOutOtherLayers) {
     const view_data v = rs.build_view(cam);
     ASSERT_EQ(v.opaque.size(), 1u);
     EXPECT_EQ(v.opaque[0].model[3].z, player.transform().position().z);
+}
+
+// Every built-in shape: its size, and every triangle wound to face along its vertex normals
+// (clockwise seen from the front), so none is culled from outside.
+TEST(MeshTest, BuiltInShapesHaveTheirSizesAndFaceOutward) {
+    struct row {
+        const char* name;
+        vec3 extents;
+    };
+    for (const row& r : {row{"cube", {0.5f, 0.5f, 0.5f}}, row{"sphere", {0.5f, 0.5f, 0.5f}},
+                        row{"capsule", {0.5f, 1.0f, 0.5f}}, row{"cylinder", {0.5f, 1.0f, 0.5f}},
+                        row{"plane", {5.0f, 0.0f, 5.0f}}, row{"quad", {0.5f, 0.5f, 0.0f}}}) {
+        auto m = mesh::builtin(r.name);
+        ASSERT_TRUE(m) << r.name;
+        const bounds b = m->local_bounds();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(b.extents[i], r.extents[i], 1e-3f) << r.name;
+        EXPECT_NEAR(glm::length(b.center), 0.0f, 1e-4f) << r.name;
+        int inward = 0;
+        for (const auto& sub : m->submeshes)
+            for (std::size_t i = 0; i + 2 < sub.size(); i += 3) {
+                const vec3 a = m->positions[sub[i]], c1 = m->positions[sub[i + 1]],
+                           c2 = m->positions[sub[i + 2]];
+                const vec3 n = m->normals[sub[i]] + m->normals[sub[i + 1]] + m->normals[sub[i + 2]];
+                if (glm::dot(glm::cross(c1 - a, c2 - a), n) <= 0.0f) ++inward;
+            }
+        EXPECT_EQ(inward, 0) << r.name;
+    }
+    EXPECT_EQ(mesh::builtin("Cube"), mesh::builtin("cube")) << "made once, shared";
+    EXPECT_FALSE(mesh::builtin("teapot"));
+}
+
+TEST(ModelTest, GltfIsReadIntoOurAxesWithBlendShapesMaterialsAndClips) {
+    auto m = read_model(std::filesystem::path(TUZK_SOURCE_DIR) / "tests/fixtures/render/models/tri.gltf");
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->meshes.size(), 1u);
+    const mesh& tri = *m->meshes[0];
+    EXPECT_EQ(tri.name, "tri_mesh");
+    ASSERT_EQ(tri.vertex_count(), 3);
+    EXPECT_EQ(tri.positions[1], vec3(-1, 0, 0)) << "x is mirrored";
+    EXPECT_EQ(tri.uvs[2], vec2(0, 0)) << "v runs up";
+    const auto& t = tri.submeshes.at(0);
+    const vec3 face = glm::cross(tri.positions[t[1]] - tri.positions[t[0]],
+                                 tri.positions[t[2]] - tri.positions[t[0]]);
+    EXPECT_GT(glm::dot(face, tri.normals[0]), 0.0f) << "front faces stay front faces";
+    ASSERT_EQ(tri.blend_shape_index("smile"), 0);
+    EXPECT_EQ(tri.blend_shapes[0].delta_positions[0], vec3(0, 0, 1));
+    EXPECT_EQ(m->mesh_materials.at(0).at(0)->color(), (colour{1, 0.5f, 0.25f, 1}));
+
+    ASSERT_EQ(m->nodes.size(), 1u);
+    EXPECT_EQ(m->nodes[0].position, vec3(-1, 2, 3));
+    // A quarter turn about y in the file's axes is a quarter turn the other way in ours.
+    EXPECT_NEAR(to_euler(m->nodes[0].rotation).y, 270.0f, 1e-3f);
+    ASSERT_EQ(m->clips.size(), 1u);
+    EXPECT_EQ(m->clips[0].name, "slide");
+    EXPECT_FLOAT_EQ(m->clips[0].length, 2.0f);
+    EXPECT_EQ(vec3(m->clips[0].channels.at(0).values.at(1)), vec3(-1, 2, 5));
+
+    EXPECT_FALSE(read_model(std::filesystem::path(TUZK_SOURCE_DIR) / "tests/fixtures/render/missing.gltf"));
+}
+
+TEST_F(RenderTest, MeshFieldsNameBuiltInsAndModelMeshes) {
+    object& o = spawn(R"({"name": "m", "components": [
+        {"type": "mesh_renderer", "mesh": "models/tri#tri_mesh"},
+        {"type": "mesh_renderer", "mesh": "builtin/sphere"}]})");
+    auto rs = o.get_all<mesh_renderer>();
+    ASSERT_EQ(rs.size(), 2u);
+    ASSERT_TRUE(rs[0]->mesh_data);
+    EXPECT_EQ(rs[0]->mesh_data->name, "tri_mesh");
+    EXPECT_EQ(rs[1]->mesh_data, mesh::builtin("sphere"));
+}
+
+TEST_F(RenderTest, SkyFollowsTheHourAndCloudsGreyIt) {
+    sky_renderer& sky = spawn(R"({"name": "sky_dome", "components": [{"type": "sky_renderer",
+        "cloud_coverage": 0}]})").get<sky_renderer>()[0];
+    auto brightness = [](const colour& c) { return c.r + c.g + c.b; };
+    sky.hour = 12;
+    const sky_colours noon = sky.colours();
+    sky.hour = 0;
+    const sky_colours night = sky.colours();
+    EXPECT_GT(brightness(noon.top), 3 * brightness(night.top));
+    EXPECT_LT(noon.sun_direction.y, -0.9f) << "noon sun shines down";
+    EXPECT_GT(noon.top.b, noon.top.r) << "a clear day is blue";
+    sky.hour = 12;
+    sky.cloud_coverage = 1;
+    const sky_colours overcast = sky.colours();
+    EXPECT_LT(overcast.top.b - overcast.top.r, noon.top.b - noon.top.r);
+}
+
+TEST_F(RenderTest, CameraMapsWorldPointsToScreenAndRaysBack) {
+    input::set_screen_size(vec2(1280, 720));
+    camera& cam = spawn(R"({"name": "c", "position": [0, 1, -10], "components": [{"type": "camera"}]})")
+                      .get<camera>()[0];
+    const vec3 centre = cam.world_to_screen_point(vec3(0, 1, 0));
+    EXPECT_NEAR(centre.x, 640.0f, 1e-3f);
+    EXPECT_NEAR(centre.y, 360.0f, 1e-3f);
+    EXPECT_NEAR(centre.z, 10.0f, 1e-4f);
+    EXPECT_GT(cam.world_to_screen_point(vec3(1, 1, 0)).x, 640.0f) << "+x is right on screen";
+    EXPECT_GT(cam.world_to_screen_point(vec3(0, 2, 0)).y, 360.0f) << "+y is up";
+    const view_ray r = cam.screen_point_to_ray(vec2(900, 200));
+    const vec3 p = cam.screen_to_world_point(vec3(900, 200, 10));
+    EXPECT_NEAR(glm::length(glm::cross(p - r.origin, r.direction)), 0.0f, 1e-3f);
+    const vec3 back = cam.world_to_screen_point(p);
+    EXPECT_NEAR(back.x, 900.0f, 1e-2f);
+    EXPECT_NEAR(back.y, 200.0f, 1e-2f);
+    cam.rect = vec4(0.25f, 0, 0.5f, 1);
+    EXPECT_NEAR(cam.world_to_screen_point(vec3(0, 1, 0)).x, 640.0f, 1e-3f) << "letterbox keeps the centre";
+    EXPECT_NEAR(cam.aspect(), 640.0f / 720.0f, 1e-5f);
 }
 
 class ParticleTest : public world_test {
