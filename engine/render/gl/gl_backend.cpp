@@ -450,6 +450,7 @@ private:
         if (v.clear == clear_mode::skybox && v.sky) {
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);  // the full-screen triangle's winding is GL's, not ours
             glUseProgram(sky_);
             const mat4 inv = glm::inverse(v.projection * v.view);
             glUniformMatrix4fv(loc(sky_, "u_inv_view_proj"), 1, GL_FALSE, &inv[0][0]);

@@ -336,6 +336,78 @@ TEST_F(RenderTest, CameraMapsWorldPointsToScreenAndRaysBack) {
     EXPECT_NEAR(cam.aspect(), 640.0f / 720.0f, 1e-5f);
 }
 
+// Draws one quad over the screen's lower left quarter, as a canvas would.
+struct test_canvas : ui_source {
+    std::shared_ptr<const texture_base> tex;
+    camera* over = nullptr;
+    camera* ui_camera() const override { return over; }
+    void build_ui(ui_draw_list& out, vec2 size) override {
+        ui_quad q;
+        q.corners[0] = {0, 0};
+        q.corners[1] = {size.x / 2, 0};
+        q.corners[2] = {size.x / 2, size.y / 2};
+        q.corners[3] = {0, size.y / 2};
+        q.tint = colour::yellow;
+        q.tex = tex;
+        out.quads.push_back(q);
+    }
+};
+
+TEST_F(RenderTest, SpritesParticlesAndUiDrawOverTheScene) {
+    REQUIRE_GL();
+    ASSERT_TRUE(load_scene("red_cube"));
+    // A white sprite left of the cube, a particle burst right of it.
+    auto white = std::make_shared<texture>(64, 64);
+    std::vector<colour> px(64 * 64, colour::white);
+    white->set_pixels(px);
+    white->apply();
+    object& s = spawn(R"({"name": "sprite", "position": [-2.5, 0, -1.5],
+        "components": [{"type": "sprite_renderer", "materials": [{"shader": "Sprites/Default"}]}]})");
+    s.get<sprite_renderer>()->image = sprite::from_texture(white);
+    object& p = spawn(R"({"name": "burst", "position": [2.5, 0, -1.5], "components": [
+        {"type": "particle_system", "play_on_awake": false, "start_speed": 0, "shape": "point",
+         "start_size": 0.5, "start_colour": "#00ff00",
+         "materials": [{"shader": "Particles/Standard Unlit"}]}]})");
+    p.get<particle_system>()->emit(1);
+
+    camera& cam = main_camera();
+    test_canvas canvas;
+    canvas.over = &cam;
+    w().system<render_system>().add(&canvas);
+    step_frames(1);
+    w().system<render_system>().remove(&canvas);
+    auto shot = read_back(cam.target_texture);
+
+    const vec3 sp = cam.world_to_screen_point(vec3(-2.5f, 0, -1.5f));
+    const vec3 pp = cam.world_to_screen_point(vec3(2.5f, 0, -1.5f));
+    EXPECT_EQ(shot->get_pixel(static_cast<int>(sp.x), static_cast<int>(sp.y)), colour::white);
+    EXPECT_EQ(shot->get_pixel(static_cast<int>(pp.x), static_cast<int>(pp.y)), colour::green);
+    EXPECT_EQ(shot->get_pixel(20, 20), colour::yellow) << "the canvas quad over the camera's view";
+    EXPECT_GT(shot->get_pixel(300, 170).b, 0.4f) << "outside the quad the scene shows";
+}
+
+TEST_F(RenderTest, SkyFillsTheBackgroundOnEveryFrame) {
+    REQUIRE_GL();
+    ASSERT_TRUE(load_scene("red_cube"));
+    w().find("backdrop")->set_active(false);
+    spawn(R"({"name": "sky_dome", "components": [{"type": "sky_renderer", "hour": 12}]})");
+    camera& cam = main_camera();
+    cam.clear_flags = camera_clear::skybox;
+    // Another camera paints the target red first, so only a sky drawn this frame passes; later
+    // frames run with the GL state the earlier ones left behind.
+    camera& painter = spawn(R"({"name": "painter", "components": [{"type": "camera",
+        "enabled": false, "clear_flags": "solid_colour", "background": "#ff0000",
+        "culling_mask": 0}]})").get<camera>()[0];
+    painter.target_texture = cam.target_texture;
+    for (int frame = 0; frame < 3; ++frame) {
+        painter.render();
+        step_frames(1);
+        const colour c = read_back(cam.target_texture)->get_pixel(160, 170);
+        EXPECT_GT(c.b, 0.5f) << "frame " << frame;
+        EXPECT_GT(c.b, c.r) << "frame " << frame;
+    }
+}
+
 class ParticleTest : public world_test {
 protected:
     particle_system& make(const std::string& fields) {
