@@ -9,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/text_raster.h"
 #include "engine/input/input.h"
 #include "engine/resource/resources.h"
 #include "engine/testing/world_test.h"
@@ -406,6 +407,26 @@ TEST_F(RenderTest, SkyFillsTheBackgroundOnEveryFrame) {
         EXPECT_GT(c.b, 0.5f) << "frame " << frame;
         EXPECT_GT(c.b, c.r) << "frame " << frame;
     }
+}
+
+// The labels themselves are the interface's; this checks that both scripts reach pixels.
+TEST(TextRasterTest, LatinAndJapaneseLinesHaveInkAndWidth) {
+    if (!text_raster::available()) GTEST_SKIP() << "no font installed";
+    text_raster::font_style style;
+    style.size_px = 24;
+    for (const char* line : {"SLOT 1", "こんにちは、世界", "/50点"}) {
+        auto t = text_raster::render_line(line, style);
+        ASSERT_TRUE(t) << line;
+        int w = 0, h = 0;
+        ASSERT_TRUE(text_raster::measure(line, style, w, h));
+        EXPECT_EQ(t->width(), w);
+        EXPECT_GT(w, 24) << line;
+        int ink = 0;
+        for (std::size_t i = 3; i < t->raw().size(); i += 4) ink += t->raw()[i] > 128;
+        EXPECT_GT(ink, 20) << line << ": glyphs drawn, not boxes of nothing";
+    }
+    for (char32_t c : {U'A', U'こ', U'点', U'￥'}) EXPECT_TRUE(text_raster::has_glyph(c, style));
+    EXPECT_FALSE(text_raster::render_line("", style));
 }
 
 class ParticleTest : public world_test {
