@@ -409,6 +409,31 @@ TEST_F(RenderTest, SkyFillsTheBackgroundOnEveryFrame) {
     }
 }
 
+TEST_F(RenderTest, TheSunCastsShadowsOnlyWhenItsLightHasThemOn) {
+    REQUIRE_GL();
+    camera& cam = spawn(R"({"name": "camera", "position": [0, 5, -8], "rotation": [30, 0, 0],
+        "components": [{"type": "camera", "clear_flags": "solid_colour",
+                        "target_texture": {"width": 320, "height": 180}}]})").get<camera>()[0];
+    light& sun = spawn(R"({"name": "sun", "rotation": [60, 0, 0],
+        "components": [{"type": "light", "light_type": "directional"}]})").get<light>()[0];
+    spawn(R"({"name": "box", "position": [0, 1.5, 0], "components": [{"type": "mesh_renderer",
+        "mesh": "builtin/cube", "materials": ["materials/grey"]}]})");
+    spawn(R"({"name": "ground", "components": [{"type": "mesh_renderer",
+        "mesh": "builtin/plane", "materials": ["materials/grey"]}]})");
+    // The box's shadow falls 1.5 / tan 60 ahead of it.
+    const vec3 shade = cam.world_to_screen_point(vec3(0, 0, 0.87f));
+    const vec3 open = cam.world_to_screen_point(vec3(3, 0, 0.87f));
+    for (light_shadows mode : {light_shadows::none, light_shadows::hard, light_shadows::soft}) {
+        sun.shadows = mode;
+        step_frames(1);
+        auto shot = read_back(cam.target_texture);
+        const float dark = shot->get_pixel(static_cast<int>(shade.x), static_cast<int>(shade.y)).r;
+        const float lit = shot->get_pixel(static_cast<int>(open.x), static_cast<int>(open.y)).r;
+        if (mode == light_shadows::none) EXPECT_NEAR(dark, lit, 0.02f);
+        else EXPECT_LT(dark, lit * 0.6f) << "mode " << static_cast<int>(mode);
+    }
+}
+
 // The labels themselves are the interface's; this checks that both scripts reach pixels.
 TEST(TextRasterTest, LatinAndJapaneseLinesHaveInkAndWidth) {
     if (!text_raster::available()) GTEST_SKIP() << "no font installed";
