@@ -104,3 +104,10 @@ std::unique_ptr<gl_surface> create_offscreen_context() {
 }
 
 }  // namespace engine::platform
+
+// Mesa's software rasteriser (and the LLVM it compiles shaders with) drops some of its own
+// allocations when it recompiles shader variants; they are the driver's, not ours, and would
+// otherwise fail every sanitizer run that draws.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n";
+}
