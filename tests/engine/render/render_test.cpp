@@ -9,6 +9,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinning.h"
 #include "engine/render/text_raster.h"
 #include "engine/input/input.h"
 #include "engine/resource/resources.h"
@@ -183,6 +184,31 @@ TEST_F(RenderTest, GrayscaleEffectTurnsTheViewGreyWhileOn) {
     EXPECT_LT(c.g, 0.05f);
 }
 
+TEST_F(RenderTest, BlurSoftensEveryEdgeAndTiltShiftOnlyThoseOutsideItsBand) {
+    REQUIRE_GL();
+    ASSERT_TRUE(load_scene("red_cube"));
+    camera& cam = main_camera();
+    // The cube spans about x 121..199 and y 51..129 of the 320 x 180 view.
+    auto red_near = [&](int x, int y) { return read_back(cam.target_texture)->get_pixel(x, y).r; };
+    step_frames(1);
+    ASSERT_LT(red_near(117, 90), 0.01f) << "sharp left edge";
+    ASSERT_LT(red_near(160, 133), 0.01f) << "sharp bottom edge";
+
+    auto& blur = cam.owner().add<blur_effect>();
+    step_frames(1);
+    EXPECT_GT(red_near(117, 90), 0.02f);
+    EXPECT_GT(red_near(160, 133), 0.02f);
+    blur.set_enabled(false);
+
+    auto& tilt = cam.owner().add<tilt_shift_effect>();
+    tilt.focus = 0.5f;
+    tilt.blur_area = 0.15f;  // rows 63..117 stay sharp
+    tilt.max_blur_size = 6.0f;
+    step_frames(1);
+    EXPECT_LT(red_near(117, 90), 0.01f) << "inside the band";
+    EXPECT_GT(red_near(160, 133), 0.02f) << "outside the band";
+}
+
 TEST_F(RenderTest, FogTurnsFarSurfacesToTheFogColour) {
     REQUIRE_GL();
     ASSERT_TRUE(load_scene("red_cube"));
@@ -257,6 +283,30 @@ TEST(MeshTest, BuiltInShapesHaveTheirSizesAndFaceOutward) {
     }
     EXPECT_EQ(mesh::builtin("Cube"), mesh::builtin("cube")) << "made once, shared";
     EXPECT_FALSE(mesh::builtin("teapot"));
+}
+
+TEST(SkinningTest, BlendShapesThenBonesPoseTheVertices) {
+    mesh m;
+    m.positions = {vec3(0, 0, 0), vec3(0, 1, 0)};
+    m.normals = {vec3(0, 0, -1), vec3(0, 0, -1)};
+    m.submeshes = {{0, 1, 0}};
+    blend_shape smile{"smile", {vec3(0, 0, 2), vec3(0)}, {}};
+    m.blend_shapes = {smile};
+    // Vertex 0 follows bone 0 only; vertex 1 is shared half and half.
+    m.bone_weights = {bone_weight{{0, 0, 0, 0}, {1, 0, 0, 0}}, bone_weight{{0, 1, 0, 0}, {0.5f, 0.5f, 0, 0}}};
+    m.bind_poses = {mat4(1.0f), glm::translate(mat4(1.0f), vec3(0, -1, 0))};
+    const std::vector<mat4> bones = {glm::translate(mat4(1.0f), vec3(10, 0, 0)),
+                                     glm::translate(mat4(1.0f), vec3(0, 1, 0)) *
+                                         glm::mat4_cast(angle_axis(90, vec3(0, 0, 1)))};
+    mesh out;
+    pose_mesh(m, bones, {50}, out);
+    EXPECT_EQ(out.positions[0], vec3(10, 0, 1)) << "half the shape, then the bone";
+    // Bone 1 at rest holds vertex 1 where it is; the blend moves it halfway to bone 0's place.
+    EXPECT_NEAR(out.positions[1].x, 5.0f, 1e-4f);
+    EXPECT_NEAR(out.positions[1].y, 1.0f, 1e-4f);
+    EXPECT_EQ(out.submeshes, m.submeshes);
+    pose_mesh(m, {}, {100}, out);
+    EXPECT_EQ(out.positions[0], vec3(0, 0, 2)) << "no bones: only the shapes";
 }
 
 TEST(ModelTest, GltfIsReadIntoOurAxesWithBlendShapesMaterialsAndClips) {
