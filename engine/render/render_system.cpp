@@ -182,7 +182,7 @@ view_data render_system::build_view(const camera& cam) const {
                 const auto& mat = r->shared_materials[slot];
                 if (!mat) continue;
                 draw_item d{m, i, model, mat, depth, r->sorting_order, r->cast_shadows,
-                            r->receive_shadows};
+                            r->receive_shadows, r->owner().layer()};
                 (mat->transparent() ? v.transparent : v.opaque).push_back(std::move(d));
             }
         }
@@ -215,6 +215,8 @@ view_data render_system::build_view(const camera& cam) const {
                              return a.sorting_order < b.sorting_order;
                          return a.depth > b.depth;
                      });
+    for (const projector* p : projectors_)
+        if (active(p) && p->mat) v.projectors.push_back({p->projection_matrix(), p->mat, p->ignore_layers});
     v.effects = effects_of(cam.owner());
     return v;
 }

@@ -172,7 +172,7 @@ public:
         glDeleteBuffers(1, &stream_vbo_);
         glDeleteVertexArrays(1, &stream_vao_);
         glDeleteVertexArrays(1, &empty_vao_);
-        for (GLuint p : {lit_, sky_, post_, ui_, depth_}) glDeleteProgram(p);
+        for (GLuint p : {lit_, sky_, post_, ui_, depth_, projector_}) glDeleteProgram(p);
         if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
         if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
     }
@@ -188,7 +188,8 @@ public:
         post_ = link(shaders::screen_vs, shaders::post_fs);
         ui_ = link(shaders::ui_vs, shaders::ui_fs);
         depth_ = link(shaders::depth_vs, shaders::depth_fs);
-        if (!lit_ || !sky_ || !post_ || !ui_ || !depth_) return false;
+        projector_ = link(shaders::lit_vs, shaders::projector_fs);
+        if (!lit_ || !sky_ || !post_ || !ui_ || !depth_ || !projector_) return false;
         glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
         const std::uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &white_);
@@ -629,6 +630,43 @@ private:
         glEnable(GL_CULL_FACE);
     }
 
+    void draw_projectors(const view_data& v) {
+        glUseProgram(projector_);
+        const mat4 vp = v.projection * v.view;
+        glUniformMatrix4fv(loc(projector_, "u_view_proj"), 1, GL_FALSE, &vp[0][0]);
+        glUniform1i(loc(projector_, "u_tex"), 0);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        for (const projector_data& p : v.projectors) {
+            const bool multiply = p.mat->shader.find("Multiply") != std::string::npos;
+            if (multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glUniform1i(loc(projector_, "u_multiply"), multiply ? 1 : 0);
+            glUniformMatrix4fv(loc(projector_, "u_to_texture"), 1, GL_FALSE, &p.to_texture[0][0]);
+            const colour c = p.mat->color();
+            glUniform4f(loc(projector_, "u_colour"), c.r, c.g, c.b, c.a);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture_of(p.mat->main_texture().get()));
+            for (const draw_item& d : v.opaque) {
+                if ((static_cast<unsigned>(p.ignore_layers) >> d.layer) & 1u) continue;
+                gpu_mesh& g = upload(*d.geometry);
+                if (d.submesh < 0 || static_cast<std::size_t>(d.submesh) >= g.ranges.size()) continue;
+                glUniformMatrix4fv(loc(projector_, "u_model"), 1, GL_FALSE, &d.model[0][0]);
+                glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
+                glBindVertexArray(g.vao);
+                const auto& [off, count] = g.ranges[static_cast<std::size_t>(d.submesh)];
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(off));
+            }
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glFrontFace(GL_CW);
+        glUseProgram(lit_);
+    }
+
     void draw_scene(const view_data& v) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -638,6 +676,7 @@ private:
         glDepthMask(GL_TRUE);
         scene_uniforms(v);
         for (const draw_item& d : v.opaque) draw_mesh_item(d);
+        if (!v.projectors.empty()) draw_projectors(v);
         // Transparent meshes and billboards together, back to front.
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -773,7 +812,7 @@ private:
     }
 
     platform::gl_surface& surface_;
-    GLuint lit_ = 0, sky_ = 0, post_ = 0, ui_ = 0, depth_ = 0;
+    GLuint lit_ = 0, sky_ = 0, post_ = 0, ui_ = 0, depth_ = 0, projector_ = 0;
     GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
     bool shadow_on_ = false;
     GLuint white_ = 0, empty_vao_ = 0, stream_vao_ = 0, stream_vbo_ = 0;

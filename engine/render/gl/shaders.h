@@ -119,6 +119,24 @@ void main() {
 }
 )";
 
+inline constexpr const char* projector_fs = R"(#version 330 core
+in vec3 v_world;
+out vec4 o_colour;
+uniform mat4 u_to_texture;
+uniform sampler2D u_tex;
+uniform vec4 u_colour;
+uniform int u_multiply;
+void main() {
+    vec4 p = u_to_texture * vec4(v_world, 1.0);
+    if (p.w <= 0.0) discard;
+    vec3 t = p.xyz / p.w;
+    if (any(lessThan(t, vec3(0.0))) || any(greaterThan(t, vec3(1.0)))) discard;
+    vec4 c = texture(u_tex, t.xy) * u_colour;
+    // Multiply darkens toward the texture by its alpha; otherwise it is laid over.
+    o_colour = u_multiply != 0 ? vec4(mix(vec3(1.0), c.rgb, c.a), 1.0) : c;
+}
+)";
+
 inline constexpr const char* depth_vs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 uniform mat4 u_model;

@@ -484,6 +484,22 @@ TEST_F(RenderTest, TheSunCastsShadowsOnlyWhenItsLightHasThemOn) {
     }
 }
 
+TEST_F(RenderTest, ProjectorCastsItsTextureOnlyInsideItsFrustum) {
+    REQUIRE_GL();
+    ASSERT_TRUE(load_scene("red_cube"));
+    w().find("cube")->set_active(false);
+    // A blob shadow pointing at the backdrop from in front of it, 1 unit wide there.
+    spawn(R"({"name": "blob", "position": [0, 0, 2], "components": [{"type": "projector",
+        "orthographic": true, "orthographic_size": 0.5, "near_clip": 0, "far_clip": 2,
+        "material": {"shader": "Projector/Multiply", "properties": {"_Color": "#000000"}}}]})");
+    step_frames(1);
+    auto shot = read_back(main_camera().target_texture);
+    const vec3 in = main_camera().world_to_screen_point(vec3(0, 0, 3));
+    const vec3 out = main_camera().world_to_screen_point(vec3(1.5f, 0, 3));
+    EXPECT_LT(shot->get_pixel(static_cast<int>(in.x), static_cast<int>(in.y)).b, 0.05f);
+    EXPECT_GT(shot->get_pixel(static_cast<int>(out.x), static_cast<int>(out.y)).b, 0.4f);
+}
+
 // The labels themselves are the interface's; this checks that both scripts reach pixels.
 TEST(TextRasterTest, LatinAndJapaneseLinesHaveInkAndWidth) {
     if (!text_raster::available()) GTEST_SKIP() << "no font installed";
