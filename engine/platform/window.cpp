@@ -54,7 +54,7 @@ std::string key_name_for_sdl(int code) {
     std::transform(n.begin(), n.end(), n.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (n == "keypad enter") return "enter";
-    if (n.starts_with("keypad ") && n.size() == 8) return "[" + n.substr(7) + "]";
+    if (n.starts_with("keypad ") && n.size() == 8) return std::string{'[', n[7], ']'};
     if (n == "left gui") return "left cmd";
     if (n == "right gui") return "right cmd";
     return n;

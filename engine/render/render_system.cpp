@@ -272,6 +272,10 @@ void render_system::draw_screen(bool present) {
 }
 
 void render_system::render() {
+    if (surface_ && quality::vsync_count() != vsync_applied_) {
+        vsync_applied_ = quality::vsync_count();
+        surface_->set_vsync(vsync_applied_);
+    }
     // Headless, only cameras with targets draw, and the screen only for a screenshot.
     for (camera* c : sorted_cameras())
         if (c->target_texture) draw_camera(*c);

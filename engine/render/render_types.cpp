@@ -178,7 +178,8 @@ void register_render_loaders() {
     resources::register_loader<texture>(
         image_exts, [](const std::filesystem::path& f, std::string_view) -> std::shared_ptr<texture> {
             auto bytes = read_bytes(f);
-            auto t = bytes ? texture::decode(*bytes) : nullptr;
+            // Content pictures are seen at many sizes: mipmapped.
+            auto t = bytes ? texture::decode(*bytes, texture_format::rgba32, true) : nullptr;
             if (!t) {
                 log::error("texture ", f.string(), " cannot be decoded");
                 return nullptr;

@@ -130,8 +130,8 @@ bool texture::load_image(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::shared_ptr<texture> texture::decode(const std::vector<std::uint8_t>& bytes,
-                                         texture_format format) {
-    auto t = std::make_shared<texture>(0, 0, format);
+                                         texture_format format, bool mipmaps) {
+    auto t = std::make_shared<texture>(0, 0, format, mipmaps);
     if (!t->load_image(bytes)) return nullptr;
     return t;
 }

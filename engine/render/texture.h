@@ -74,7 +74,8 @@ public:
     // Replaces size and pixels from PNG (or JPEG) bytes; false and unchanged when undecodable.
     bool load_image(const std::vector<std::uint8_t>& bytes);
     static std::shared_ptr<texture> decode(const std::vector<std::uint8_t>& bytes,
-                                           texture_format format = texture_format::rgba32);
+                                           texture_format format = texture_format::rgba32,
+                                           bool mipmaps = false);
 
 private:
     texture_format format_;

@@ -441,7 +441,21 @@ private:
         return g.tex;
     }
 
-    GLint loc(GLuint prog, const char* name) { return glGetUniformLocation(prog, name); }
+    // Uniform names are literals, so their addresses key the cache.
+    GLint loc(GLuint prog, const char* name) {
+        const auto key = std::make_pair(prog, name);
+        auto it = locations_.find(key);
+        if (it != locations_.end()) return it->second;
+        const GLint l = glGetUniformLocation(prog, name);
+        locations_.emplace(key, l);
+        return l;
+    }
+    struct loc_hash {
+        std::size_t operator()(const std::pair<GLuint, const char*>& k) const {
+            return std::hash<const void*>()(k.second) ^ (static_cast<std::size_t>(k.first) << 1);
+        }
+    };
+    std::unordered_map<std::pair<GLuint, const char*>, GLint, loc_hash> locations_;
 
     void clear_view(const view_data& v) {
         GLbitfield bits = 0;
