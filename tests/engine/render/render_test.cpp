@@ -6,6 +6,7 @@
 #include "engine/render/image_effects.h"
 #include "engine/render/light.h"
 #include "engine/render/model.h"
+#include "engine/render/model_objects.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
@@ -347,6 +348,21 @@ TEST_F(RenderTest, MeshFieldsNameBuiltInsAndModelMeshes) {
     ASSERT_TRUE(rs[0]->mesh_data);
     EXPECT_EQ(rs[0]->mesh_data->name, "tri_mesh");
     EXPECT_EQ(rs[1]->mesh_data, mesh::builtin("sphere"));
+}
+
+TEST_F(RenderTest, ModelNodesBecomeObjectsWithTheirMeshes) {
+    auto m = resources::load<model>("models/tri");
+    ASSERT_TRUE(m);
+    object& root = build_model_objects(w(), *m);
+    EXPECT_EQ(root.name, "tri");
+    object* node = root.find_child("tri");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->transform().local_position(), vec3(-1, 2, 3));
+    auto* r = node->get<mesh_renderer>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mesh_data, m->meshes[0]);
+    ASSERT_EQ(r->shared_materials.size(), 1u);
+    EXPECT_EQ(r->shared_materials[0]->color(), (colour{1, 0.5f, 0.25f, 1}));
 }
 
 TEST_F(RenderTest, SkyFollowsTheHourAndCloudsGreyIt) {
