@@ -7,6 +7,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/math.h"
 #include "engine/render/texture.h"
+#include "engine/render/registration.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -64,7 +65,7 @@ public:
     static camera* main();
 
 private:
-    bool registered_ = false;
+    registration registered_;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // "ambient": "#404040"}), the sky dome that follows the hour of the day, and the wind zone.
 #include "engine/core/colour.h"
 #include "engine/core/math.h"
+#include "engine/render/registration.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -43,7 +44,7 @@ public:
     sky_colours colours() const;
 
 private:
-    bool registered_ = false;
+    registration registered_;
 };
 
 enum class wind_mode { directional, spherical };

@@ -6,29 +6,29 @@
 namespace engine {
 
 void light::on_enable() {
-    if (registered_) return;
+    if (registered_.on) return;
     world().system<render_system>().add(this);
-    registered_ = true;
+    registered_.on = true;
 }
 
 void light::on_disable() {
-    if (!registered_) return;
+    if (!registered_.on) return;
     if (auto* s = world().find_system<render_system>()) s->remove(this);
-    registered_ = false;
+    registered_.on = false;
 }
 
 void light::on_destroy() { on_disable(); }
 
 void projector::on_enable() {
-    if (registered_) return;
+    if (registered_.on) return;
     world().system<render_system>().add(this);
-    registered_ = true;
+    registered_.on = true;
 }
 
 void projector::on_disable() {
-    if (!registered_) return;
+    if (!registered_.on) return;
     if (auto* s = world().find_system<render_system>()) s->remove(this);
-    registered_ = false;
+    registered_.on = false;
 }
 
 void projector::on_destroy() { on_disable(); }

@@ -2,6 +2,7 @@
 // Lights: directional (the sun), point and spot, with intensity, range and a shadows switch.
 #include "engine/core/colour.h"
 #include "engine/render/material.h"
+#include "engine/render/registration.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -32,7 +33,7 @@ public:
     int culling_mask = -1;
 
 private:
-    bool registered_ = false;
+    registration registered_;
 };
 
 // A texture cast onto the scene from a frustum (decals, blob shadows).
@@ -55,7 +56,7 @@ public:
     mat4 projection_matrix() const;
 
 private:
-    bool registered_ = false;
+    registration registered_;
 };
 
 }  // namespace engine

@@ -144,6 +144,23 @@ TEST_F(RenderTest, HeadlessDrawsNothingUntilACameraHasATargetOrAScreenshotIsAske
     EXPECT_EQ(rs.views_drawn(), 1) << "one screenshot, one draw";
 }
 
+// The phone's frozen shot: one camera's picture shown on a surface another camera sees.
+TEST_F(RenderTest, ARenderTextureShowsOnASurfaceAsItsTexture) {
+    REQUIRE_GL();
+    ASSERT_TRUE(load_scene("red_cube"));
+    auto shot = std::make_shared<render_texture>(64, 64);
+    camera& phone = spawn(R"({"name": "phone", "components": [{"type": "camera", "enabled": false,
+        "clear_flags": "solid_colour", "background": "#00ff00", "culling_mask": 0}]})").get<camera>()[0];
+    phone.target_texture = shot;
+    phone.render();
+    object& screen = spawn(R"({"name": "screen", "position": [0, 0, -2.5], "components": [
+        {"type": "mesh_renderer", "mesh": "builtin/quad",
+         "materials": [{"shader": "Unlit/Texture"}]}]})");
+    screen.get<mesh_renderer>()->first_material()->set_main_texture(shot);
+    step_frames(1);
+    EXPECT_EQ(read_back(main_camera().target_texture)->get_pixel(160, 90), colour::green);
+}
+
 TEST_F(RenderTest, ViewportsSplitOneTargetBetweenCameras) {
     REQUIRE_GL();
     auto rt = std::make_shared<render_texture>(200, 100);
@@ -242,6 +259,26 @@ TEST_F(RenderTest, TransparentSurfacesDrawBackToFrontAfterOpaqueOnes) {
     EXPECT_FLOAT_EQ(v.transparent[0].depth, 8.0f);
     EXPECT_FLOAT_EQ(v.transparent[1].depth, 5.0f);
     EXPECT_FLOAT_EQ(v.transparent[2].depth, 2.0f);
+}
+
+TEST_F(RenderTest, ClonesJoinTheRenderSystemAndLeaveItWhenDestroyed) {
+    auto& rs = w().system<render_system>();
+    object& original = spawn(R"({"name": "lamp", "components": [{"type": "light"},
+        {"type": "camera"}, {"type": "sky_renderer"}, {"type": "projector"},
+        {"type": "mesh_renderer", "mesh": "builtin/cube", "materials": ["materials/grey"]}]})");
+    object* copy = w().instantiate(original, vec3(1, 0, 0), identity_quat());
+    ASSERT_TRUE(copy);
+    w().destroy(&original);
+    step_frames(1);
+    ASSERT_EQ(rs.lights().size(), 1u);
+    EXPECT_EQ(&rs.lights()[0]->owner(), copy);
+    ASSERT_EQ(rs.cameras().size(), 1u);
+    ASSERT_EQ(rs.renderers().size(), 1u);
+    EXPECT_EQ(rs.sky(), copy->get<sky_renderer>());
+    copy->set_active(false);
+    EXPECT_TRUE(rs.lights().empty());
+    EXPECT_TRUE(rs.renderers().empty());
+    EXPECT_EQ(rs.sky(), nullptr);
 }
 
 TEST_F(RenderTest, CullingMaskLeavesOutOtherLayers) {
