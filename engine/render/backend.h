@@ -70,10 +70,10 @@ struct fog_data {
 enum class effect_kind { grayscale, blur, tilt_shift };
 struct effect_data {
     effect_kind kind = effect_kind::grayscale;
-    float amount = 1.0f;      // grayscale strength; blur radius in pixels; tilt-shift blur
-    int iterations = 1;       // blur passes
-    float focus = 0.5f;       // tilt-shift: the sharp band's centre (0 bottom, 1 top)
-    float band = 0.2f;        // tilt-shift: half height of the sharp band
+    float amount = 1.0f;  // grayscale strength; blur radius in pixels; tilt-shift blur
+    int iterations = 1;   // blur passes
+    float focus = 0.5f;   // tilt-shift: the sharp band's centre (0 bottom, 1 top)
+    float band = 0.2f;    // tilt-shift: half height of the sharp band
 };
 
 // The sun's shadow: a depth map from the first directional light that has shadows on.

@@ -13,10 +13,16 @@ enum class light_shadows { none, hard, soft };
 class light : public component {
 public:
     light() = default;
-    light(const light& other) : component(other), type(other.type), color(other.color),
-        intensity(other.intensity), range(other.range), spot_angle(other.spot_angle),
-        shadows(other.shadows), shadow_strength(other.shadow_strength),
-        culling_mask(other.culling_mask) {}
+    light(const light& other)
+        : component(other),
+          type(other.type),
+          color(other.color),
+          intensity(other.intensity),
+          range(other.range),
+          spot_angle(other.spot_angle),
+          shadows(other.shadows),
+          shadow_strength(other.shadow_strength),
+          culling_mask(other.culling_mask) {}
     light& operator=(const light&) = delete;
 
     void on_enable() override;

@@ -15,7 +15,8 @@ object& build_model_objects(world& w, const model& m, object* parent,
     while (!todo.empty()) {
         auto [i, under] = todo.back();
         todo.pop_back();
-        if (i < 0 || i >= static_cast<int>(m.nodes.size()) || nodes[static_cast<std::size_t>(i)]) continue;
+        if (i < 0 || i >= static_cast<int>(m.nodes.size()) || nodes[static_cast<std::size_t>(i)])
+            continue;
         const model_node& n = m.nodes[static_cast<std::size_t>(i)];
         object& o = w.create(n.name, under);
         o.transform().set_local_position(n.position);

@@ -56,8 +56,10 @@ std::shared_ptr<material> renderer::shared_material() const {
 }
 
 void renderer::set_shared_material(std::shared_ptr<material> m) {
-    if (shared_materials.empty()) shared_materials.push_back(std::move(m));
-    else shared_materials.front() = std::move(m);
+    if (shared_materials.empty())
+        shared_materials.push_back(std::move(m));
+    else
+        shared_materials.front() = std::move(m);
 }
 
 void renderer::set_shared_materials(std::vector<std::shared_ptr<material>> list) {

@@ -8,8 +8,8 @@
 #include "engine/core/colour.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
-#include "engine/render/texture.h"
 #include "engine/render/registration.h"
+#include "engine/render/texture.h"
 #include "engine/scene/component.h"
 
 namespace engine {

@@ -387,17 +387,26 @@ private:
             const vec3 n = i < m.normals.size() ? m.normals[i] : vec3(0, 1, 0);
             const vec2 uv = i < m.uvs.size() ? m.uvs[i] : vec2(0.0f);
             const colour c = i < m.colours.size() ? m.colours[i] : colour::white;
-            const float vals[floats_per_vertex] = {m.positions[i].x, m.positions[i].y,
-                                                   m.positions[i].z, n.x, n.y, n.z, uv.x, uv.y,
-                                                   c.r, c.g, c.b, c.a};
+            const float vals[floats_per_vertex] = {m.positions[i].x,
+                                                   m.positions[i].y,
+                                                   m.positions[i].z,
+                                                   n.x,
+                                                   n.y,
+                                                   n.z,
+                                                   uv.x,
+                                                   uv.y,
+                                                   c.r,
+                                                   c.g,
+                                                   c.b,
+                                                   c.a};
             std::memcpy(p, vals, sizeof vals);
         }
         std::vector<std::uint32_t> idx;
         g.ranges.clear();
         for (const auto& sub : m.submeshes) {
-            g.ranges.emplace_back(idx.size() * sizeof(std::uint32_t), static_cast<GLsizei>(sub.size()));
-            for (std::uint32_t i : sub)
-                idx.push_back(i < m.positions.size() ? i : 0);
+            g.ranges.emplace_back(idx.size() * sizeof(std::uint32_t),
+                                  static_cast<GLsizei>(sub.size()));
+            for (std::uint32_t i : sub) idx.push_back(i < m.positions.size() ? i : 0);
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -497,7 +506,8 @@ private:
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
             glGenFramebuffers(1, &shadow_fbo_);
             glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_,
+                                   0);
             glDrawBuffer(GL_NONE);
             glReadBuffer(GL_NONE);
         }
@@ -513,7 +523,8 @@ private:
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         glUseProgram(depth_);
-        glUniformMatrix4fv(loc(depth_, "u_view_proj"), 1, GL_FALSE, &v.shadow.light_view_proj[0][0]);
+        glUniformMatrix4fv(loc(depth_, "u_view_proj"), 1, GL_FALSE,
+                           &v.shadow.light_view_proj[0][0]);
         for (const draw_item& d : v.opaque) {
             if (!d.cast_shadows) continue;
             gpu_mesh& g = upload(*d.geometry);
@@ -521,7 +532,8 @@ private:
             glUniformMatrix4fv(loc(depth_, "u_model"), 1, GL_FALSE, &d.model[0][0]);
             glBindVertexArray(g.vao);
             const auto& [off, count] = g.ranges[static_cast<std::size_t>(d.submesh)];
-            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(off));
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(off));
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
@@ -574,14 +586,14 @@ private:
         for (int i = 0; i < 3; ++i) {
             const texture_base* t = m ? m->get_texture(tex_names[i]).get() : nullptr;
             if (i == 0 && override_tex) t = override_tex;
-            if (i > 0 && t) layers = i;
+            if (i > 0 && t) layers |= 1 << (i - 1);
             glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
             glBindTexture(GL_TEXTURE_2D, texture_of(t));
             const vec2 s = m ? m->get_texture_scale(tex_names[i]) : vec2(1.0f);
             const vec2 o = m ? m->get_texture_offset(tex_names[i]) : vec2(0.0f);
             glUniform4f(loc(lit_, st_u[i]), s.x, s.y, o.x, o.y);
-            const colour c = m && m->has_property(col_names[i]) ? m->get_colour(col_names[i])
-                                                                  : colour::white;
+            const colour c =
+                m && m->has_property(col_names[i]) ? m->get_colour(col_names[i]) : colour::white;
             glUniform4f(loc(lit_, col_u[i]), c.r, c.g, c.b, c.a);
         }
         glActiveTexture(GL_TEXTURE0);
@@ -589,14 +601,16 @@ private:
         const bool unlit = force_unlit || (m && unlit_shader(m->shader));
         glUniform1i(loc(lit_, "u_unlit"), unlit ? 1 : 0);
         const float cutoff = m && m->has_property("_Cutoff") ? m->get_float("_Cutoff") : 0.0f;
-        glUniform1f(loc(lit_, "u_cutoff"), m && m->transparent() ? std::max(cutoff, 0.002f) : cutoff);
+        glUniform1f(loc(lit_, "u_cutoff"),
+                    m && m->transparent() ? std::max(cutoff, 0.002f) : cutoff);
         vec3 emission(0.0f);
         if (m && m->has_property("_EmissionColor")) {
             const colour e = m->get_colour("_EmissionColor");
             emission = vec3(e.r, e.g, e.b);
         }
         // Glow-in-the-dark: self-illumination scales with the power (negative dims).
-        if (m && m->has_property("_IllumPower")) emission += vec3(m->get_float("_IllumPower") * 0.5f);
+        if (m && m->has_property("_IllumPower"))
+            emission += vec3(m->get_float("_IllumPower") * 0.5f);
         glUniform3f(loc(lit_, "u_emission"), emission.x, emission.y, emission.z);
     }
 
@@ -627,10 +641,12 @@ private:
         v.reserve(b.quads.size() * 6 * floats_per_vertex);
         static const int order[6] = {0, 1, 2, 0, 2, 3};
         for (const auto& q : b.quads) {
-            const vec2 uv[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
+            const vec2 uv[4] = {
+                {q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
             for (int k : order) {
                 const vec3& p = q.corners[k];
-                const float vals[floats_per_vertex] = {p.x, p.y, p.z, 0, 0, -1, uv[k].x, uv[k].y,
+                const float vals[floats_per_vertex] = {p.x,      p.y,      p.z,      0,
+                                                       0,        -1,       uv[k].x,  uv[k].y,
                                                        q.tint.r, q.tint.g, q.tint.b, q.tint.a};
                 v.insert(v.end(), vals, vals + floats_per_vertex);
             }
@@ -655,8 +671,10 @@ private:
         glPolygonOffset(-1.0f, -1.0f);
         for (const projector_data& p : v.projectors) {
             const bool multiply = p.mat->shader.find("Multiply") != std::string::npos;
-            if (multiply) glBlendFunc(GL_DST_COLOR, GL_ZERO);
-            else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            if (multiply)
+                glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glUniform1i(loc(projector_, "u_multiply"), multiply ? 1 : 0);
             glUniformMatrix4fv(loc(projector_, "u_to_texture"), 1, GL_FALSE, &p.to_texture[0][0]);
             const colour c = p.mat->color();
@@ -666,12 +684,14 @@ private:
             for (const draw_item& d : v.opaque) {
                 if ((static_cast<unsigned>(p.ignore_layers) >> d.layer) & 1u) continue;
                 gpu_mesh& g = upload(*d.geometry);
-                if (d.submesh < 0 || static_cast<std::size_t>(d.submesh) >= g.ranges.size()) continue;
+                if (d.submesh < 0 || static_cast<std::size_t>(d.submesh) >= g.ranges.size())
+                    continue;
                 glUniformMatrix4fv(loc(projector_, "u_model"), 1, GL_FALSE, &d.model[0][0]);
                 glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
                 glBindVertexArray(g.vao);
                 const auto& [off, count] = g.ranges[static_cast<std::size_t>(d.submesh)];
-                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(off));
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(off));
             }
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
@@ -704,8 +724,10 @@ private:
                 mesh_next = a.sorting_order != b.sorting_order ? a.sorting_order < b.sorting_order
                                                                : a.depth >= b.depth;
             }
-            if (mesh_next) draw_mesh_item(v.transparent[i++]);
-            else draw_billboards(v.billboards[j++]);
+            if (mesh_next)
+                draw_mesh_item(v.transparent[i++]);
+            else
+                draw_billboards(v.billboards[j++]);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -736,11 +758,12 @@ private:
             while (end < ui.quads.size() && ui.quads[end].tex == first.tex &&
                    ui.quads[end].clip == first.clip && ui.quads[end].clip_rect == first.clip_rect) {
                 const ui_quad& q = ui.quads[end];
-                const vec2 uv[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
+                const vec2 uv[4] = {
+                    {q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
                 for (int k : order) {
-                    const float vals[floats_per_vertex] = {q.corners[k].x, q.corners[k].y, 0, 0, 0, 0,
-                                                           uv[k].x, uv[k].y, q.tint.r, q.tint.g,
-                                                           q.tint.b, q.tint.a};
+                    const float vals[floats_per_vertex] = {
+                        q.corners[k].x, q.corners[k].y, 0,        0,        0,        0,
+                        uv[k].x,        uv[k].y,        q.tint.r, q.tint.g, q.tint.b, q.tint.a};
                     v.insert(v.end(), vals, vals + floats_per_vertex);
                 }
                 ++end;
