@@ -562,14 +562,17 @@ TEST_F(RenderTest, PointAndSpotLightsReachAsFarAsTheirRangeAndCone) {
                          row{R"("light_type": "point", "range": 2)", false},
                          row{R"("light_type": "spot", "range": 6, "spot_angle": 30)", false}}) {
         object& l = spawn(std::string(R"({"name": "lamp", "position": [0, 0, 1.5],
-            "components": [{"type": "light", "intensity": 2, )") + r.light + "}]}");
+            "components": [{"type": "light", "intensity": 2, )") +
+                          r.light + "}]}");
         step_frames(1);
         auto shot = read_back(cam.target_texture);
         const float lit = shot->get_pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)).b;
         const float away = shot->get_pixel(static_cast<int>(side.x), static_cast<int>(side.y)).b;
         EXPECT_GT(lit, 0.1f) << r.light;
-        if (r.side_lit) EXPECT_GT(away, 0.02f) << r.light;
-        else EXPECT_LT(away, 0.005f) << r.light;
+        if (r.side_lit)
+            EXPECT_GT(away, 0.02f) << r.light;
+        else
+            EXPECT_LT(away, 0.005f) << r.light;
         w().destroy(&l);
         step_frames(1);
     }
