@@ -1,5 +1,7 @@
 #include "engine/data/png.h"
 
+#include <algorithm>
+
 #include <climits>
 
 #include "engine/core/log.h"
@@ -7,6 +9,9 @@
 // The one place stb is compiled. PNG only: other formats are not ours to read.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_TGA
 #define STBI_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STBI_WRITE_NO_STDIO
@@ -47,7 +52,22 @@ std::vector<std::uint8_t> encode(std::span<const std::uint8_t> pixels, int width
     return out;
 }
 
+namespace {
+bool is_png(std::span<const std::uint8_t> b) {
+    static constexpr std::uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    return b.size() >= 8 && std::equal(sig, sig + 8, b.begin());
+}
+}  // namespace
+
 std::optional<image> decode(std::span<const std::uint8_t> bytes) {
+    if (!bytes.empty() && !is_png(bytes)) {
+        log::warn("png: the data is not a PNG");
+        return std::nullopt;
+    }
+    return decode_image(bytes);
+}
+
+std::optional<image> decode_image(std::span<const std::uint8_t> bytes) {
     if (bytes.empty() || bytes.size() > INT_MAX) {
         log::warn("png: no data to decode");
         return std::nullopt;
@@ -56,7 +76,7 @@ std::optional<image> decode(std::span<const std::uint8_t> bytes) {
     stbi_uc* px =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!px) {
-        log::warn("png: cannot decode: ", stbi_failure_reason());
+        log::warn("image: cannot decode: ", stbi_failure_reason());
         return std::nullopt;
     }
     image img;

@@ -26,5 +26,7 @@ inline std::vector<std::uint8_t> encode(const image& img) {
 // Any PNG (grey, palette, 16-bit and so on) as RGBA8; nullopt, with a warning, for data that
 // is not a readable PNG.
 std::optional<image> decode(std::span<const std::uint8_t> bytes);
+// Texture files: PNG, JPEG, BMP or TGA as RGBA8; nullopt, with a warning, when unreadable.
+std::optional<image> decode_image(std::span<const std::uint8_t> bytes);
 
 }  // namespace engine::png
