@@ -45,11 +45,14 @@ public:
     virtual void on_trigger_exit(collider&) {}
     virtual void on_collision_enter(const collision&) {}
     virtual void on_collision_exit(const collision&) {}
-    virtual void on_pointer_down(const pointer_event&) {}
-    virtual void on_pointer_up(const pointer_event&) {}
-    virtual void on_pointer_enter(const pointer_event&) {}
-    virtual void on_pointer_exit(const pointer_event&) {}
-    virtual void on_pointer_click(const pointer_event&) {}
+    // The base pointer hooks mark the event unhandled, so the UI passes it on to the parent
+    // (a button's label hands its click to the button).
+    virtual void on_pointer_down(const pointer_event&) { pointer_unhandled = true; }
+    virtual void on_pointer_up(const pointer_event&) { pointer_unhandled = true; }
+    virtual void on_pointer_enter(const pointer_event&) { pointer_unhandled = true; }
+    virtual void on_pointer_exit(const pointer_event&) { pointer_unhandled = true; }
+    virtual void on_pointer_click(const pointer_event&) { pointer_unhandled = true; }
+    static inline bool pointer_unhandled = false;
     virtual void on_disable() {}
     virtual void on_destroy() {}
 

@@ -1,10 +1,13 @@
 #include "engine/scene/engine_types.h"
 
 #include "engine/scene/type_registry.h"
+#include "engine/ui/ui_types.h"
 
 namespace engine {
 
 // Each module adds its registration call here.
-void register_engine_types(type_registry&) {}
+void register_engine_types(type_registry& r) {
+    register_ui_types(r);
+}
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/scene/engine_types.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/type_registry.h"
+#include "engine/ui/rect_transform.h"
 
 namespace engine {
 
@@ -29,6 +30,7 @@ void world_test::SetUp() {
     register_engine_types(type_registry::global());
     time::detail::reset();
     input::reset();
+    input::set_screen_size(vec2(1920.0f, 1080.0f));
     statics::reset_all();
     random::seed(12345);
     static std::mt19937_64 names(std::random_device{}());
@@ -117,6 +119,16 @@ bool world_test::click(const std::string& path) {
             if (c && c->is_active_and_enabled())
                 world::guarded("pointer", c.get(), [&] { (c.get()->*hook)(ev); });
     }
+    return true;
+}
+
+bool world_test::tap_ui(const std::string& path) {
+    object* o = world_->find(path);
+    if (!o) return false;
+    const rect_frame f = frame_of(*o);
+    const vec2 at = f.screen_point(f.local.center());
+    tap(at.x, at.y);
+    step_frames(2);
     return true;
 }
 

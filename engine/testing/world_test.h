@@ -44,6 +44,10 @@ protected:
     void tap(float x, float y);
     // Delivers pointer down, up and click to the components of the active object at path.
     bool click(const std::string& path);
+    // Taps the middle of the UI object at path on the screen and steps the two frames of the
+    // press, so the tap goes through the UI's hit test like a player's; false when there is
+    // no such object.
+    bool tap_ui(const std::string& path);
 
     // Errors logged from now on that contain this text do not fail the test.
     void expect_error(const std::string& fragment);
