@@ -10,15 +10,10 @@ namespace engine::platform {
 
 namespace {
 
+// One context for the whole process, made on first use and kept to the end: drivers keep
+// state per display, and a display torn down and made again per test leaks inside Mesa.
 class egl_context : public gl_surface {
 public:
-    ~egl_context() override {
-        if (display_ == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-        eglTerminate(display_);
-    }
 
     bool init() {
         // Client extensions: the EXT entry point works whatever EGL version epoxy detects.
@@ -83,10 +78,36 @@ private:
 
 }  // namespace
 
+namespace {
+// Hands out the one context; each owner may drop its handle freely.
+class shared_context : public gl_surface {
+public:
+    explicit shared_context(egl_context& c) : c_(c) {}
+    bool make_current() override { return c_.make_current(); }
+    bool has_window() const override { return false; }
+    std::string description() const override { return c_.description(); }
+
+private:
+    egl_context& c_;
+};
+}  // namespace
+
 std::unique_ptr<gl_surface> create_offscreen_context() {
-    auto c = std::make_unique<egl_context>();
-    if (!c->init()) return nullptr;
-    return c;
+    static egl_context* context = [] {
+        auto* c = new egl_context();
+        if (c->init()) return c;
+        delete c;
+        return static_cast<egl_context*>(nullptr);
+    }();
+    if (!context) return nullptr;
+    return std::make_unique<shared_context>(*context);
 }
 
 }  // namespace engine::platform
+
+// Mesa's software rasteriser (and the LLVM it compiles shaders with) drops some of its own
+// allocations when it recompiles shader variants; they are the driver's, not ours, and would
+// otherwise fail every sanitizer run that draws.
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libLLVM\n";
+}

@@ -23,6 +23,8 @@ struct draw_item {
     std::shared_ptr<const material> mat;
     float depth = 0.0f;  // distance from the camera along its view
     int sorting_order = 0;
+    bool cast_shadows = true;
+    bool receive_shadows = true;
 };
 
 // Camera-facing quads, already placed in world space (sprites and particles).
@@ -66,6 +68,14 @@ struct effect_data {
     float band = 0.2f;        // tilt-shift: half height of the sharp band
 };
 
+// The sun's shadow: a depth map from the first directional light that has shadows on.
+struct shadow_data {
+    bool enabled = false;
+    mat4 light_view_proj{1.0f};  // world to the light's clip space
+    float strength = 1.0f;
+    bool soft = false;
+};
+
 enum class clear_mode { skybox, solid_colour, depth_only, nothing };
 
 struct view_data {
@@ -81,6 +91,7 @@ struct view_data {
     colour ambient{0.2f, 0.2f, 0.2f, 1.0f};
     fog_data fog;
     std::vector<light_data> lights;  // the first few count
+    shadow_data shadow;              // for lights[0]
     std::vector<draw_item> opaque;   // front to back
     std::vector<draw_item> transparent;  // back to front, merged with billboards by depth
     std::vector<billboard_batch> billboards;

@@ -11,6 +11,7 @@
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/image_effects.h"
 #include "engine/render/light.h"
+#include "engine/render/quality.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/type_registry.h"
 
@@ -151,6 +152,21 @@ view_data render_system::build_view(const camera& cam) const {
     }
 
     view_basis basis{v.camera_position, ct.right(), ct.up(), ct.forward()};
+    // The sun's shadow covers a box in front of the camera.
+    if (quality::shadows() && !ls.empty() && ls.front()->type == light_type::directional &&
+        ls.front()->shadows != light_shadows::none) {
+        constexpr float shadow_distance = 40.0f;  // units in front of the camera
+        const float radius = shadow_distance * 0.5f;
+        const vec3 centre = v.camera_position + basis.forward * radius;
+        const vec3 dir = glm::normalize(ls.front()->transform().forward());
+        const vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+        const mat4 view = glm::lookAtLH(centre - dir * radius * 2.0f, centre, up);
+        const mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+        v.shadow.enabled = true;
+        v.shadow.light_view_proj = proj * view;
+        v.shadow.strength = std::clamp(ls.front()->shadow_strength, 0.0f, 1.0f);
+        v.shadow.soft = ls.front()->shadows == light_shadows::soft;
+    }
     for (const renderer* r : renderers_) {
         if (!active(r) || !r->visible_in_layer(cam.culling_mask)) continue;
         std::shared_ptr<const mesh> m;
@@ -165,7 +181,8 @@ view_data render_system::build_view(const camera& cam) const {
                     std::min<int>(i, static_cast<int>(r->shared_materials.size()) - 1));
                 const auto& mat = r->shared_materials[slot];
                 if (!mat) continue;
-                draw_item d{m, i, model, mat, depth, r->sorting_order};
+                draw_item d{m, i, model, mat, depth, r->sorting_order, r->cast_shadows,
+                            r->receive_shadows};
                 (mat->transparent() ? v.transparent : v.opaque).push_back(std::move(d));
             }
         }

@@ -172,7 +172,9 @@ public:
         glDeleteBuffers(1, &stream_vbo_);
         glDeleteVertexArrays(1, &stream_vao_);
         glDeleteVertexArrays(1, &empty_vao_);
-        for (GLuint p : {lit_, sky_, post_, ui_}) glDeleteProgram(p);
+        for (GLuint p : {lit_, sky_, post_, ui_, depth_}) glDeleteProgram(p);
+        if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+        if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
     }
 
     bool init() {
@@ -185,7 +187,8 @@ public:
         sky_ = link(shaders::screen_vs, shaders::sky_fs);
         post_ = link(shaders::screen_vs, shaders::post_fs);
         ui_ = link(shaders::ui_vs, shaders::ui_fs);
-        if (!lit_ || !sky_ || !post_ || !ui_) return false;
+        depth_ = link(shaders::depth_vs, shaders::depth_fs);
+        if (!lit_ || !sky_ || !post_ || !ui_ || !depth_) return false;
         glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
         const std::uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &white_);
@@ -238,6 +241,7 @@ public:
         pixel_rect vp = clip_rect(v.viewport, dest->w, dest->h);
         if (vp.width <= 0 || vp.height <= 0) return;
 
+        if (v.shadow.enabled) draw_shadow_map(v);
         // With effects the view is drawn into a scratch target, then filtered into place.
         target* draw = dest;
         pixel_rect draw_vp = vp;
@@ -450,6 +454,7 @@ private:
         if (v.clear == clear_mode::skybox && v.sky) {
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);  // the full-screen triangle's winding is GL's, not ours
             glUseProgram(sky_);
             const mat4 inv = glm::inverse(v.projection * v.view);
             glUniformMatrix4fv(loc(sky_, "u_inv_view_proj"), 1, GL_FALSE, &inv[0][0]);
@@ -461,8 +466,61 @@ private:
         }
     }
 
+    static constexpr int shadow_size = 2048;  // texels per side
+
+    void draw_shadow_map(const view_data& v) {
+        if (!shadow_fbo_) {
+            glGenTextures(1, &shadow_tex_);
+            glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size, shadow_size, 0,
+                         GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glGenFramebuffers(1, &shadow_fbo_);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        glViewport(0, 0, shadow_size, shadow_size);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // Both faces cast: thin planes and open meshes still shade what lies under them.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(depth_);
+        glUniformMatrix4fv(loc(depth_, "u_view_proj"), 1, GL_FALSE, &v.shadow.light_view_proj[0][0]);
+        for (const draw_item& d : v.opaque) {
+            if (!d.cast_shadows) continue;
+            gpu_mesh& g = upload(*d.geometry);
+            if (d.submesh < 0 || static_cast<std::size_t>(d.submesh) >= g.ranges.size()) continue;
+            glUniformMatrix4fv(loc(depth_, "u_model"), 1, GL_FALSE, &d.model[0][0]);
+            glBindVertexArray(g.vao);
+            const auto& [off, count] = g.ranges[static_cast<std::size_t>(d.submesh)];
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT, reinterpret_cast<const void*>(off));
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
     void scene_uniforms(const view_data& v) {
         glUseProgram(lit_);
+        shadow_on_ = v.shadow.enabled;
+        glUniformMatrix4fv(loc(lit_, "u_shadow_vp"), 1, GL_FALSE, &v.shadow.light_view_proj[0][0]);
+        glUniform1f(loc(lit_, "u_shadow_strength"), v.shadow.strength);
+        glUniform1i(loc(lit_, "u_shadow_soft"), v.shadow.soft ? 1 : 0);
+        glUniform1i(loc(lit_, "u_shadow_map"), 3);
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+        glActiveTexture(GL_TEXTURE0);
         const mat4 vp = v.projection * v.view;
         glUniformMatrix4fv(loc(lit_, "u_view_proj"), 1, GL_FALSE, &vp[0][0]);
         glUniform3f(loc(lit_, "u_ambient"), v.ambient.r, v.ambient.g, v.ambient.b);
@@ -531,6 +589,7 @@ private:
         gpu_mesh& g = upload(*d.geometry);
         if (d.submesh < 0 || static_cast<std::size_t>(d.submesh) >= g.ranges.size()) return;
         material_uniforms(d.mat.get(), nullptr, false);
+        glUniform1i(loc(lit_, "u_shadow_on"), shadow_on_ && d.receive_shadows ? 1 : 0);
         glUniformMatrix4fv(loc(lit_, "u_model"), 1, GL_FALSE, &d.model[0][0]);
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
         glUniformMatrix3fv(loc(lit_, "u_normal_mat"), 1, GL_FALSE, &nm[0][0]);
@@ -544,6 +603,7 @@ private:
     void draw_billboards(const billboard_batch& b) {
         if (b.quads.empty()) return;
         material_uniforms(b.mat.get(), b.tex.get(), true);
+        glUniform1i(loc(lit_, "u_shadow_on"), 0);
         const mat4 id(1.0f);
         glUniformMatrix4fv(loc(lit_, "u_model"), 1, GL_FALSE, &id[0][0]);
         const glm::mat3 nm(1.0f);
@@ -713,7 +773,9 @@ private:
     }
 
     platform::gl_surface& surface_;
-    GLuint lit_ = 0, sky_ = 0, post_ = 0, ui_ = 0;
+    GLuint lit_ = 0, sky_ = 0, post_ = 0, ui_ = 0, depth_ = 0;
+    GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
+    bool shadow_on_ = false;
     GLuint white_ = 0, empty_vao_ = 0, stream_vao_ = 0, stream_vbo_ = 0;
     GLint max_samples_ = 1;
     target screen_;
