@@ -238,7 +238,10 @@ void cs_gui_btns::f_set_color() {
 }
 
 void cs_gui_btns::f_set_lang(engine::ref<engine::object> entry) {
+    // The tapped object carries the entry, or is the list row holding it.
     auto* p = entry ? entry->get<cs_plang>() : nullptr;
+    if (!p && entry)
+        if (engine::object* lang = entry->find_child("gui_lang")) p = lang->get<cs_plang>();
     if (!p) return;
     cs_main::sett.lang = p->lang_code;
     cs_main::sett.langfull = p->language;
