@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 
 #include "engine/data/data_folder.h"
@@ -50,32 +49,32 @@ protected:
 TEST_F(CsSettingsTest, EachButtonCyclesItsSettingAndLabel) {
     struct row {
         const char* button;
-        void (cs_settings::*press)();
-        std::function<void()> store;  // the value before the first press
+        void (*press)(cs_settings&);
+        void (*store)(settings&);  // the value before the first press
         std::vector<std::string> labels;
     };
     settings& s = cs_main::sett;
     const row rows[] = {
-        {"btn_movement", &cs_settings::f_set_movement, [&] { s.scheme = 7; },
+        {"btn_movement", [](cs_settings& c) { c.f_set_movement(); }, [](settings& v) { v.scheme = 7; },
          {"Direction", "Rotate", "Direction"}},
-        {"btn_ratio", &cs_settings::f_set_ratio, [&] { s.aratio = 5; },
+        {"btn_ratio", [](cs_settings& c) { c.f_set_ratio(); }, [](settings& v) { v.aratio = 5; },
          {"Free", "Free", "16:9", "18:9"}},
-        {"btn_music", &cs_settings::f_set_music, [&] { s.music = 1; }, {"On", "Off", "On"}},
-        {"btn_scroll", &cs_settings::f_set_scroll, [&] { s.scroll = 0; }, {"x0", "x1", "x2", "x0"}},
-        {"btn_sensitivity", &cs_settings::f_set_sensitivity, [&] { s.sensitivity = 1.0f; },
+        {"btn_music", [](cs_settings& c) { c.f_set_music(); }, [](settings& v) { v.music = 1; }, {"On", "Off", "On"}},
+        {"btn_scroll", [](cs_settings& c) { c.f_set_scroll(); }, [](settings& v) { v.scroll = 0; }, {"x0", "x1", "x2", "x0"}},
+        {"btn_sensitivity", [](cs_settings& c) { c.f_set_sensitivity(); }, [](settings& v) { v.sensitivity = 1.0f; },
          {"x1", "x1.25", "x1.5", "x1.75", "x2", "x0.5", "x0.75", "x1"}},
-        {"btn_aa", &cs_settings::f_set_aa, [&] { s.aa = 1; }, {"x1", "x8", "Off", "x2", "x4"}},
-        {"btn_vsync", &cs_settings::f_set_vsync, [&] { s.vsync = 3; }, {"On", "On"}},
-        {"btn_vsync", &cs_settings::f_set_vsync, [&] { s.vsync = 1; }, {"On", "Off", "On"}},
-        {"btn_fps", &cs_settings::f_set_fps, [&] { s.fps = 0; }, {"Off", "On", "Off"}},
+        {"btn_aa", [](cs_settings& c) { c.f_set_aa(); }, [](settings& v) { v.aa = 1; }, {"x1", "x8", "Off", "x2", "x4"}},
+        {"btn_vsync", [](cs_settings& c) { c.f_set_vsync(); }, [](settings& v) { v.vsync = 3; }, {"On", "On"}},
+        {"btn_vsync", [](cs_settings& c) { c.f_set_vsync(); }, [](settings& v) { v.vsync = 1; }, {"On", "Off", "On"}},
+        {"btn_fps", [](cs_settings& c) { c.f_set_fps(); }, [](settings& v) { v.fps = 0; }, {"Off", "On", "Off"}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.button);
-        r.store();
+        r.store(s);
         sett->f_update_sett();
         std::vector<std::string> seen{shown(r.button)};
         for (std::size_t i = 1; i < r.labels.size(); ++i) {
-            (sett->*r.press)();
+            r.press(*sett);
             seen.push_back(shown(r.button));
         }
         if (std::string(r.button) == "btn_ratio") seen[0] = "Free";  // 5 leaves the label as it was

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/data/data_folder.h"
 #include "engine/data/device_id.h"
 #include "engine/platform/gl_surface.h"
@@ -17,8 +19,13 @@ namespace {
 
 namespace data_folder = engine::data_folder;
 
+// llvmpipe draws on its own worker threads; the leak checker of sanitizer runs sometimes
+// crashes stopping them at exit, so these tests draw on the calling thread.
 bool gl_available() {
-    static const bool ok = engine::platform::create_offscreen_context() != nullptr;
+    static const bool ok = [] {
+        setenv("LP_NUM_THREADS", "0", 0);
+        return engine::platform::create_offscreen_context() != nullptr;
+    }();
     return ok;
 }
 
@@ -109,6 +116,8 @@ TEST_F(CsPhoneTest, APhotoIsA1280By720PictureOfTheSceneRecordedOnceWritten) {
     EXPECT_EQ(cs_main::player.photo, (std::vector<std::string>{"1"}));
     EXPECT_EQ(cs_main::storage.inventory[5], "90900/0/1");
     EXPECT_TRUE(phone->cam_update);  // live again
+    phone->f_pcamera_disable();
+    EXPECT_FALSE(phone->render_tex);
 }
 
 TEST_F(CsPhoneTest, PhotoNumbersFillGapsAndRefuseWhenFullOrTheBagIs) {
