@@ -25,8 +25,12 @@ struct full_slot {
         engine::data_folder::set_root(dir);
         engine::set_device_id_for_tests("0f1e2d3c-4b5a-4697-a8b9-c0d1e2f30415");
         for (auto& rack : cs_main::storage.racks)
-            for (std::size_t i = 0; i < rack.items.size(); ++i)
-                rack.items[i] = "9" + std::to_string(4000 + i) + "/100/" + std::to_string(i);
+            for (std::size_t i = 0; i < rack.items.size(); ++i) {
+                std::string v = std::to_string(94000 + i);
+                v += "/100/";
+                v += std::to_string(i);
+                rack.items[i] = std::move(v);
+            }
         for (auto& slot : cs_main::storage.inventory) slot = "30001/80/2";
         for (int i = 0; i < 200; ++i) cs_main::player.exp1.push_back(std::to_string(50000 + i));
         for (auto& g : cs_main::girls) {

@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     (void)ready;
     game::settings s;
-    const bool read =
-        game::cs_save::read_settings({reinterpret_cast<const char*>(data), size}, s);
+    const bool read = game::cs_save::read_settings({reinterpret_cast<const char*>(data), size}, s);
     if (!read && s.lang != "en") __builtin_trap();  // a failed read leaves the defaults
     const int aa = game::cs_settings::applied_aa(s.aa);
     if (aa != 0 && aa != 2 && aa != 4 && aa != 8) __builtin_trap();

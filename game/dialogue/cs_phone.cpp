@@ -116,7 +116,8 @@ void cs_phone::f_phone_reset() {
     }
     cs_main::gui_state = "phone";
     show(pbtns, true);
-    for (auto* b : {&pbtn_delete, &pbtn_zoom, &pbtn_snap, &pbtn_selfie, &pbtn_save}) show(*b, false);
+    for (auto* b : {&pbtn_delete, &pbtn_zoom, &pbtn_snap, &pbtn_selfie, &pbtn_save})
+        show(*b, false);
     cs_main* m = manager();
     if (m) m->f_weekday_update();
     if (cs_main::mobile && pbtns) show(pbtns->find_child("gui_pbtn_controls"), false);
@@ -156,8 +157,10 @@ void cs_phone::on_update() {
     if (cs_main::gui_state != "phone_zoom" && cs_main::gui_state != "phone_selfie") return;
     if (phone_overlay && phone_overlay->active_self()) {
         if (auto* g = graphic_of(phone_overlay)) {
-            if (g->colour.a > 0.0f) g->set_alpha(g->colour.a - 0.05f);
-            else phone_overlay->set_active(false);
+            if (g->colour.a > 0.0f)
+                g->set_alpha(g->colour.a - 0.05f);
+            else
+                phone_overlay->set_active(false);
         }
     }
     if (pbtn_zoom)

@@ -26,10 +26,11 @@ protected:
         GameTest::SetUp();
         start();
         save = &root->add<cs_save>();
-        std::string json = R"({"name": "gui_settings", "components": [{"type": "cs_settings"}], "children": [)";
-        const char* buttons[] = {"btn_movement", "btn_ratio", "btn_shadows", "btn_music",
-                                 "btn_scroll",   "btn_aa",    "btn_vsync",   "btn_fps",
-                                 "btn_sensitivity"};
+        std::string json =
+            R"({"name": "gui_settings", "components": [{"type": "cs_settings"}], "children": [)";
+        const char* buttons[] = {"btn_movement", "btn_ratio",  "btn_shadows",
+                                 "btn_music",    "btn_scroll", "btn_aa",
+                                 "btn_vsync",    "btn_fps",    "btn_sensitivity"};
         for (const char* b : buttons) json += label(b) + ",";
         json.back() = ']';
         json += "}";
@@ -55,18 +56,42 @@ TEST_F(CsSettingsTest, EachButtonCyclesItsSettingAndLabel) {
     };
     settings& s = cs_main::sett;
     const row rows[] = {
-        {"btn_movement", [](cs_settings& c) { c.f_set_movement(); }, [](settings& v) { v.scheme = 7; },
+        {"btn_movement",
+         [](cs_settings& c) { c.f_set_movement(); },
+         [](settings& v) { v.scheme = 7; },
          {"Direction", "Rotate", "Direction"}},
-        {"btn_ratio", [](cs_settings& c) { c.f_set_ratio(); }, [](settings& v) { v.aratio = 5; },
+        {"btn_ratio",
+         [](cs_settings& c) { c.f_set_ratio(); },
+         [](settings& v) { v.aratio = 5; },
          {"Free", "Free", "16:9", "18:9"}},
-        {"btn_music", [](cs_settings& c) { c.f_set_music(); }, [](settings& v) { v.music = 1; }, {"On", "Off", "On"}},
-        {"btn_scroll", [](cs_settings& c) { c.f_set_scroll(); }, [](settings& v) { v.scroll = 0; }, {"x0", "x1", "x2", "x0"}},
-        {"btn_sensitivity", [](cs_settings& c) { c.f_set_sensitivity(); }, [](settings& v) { v.sensitivity = 1.0f; },
+        {"btn_music",
+         [](cs_settings& c) { c.f_set_music(); },
+         [](settings& v) { v.music = 1; },
+         {"On", "Off", "On"}},
+        {"btn_scroll",
+         [](cs_settings& c) { c.f_set_scroll(); },
+         [](settings& v) { v.scroll = 0; },
+         {"x0", "x1", "x2", "x0"}},
+        {"btn_sensitivity",
+         [](cs_settings& c) { c.f_set_sensitivity(); },
+         [](settings& v) { v.sensitivity = 1.0f; },
          {"x1", "x1.25", "x1.5", "x1.75", "x2", "x0.5", "x0.75", "x1"}},
-        {"btn_aa", [](cs_settings& c) { c.f_set_aa(); }, [](settings& v) { v.aa = 1; }, {"x1", "x8", "Off", "x2", "x4"}},
-        {"btn_vsync", [](cs_settings& c) { c.f_set_vsync(); }, [](settings& v) { v.vsync = 3; }, {"On", "On"}},
-        {"btn_vsync", [](cs_settings& c) { c.f_set_vsync(); }, [](settings& v) { v.vsync = 1; }, {"On", "Off", "On"}},
-        {"btn_fps", [](cs_settings& c) { c.f_set_fps(); }, [](settings& v) { v.fps = 0; }, {"Off", "On", "Off"}},
+        {"btn_aa",
+         [](cs_settings& c) { c.f_set_aa(); },
+         [](settings& v) { v.aa = 1; },
+         {"x1", "x8", "Off", "x2", "x4"}},
+        {"btn_vsync",
+         [](cs_settings& c) { c.f_set_vsync(); },
+         [](settings& v) { v.vsync = 3; },
+         {"On", "On"}},
+        {"btn_vsync",
+         [](cs_settings& c) { c.f_set_vsync(); },
+         [](settings& v) { v.vsync = 1; },
+         {"On", "Off", "On"}},
+        {"btn_fps",
+         [](cs_settings& c) { c.f_set_fps(); },
+         [](settings& v) { v.fps = 0; },
+         {"Off", "On", "Off"}},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.button);
@@ -91,7 +116,8 @@ TEST_F(CsSettingsTest, ShadowsNeedTheSceneLight) {
     sett->f_set_shadows();
     EXPECT_EQ(cs_main::sett.shadows, 1);
 
-    auto& sun = spawn(R"({"name": "dir_light", "components": [{"type": "light", "shadows": "soft"}]})");
+    auto& sun =
+        spawn(R"({"name": "dir_light", "components": [{"type": "light", "shadows": "soft"}]})");
     sett->f_set_shadows();
     EXPECT_EQ(cs_main::sett.shadows, 0);
     EXPECT_EQ(sun.get<engine::light>()->shadows, engine::light_shadows::none);
@@ -101,7 +127,8 @@ TEST_F(CsSettingsTest, ShadowsNeedTheSceneLight) {
 }
 
 TEST_F(CsSettingsTest, UnsupportedStoredValuesAreAppliedAsTheNearestValidOnes) {
-    const std::pair<int, int> aa[] = {{0, 0}, {1, 4}, {2, 2}, {3, 4}, {5, 4}, {7, 8}, {64, 8}, {-3, 0}};
+    const std::pair<int, int> aa[] = {{0, 0}, {1, 4}, {2, 2},  {3, 4},
+                                      {5, 4}, {7, 8}, {64, 8}, {-3, 0}};
     for (auto [stored, applied] : aa) EXPECT_EQ(cs_settings::applied_aa(stored), applied) << stored;
     const float inf = std::numeric_limits<float>::infinity();
     const std::pair<float, float> sens[] = {{1.25f, 1.25f}, {0.0f, 0.5f}, {-2.0f, 0.5f},
@@ -109,6 +136,14 @@ TEST_F(CsSettingsTest, UnsupportedStoredValuesAreAppliedAsTheNearestValidOnes) {
     for (auto [stored, applied] : sens)
         EXPECT_EQ(cs_settings::applied_sensitivity(stored), applied) << stored;
     EXPECT_EQ(cs_settings::applied_sensitivity(std::nanf("")), 1.0f);
+
+    cs_main::sett.aa = 3;
+    cs_main::sett.vsync = 0;
+    cs_settings::apply_display_settings();
+    EXPECT_EQ(engine::quality::anti_aliasing(), 4);
+    EXPECT_EQ(engine::quality::vsync_count(), 0);
+    EXPECT_EQ(engine::quality::target_frame_rate(), -1);
+    EXPECT_EQ(cs_main::sett.aa, 3) << "the stored value stays";
 }
 
 TEST_F(CsSettingsTest, SettingsFileIsOneCompactObjectAndReadsLeniently) {

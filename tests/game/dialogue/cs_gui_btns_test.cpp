@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_save.h"
+#include "game/dialogue/cs_phone.h"
 #include "game/dialogue/cs_plang.h"
 #include "game/dialogue/ui_bridge.h"
 #include "tests/game/game_fixture.h"
@@ -21,9 +22,10 @@ std::string labelled(const std::string& name, const std::string& kind = "text") 
 }
 
 std::string slot(int n) {
-    return R"({"name": "slot)" + std::to_string(n) + R"(", "children": [{"name": "btn_save"}, {"name": "btn_load"},
-        {"name": "gui_header", "children": [)" + labelled("gui_text") + R"(]},)" +
-           labelled("gui_img", "raw_image") + "]}";
+    return R"({"name": "slot)" + std::to_string(n) +
+           R"(", "children": [{"name": "btn_save"}, {"name": "btn_load"},
+        {"name": "gui_header", "children": [)" +
+           labelled("gui_text") + R"(]},)" + labelled("gui_img", "raw_image") + "]}";
 }
 
 std::string panels_json() {
@@ -31,19 +33,22 @@ std::string panels_json() {
         "gui_settings": "gui_btns/gui_settings", "gui_language": "gui_btns/gui_language",
         "gui_save_load": "gui_btns/gui_save_load"}],
       "children": [
-        {"name": "btn_left", "children": [)" + labelled("gui_img", "image") + R"(]},
-        {"name": "btn_right", "children": [)" + labelled("gui_img", "image") + R"(]},
+        {"name": "btn_left", "children": [)" +
+           labelled("gui_img", "image") + R"(]},
+        {"name": "btn_right", "children": [)" +
+           labelled("gui_img", "image") + R"(]},
         {"name": "screen"}, {"name": "gui_crayon"}, {"name": "gui_controls"},
         {"name": "gui_grades", "children": [)" +
-           labelled("gui_name0") + "," + labelled("gui_name1") + "," + labelled("gui_weekdays") + "," +
-           labelled("gui_scores0") + "," + labelled("gui_scores1") + R"(]},
+           labelled("gui_name0") + "," + labelled("gui_name1") + "," + labelled("gui_weekdays") +
+           "," + labelled("gui_scores0") + "," + labelled("gui_scores1") + R"(]},
         {"name": "gui_settings"},
         {"name": "gui_language", "children": [
           {"name": "en", "children": [{"name": "gui_lang", "components": [{"type": "text"},
              {"type": "cs_plang", "lang_code": "en", "language": "English"}]}]},
           {"name": "jp", "children": [{"name": "gui_lang", "components": [{"type": "text"},
              {"type": "cs_plang", "lang_code": "jp", "language": "日本語"}]}]},
-          {"name": "gui_lang_legend", "children": [)" + labelled("gui_text") + R"(]}]},
+          {"name": "gui_lang_legend", "children": [)" +
+           labelled("gui_text") + R"(]}]},
         {"name": "gui_save_load", "children": [{"name": "gui_header", "children": [)" +
            labelled("gui_text") + "]}," + slot(1) + "," + slot(2) + R"(]}]})";
 }
@@ -147,6 +152,35 @@ TEST_F(CsGuiBtnsTest, OnePushRocksTheSeesawUpAndBackToRest) {
     EXPECT_EQ(btns->saw_angle_target, -12.0f);
     EXPECT_LT(btns->saw_angle, -10.0f);
     EXPECT_NEAR(board.transform().euler_angles().x, 360.0f + btns->saw_angle, 0.01f);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST_F(CsGuiBtnsTest, SavingFromThePhoneClosesThePanelBackToThePhoneWithANotice) {
+    cs_main& m = *root->get<cs_main>();
+    m.gui_btns = engine::ref<engine::object>(panel);
+    engine::object& phone = at("gui_phone");
+    phone.add<cs_phone>();
+    btns->gui_phone = engine::ref<engine::object>(&phone);
+
+    btns->f_save_load_btn();
+    ASSERT_EQ(cs_main::gui_state, "phone_save");
+    EXPECT_EQ(text("gui_save_load/gui_header/gui_text"), "ERROR");  // no "savegame" text here
+    save->f_save_game(2);
+    EXPECT_TRUE(cs_save::f_check_save(2));
+    EXPECT_FALSE(panel->find_child("gui_save_load")->active_self());
+    EXPECT_EQ(cs_main::gui_state, "phone");
+    EXPECT_EQ(cs_main::req_action, "notify");
+
+    // Leaving the phone for the title: the same button opens the load panel.
+    phone.set_active(false);
+    btns->f_save_load_btn();
+    EXPECT_EQ(cs_main::gui_state, "load");
+    EXPECT_EQ(text("gui_save_load/slot2/gui_header/gui_text"), "SLOT 2");
 }
 
 }  // namespace

@@ -56,15 +56,17 @@ protected:
         spawn(scene_json);
         start();
         engine::object& p = at("gui_phone");
-        for (const char* child : {"pbtns", "pbtn_snap", "pbtn_selfie", "pbtn_delete", "pbtn_zoom",
-                                  "pbtn_save", "phone_screen", "phone_frame", "phone_overlay",
-                                  "phone_blur", "phone_rendertex"}) {
+        for (const char* child :
+             {"pbtns", "pbtn_snap", "pbtn_selfie", "pbtn_delete", "pbtn_zoom", "pbtn_save",
+              "phone_screen", "phone_frame", "phone_overlay", "phone_blur", "phone_rendertex"}) {
             engine::object& c = w().create(child, &p);
             c.add<engine::image>();
         }
         w().create("gui_pbtn_controls", p.find_child("pbtns"));
         phone = &p.add<cs_phone>();
-        auto ref = [&](const char* name) { return engine::ref<engine::object>(p.find_child(name)); };
+        auto ref = [&](const char* name) {
+            return engine::ref<engine::object>(p.find_child(name));
+        };
         phone->pbtns = ref("pbtns");
         phone->pbtn_snap = ref("pbtn_snap");
         phone->pbtn_selfie = ref("pbtn_selfie");
@@ -84,7 +86,9 @@ protected:
         GameTest::TearDown();
     }
 
-    void frozen_shot() { phone->save_photo = std::make_shared<engine::texture>(8, 8, engine::texture_format::rgb24); }
+    void frozen_shot() {
+        phone->save_photo = std::make_shared<engine::texture>(8, 8, engine::texture_format::rgb24);
+    }
 
     cs_phone* phone = nullptr;
 };
