@@ -103,10 +103,18 @@ view_data render_system::build_view(const camera& cam) const {
     const engine::transform& ct = cam.transform();
     v.camera_position = ct.position();
     switch (cam.clear_flags) {
-        case camera_clear::skybox: v.clear = clear_mode::skybox; break;
-        case camera_clear::solid_colour: v.clear = clear_mode::solid_colour; break;
-        case camera_clear::depth_only: v.clear = clear_mode::depth_only; break;
-        case camera_clear::nothing: v.clear = clear_mode::nothing; break;
+        case camera_clear::skybox:
+            v.clear = clear_mode::skybox;
+            break;
+        case camera_clear::solid_colour:
+            v.clear = clear_mode::solid_colour;
+            break;
+        case camera_clear::depth_only:
+            v.clear = clear_mode::depth_only;
+            break;
+        case camera_clear::nothing:
+            v.clear = clear_mode::nothing;
+            break;
     }
     v.background = cam.background;
 
@@ -181,8 +189,15 @@ view_data render_system::build_view(const camera& cam) const {
                     std::min<int>(i, static_cast<int>(r->shared_materials.size()) - 1));
                 const auto& mat = r->shared_materials[slot];
                 if (!mat) continue;
-                draw_item d{m, i, model, mat, depth, r->sorting_order, r->cast_shadows,
-                            r->receive_shadows};
+                draw_item d{m,
+                            i,
+                            model,
+                            mat,
+                            depth,
+                            r->sorting_order,
+                            r->cast_shadows,
+                            r->receive_shadows,
+                            r->owner().layer()};
                 (mat->transparent() ? v.transparent : v.opaque).push_back(std::move(d));
             }
         }
@@ -204,7 +219,8 @@ view_data render_system::build_view(const camera& cam) const {
     });
     std::stable_sort(v.transparent.begin(), v.transparent.end(),
                      [](const draw_item& a, const draw_item& b) {
-                         if (a.mat->queue() != b.mat->queue()) return a.mat->queue() < b.mat->queue();
+                         if (a.mat->queue() != b.mat->queue())
+                             return a.mat->queue() < b.mat->queue();
                          if (a.sorting_order != b.sorting_order)
                              return a.sorting_order < b.sorting_order;
                          return a.depth > b.depth;
@@ -215,6 +231,9 @@ view_data render_system::build_view(const camera& cam) const {
                              return a.sorting_order < b.sorting_order;
                          return a.depth > b.depth;
                      });
+    for (const projector* p : projectors_)
+        if (active(p) && p->mat)
+            v.projectors.push_back({p->projection_matrix(), p->mat, p->ignore_layers});
     v.effects = effects_of(cam.owner());
     return v;
 }
@@ -270,6 +289,10 @@ void render_system::draw_screen(bool present) {
 }
 
 void render_system::render() {
+    if (surface_ && quality::vsync_count() != vsync_applied_) {
+        vsync_applied_ = quality::vsync_count();
+        surface_->set_vsync(vsync_applied_);
+    }
     // Headless, only cameras with targets draw, and the screen only for a screenshot.
     for (camera* c : sorted_cameras())
         if (c->target_texture) draw_camera(*c);
@@ -296,7 +319,9 @@ std::shared_ptr<texture> render_system::capture_screen() {
     return t;
 }
 
-void render_system::request_screenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
+void render_system::request_screenshot(std::filesystem::path file) {
+    screenshot_ = std::move(file);
+}
 
 void render_system::write_screenshot() {
     const std::filesystem::path file = std::move(screenshot_);
@@ -306,8 +331,10 @@ void render_system::write_screenshot() {
     const std::vector<std::uint8_t> png = shot->encode_png();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out) log::error("screenshot: cannot write ", file.string());
-    else log::info("screenshot written to ", file.string());
+    if (!out)
+        log::error("screenshot: cannot write ", file.string());
+    else
+        log::info("screenshot written to ", file.string());
 }
 
 render_backend* acquire_backend() { return world::current().system<render_system>().backend(); }

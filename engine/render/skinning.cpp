@@ -4,8 +4,8 @@
 
 namespace engine {
 
-void pose_mesh(const mesh& src, const std::vector<mat4>& bones,
-               const std::vector<float>& weights, mesh& out) {
+void pose_mesh(const mesh& src, const std::vector<mat4>& bones, const std::vector<float>& weights,
+               mesh& out) {
     std::vector<vec3> pos = src.positions;
     std::vector<vec3> nrm = src.normals;
     nrm.resize(pos.size(), vec3(0, 1, 0));
@@ -28,7 +28,8 @@ void pose_mesh(const mesh& src, const std::vector<mat4>& bones,
             float total = 0.0f;
             for (std::size_t k = 0; k < 4; ++k) {
                 const int b = w.index[k];
-                if (w.weight[k] <= 0.0f || b < 0 || static_cast<std::size_t>(b) >= skin.size()) continue;
+                if (w.weight[k] <= 0.0f || b < 0 || static_cast<std::size_t>(b) >= skin.size())
+                    continue;
                 m += skin[static_cast<std::size_t>(b)] * w.weight[k];
                 total += w.weight[k];
             }
