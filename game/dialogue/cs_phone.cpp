@@ -13,6 +13,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_gui_btns.h"
@@ -40,6 +41,14 @@ void paint(const engine::ref<engine::object>& o, engine::colour c) {
 
 void set_sprite(const engine::ref<engine::object>& o, const std::string& sprite) {
     if (auto* img = o ? o->get<engine::image>() : nullptr) img->sprite = sprite;
+}
+
+// The button's own label, or the first one among its children.
+engine::object* first_label(engine::object* o) {
+    if (!o || o->get<engine::text>()) return o;
+    for (engine::object* c : o->children())
+        if (engine::object* t = first_label(c)) return t;
+    return nullptr;
 }
 
 cs_main* manager() {
@@ -163,11 +172,9 @@ void cs_phone::on_update() {
                 phone_overlay->set_active(false);
         }
     }
-    if (pbtn_zoom)
-        if (engine::camera* main = engine::camera::main())
-            ui::set_text(pbtn_zoom->find_child("gui_text") ? pbtn_zoom->find_child("gui_text")
-                                                           : pbtn_zoom.get(),
-                         "zoom\nX " + engine::format_float(zoom_factor(main->field_of_view)));
+    if (engine::camera* main = engine::camera::main())
+        ui::set_text(first_label(pbtn_zoom.get()),
+                     "zoom\nX " + engine::format_float(zoom_factor(main->field_of_view)));
 }
 
 void cs_phone::f_camera_btn() {

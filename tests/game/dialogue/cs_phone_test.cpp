@@ -10,6 +10,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 #include "game/core/cs_save.h"
 #include "game/dialogue/ui_bridge.h"
 #include "tests/game/game_fixture.h"
@@ -63,6 +64,7 @@ protected:
             c.add<engine::image>();
         }
         w().create("gui_pbtn_controls", p.find_child("pbtns"));
+        w().create("label", p.find_child("pbtn_zoom")).add<engine::text>();
         phone = &p.add<cs_phone>();
         auto ref = [&](const char* name) {
             return engine::ref<engine::object>(p.find_child(name));
@@ -181,7 +183,7 @@ TEST_F(CsPhoneTest, ViewsZoomAndSelfie) {
     phone->f_change_zoom();
     EXPECT_EQ(main->field_of_view, 10.0f);
     step_frames(1);
-    EXPECT_EQ(ui::text_of(phone->pbtn_zoom.get()), "");  // the zoom button has no label here
+    EXPECT_EQ(ui::text_of(&at("gui_phone/pbtn_zoom/label")), "zoom\nX 2");
     phone->f_selfie();
     EXPECT_EQ(cs_main::gui_state, "phone_selfie");
     phone->f_selfie();
