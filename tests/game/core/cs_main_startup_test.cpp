@@ -1,3 +1,4 @@
+#include "engine/data/data_folder.h"
 #include <gtest/gtest.h>
 
 #include "engine/physics/physics_world.h"
@@ -22,8 +23,8 @@ protected:
 };
 
 TEST_F(CsMainStartupTest, StartsOnceAndLeavesFreePlay) {
-    cs_main::sett.aa = 1;  // as a settings file from an older version says
-    cs_main::sett.fps = 1;
+    // A settings file from an older version.
+    ASSERT_TRUE(engine::data_folder::write_text("savesett.dat", R"({"aa":1,"fps":1})"));
     cs_main& m = start();
     EXPECT_EQ(cs_main::gui_state, "none");
     EXPECT_EQ(cs_main::sett.aa, 4);
@@ -31,12 +32,14 @@ TEST_F(CsMainStartupTest, StartsOnceAndLeavesFreePlay) {
     EXPECT_EQ(cs_main::display.target_frame_rate, -1);
     EXPECT_TRUE(shown("gui_fps"));
     EXPECT_EQ(at("gui_tl/gui_money/gui_text").get<engine::text>()->value, "25000 \u00a5");
-    EXPECT_EQ(call_log::count("cs_save.f_load_sett"), 1);
     EXPECT_EQ(cs_main::player.timecount, 8.0f + 1.0f / 60.0f);  // the clock ticked once
-    // A second manager (a reloaded rig) does not start the game again.
+    // A second manager (a reloaded rig) does not start the game again: the file is not read
+    // a second time.
+    ASSERT_TRUE(engine::data_folder::write_text("savesett.dat", R"({"aa":8,"fps":0})"));
     engine::object& second = spawn(testing::full_rig_json);
     step_frames(2);
-    EXPECT_EQ(call_log::count("cs_save.f_load_sett"), 1);
+    EXPECT_EQ(cs_main::sett.fps, 1);
+    EXPECT_EQ(cs_main::sett.aa, 4);
     (void)second;
     (void)m;
 }
