@@ -2,6 +2,7 @@
 // What a canvas draws: images, raw images and text labels. A graphic is a pointer target when
 // raycast_target is on and no canvas group above it stops pointers. Rendering comes from the
 // backend; here a graphic is data.
+#include <memory>
 #include <string>
 
 #include "engine/core/colour.h"
@@ -9,6 +10,8 @@
 #include "engine/scene/component.h"
 
 namespace engine {
+
+class texture_base;
 
 class graphic : public component {
 public:
@@ -36,6 +39,8 @@ class raw_image : public graphic {
 public:
     std::string texture;                   // content path of the texture
     vec4 uv_rect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height in texture units
+    // A texture made at run time (a photo, a preview); shown instead of the path's.
+    std::shared_ptr<const texture_base> runtime_texture;
 };
 
 }  // namespace engine

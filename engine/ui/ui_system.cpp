@@ -1,5 +1,7 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/ui/ui_painter.h"
+
 #include <algorithm>
 #include <typeinfo>
 #include <unordered_map>
@@ -134,6 +136,7 @@ std::vector<object*> ui_system::raycast_all(vec2 p) const {
 
 void ui_system::poll_input() {
     std::erase_if(canvases_, [](const ref<canvas>& c) { return !c; });
+    register_ui_painter();
     layout();
     if (input::touch_count() > 0)
         route_touches();
