@@ -26,6 +26,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/input_script.h"
+#include "engine/platform/sdl_audio.h"
 #include "engine/platform/window.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_system.h"
@@ -146,6 +147,9 @@ int main(int argc, char** argv) {
     auto& renderer = w.system<render_system>();
     if (win) {
         renderer.attach_surface(win.get());
+        // Sound in the window; headless runs keep the mixer on the frame clock, so they stay
+        // reproducible.
+        platform::open_audio_device();
     } else {
         input::set_screen_size(
             vec2(static_cast<float>(opt->width), static_cast<float>(opt->height)));
@@ -187,5 +191,6 @@ int main(int argc, char** argv) {
     }
     renderer.attach_surface(nullptr);
     w.reset();
+    if (win) platform::close_audio_device();
     return 0;
 }
