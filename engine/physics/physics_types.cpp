@@ -4,6 +4,7 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
+#include "engine/render/render_fields.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/wheel_collider.h"
@@ -41,7 +42,8 @@ void register_physics_types(type_registry& registry) {
         .field<bool>("is_trigger", &mesh_collider::is_trigger)
         .field<vec3>("center", &mesh_collider::center)
         .field("convex", &mesh_collider::convex)
-        .field("triangles", &mesh_collider::triangles);
+        .field("triangles", &mesh_collider::triangles)
+        .field("mesh", &mesh_collider::source_mesh);
     registry.add<wheel_collider>("wheel_collider")
         .field<vec3>("center", &wheel_collider::center)
         .field("radius", &wheel_collider::radius)
