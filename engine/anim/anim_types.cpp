@@ -1,5 +1,7 @@
 #include "engine/anim/anim_types.h"
 
+#include "engine/anim/model_clips.h"
+
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
 #include "engine/anim/skinned_mesh_renderer.h"
@@ -19,6 +21,7 @@ json_value read_json(const std::filesystem::path& file) {
 }  // namespace
 
 void register_anim_types(type_registry& registry) {
+    install_model_clip_source();
     resources::register_loader<anim_clip>(
         {".json"}, [](const std::filesystem::path& file, std::string_view) {
             return anim_clip::from_json(read_json(file), file.stem().string());
