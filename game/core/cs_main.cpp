@@ -122,6 +122,7 @@ void cs_main::f_initialize() {
         sett.shadows = 0;
     }
     f_find_player();
+    f_startup_apply();
 }
 
 void cs_main::find_panels(engine::object& root) {
@@ -308,27 +309,8 @@ std::string cs_main::f_lang_full(std::string_view code) {
     return engine::format_float(p) + "%";
 }
 
-void cs_main::f_close_all() {
-    gui_state = "none";
-    if (gui_mess) gui_mess->set_active(false);
-    if (gui_req) gui_req->set_active(false);
-}
-
 void cs_main::f_tr_disable() {
     if (gui_tr) gui_tr->set_active(false);
-}
-
-void cs_main::f_req_confirm() {
-    if (gui_req) gui_req->set_active(false);
-    if (gui_state == "request") gui_state = "none";
-    req_action = "none";
-}
-
-void cs_main::f_req_close() {
-    if (gui_req) gui_req->set_active(false);
-    if (gui_state == "request") gui_state = "none";
-    req_action = "none";
-    date_spot.reset();
 }
 
 }  // namespace game

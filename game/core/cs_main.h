@@ -169,6 +169,76 @@ private:
 
     static inline std::array<xml_index, 7> indexes_;
     static inline std::vector<std::string> languages_;  // codes the language document lists
+
+    // Life cycle, stat effects and interface states
+public:
+    // Start-up after the documents and the roster: settings, display, panels, money, clock.
+    void f_startup_apply();
+    void on_update() override;
+    void f_toggle_fps();
+    engine::routine f_fps_update();
+    engine::routine f_time_update();
+    void f_clock_tick();  // one tick of the clock routine
+    int clock_hour = 8;
+    float clock_minute = 0.0f;
+    // What start-up hands the renderer (anti-aliasing samples, vertical sync, target frame
+    // rate, -1 for none, and the sun's shadows).
+    struct display_settings {
+        int aa;
+        int vsync;
+        int target_frame_rate;
+        bool sun_shadows;
+    };
+    static constexpr display_settings display_defaults{0, 0, -1, true};
+    static inline display_settings display = display_defaults;
+
+    static void f_stamina_effect(int stamina_req);
+    static void f_money_update(int amount);
+    static void f_grade_effect(int change);
+    void f_grd_effect(int change);
+    static void f_skill_effect(std::string_view skill, float change);
+    void f_skl_effect(std::string_view skill, int change);
+    static void f_intimacy_effect(float change);
+    void f_int_effect(int change);
+    int f_check_luck(std::string_view kind);
+    void f_spend_luck(int value);
+    void f_food_effect(std::string food, int target);
+    void f_rent_pay();
+    void f_rent_close();
+
+    void f_restore_all();
+    static void f_gui_restore();
+    void f_gui_simple();
+    void f_title_enable();
+    void f_title_disable();
+    void f_book_open(std::string id);
+    void f_dots_clear();
+    void f_day_req();
+    void f_savedel_req(int slot);
+    void f_req_table();
+
+    // Operations of the action button, the panel buttons, the status pages and the hand slot.
+    // Placeholders until that work lands: each does the least its callers here rely on.
+    void f_inv_btn();
+    void f_action_btn();
+    void f_phone_fast();
+    void f_sit_btn();
+    void f_triggers_e();
+    void f_drop_btn();
+    std::string f_check_hold(int who);
+    void f_hold_update();
+    void f_vr_activate();
+    void f_vr_disable();
+    void f_triggers_activate();
+    void f_dinner_end();
+    void f_date_prepare();
+    void f_chara_stats();
+    void f_player_stats();
+    int f_check_pillow();
+    void f_item_drop_pre(int who);
+    // The manager instance through gui_ref, or null before start-up.
+    static cs_main* manager();
+    static void switch_collisions(const engine::object* player, const engine::object* chara);
 };
 
 }  // namespace game

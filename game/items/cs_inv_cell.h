@@ -2,6 +2,7 @@
 // An inventory cell. For now it only takes the pointer relay's calls and notes the last one;
 // dragging, dropping and the info box come with the inventory screen.
 #include <string>
+#include <vector>
 
 #include "engine/scene/component.h"
 
@@ -22,6 +23,11 @@ private:
         last_pointer = what;
         ++pointer_calls;
     }
+
+    // Life cycle, stat effects and interface states
+public:
+    std::vector<std::string> cell_slot{"0"};  // the categories the cell takes
+    std::string cell_value = "0";
 };
 
 }  // namespace game

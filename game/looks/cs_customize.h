@@ -3,6 +3,7 @@
 // the expression with its timed return to the default, and the mouth movement.
 #include <string>
 
+#include "game/core/call_log.h"
 #include "engine/scene/component.h"
 
 namespace game {
@@ -20,6 +21,9 @@ public:
     void f_reset_emotion(int counter);
     // Mouth movement for a text of `length` characters.
     void f_talk(int length) { talk_counter = length + 15; }
+
+    // Life cycle, stat effects and interface states
+    void f_body_rebuild() { call_log::note("cs_customize.f_body_rebuild"); }
 };
 
 }  // namespace game

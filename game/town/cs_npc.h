@@ -3,6 +3,7 @@
 // it speaks with an expression, and the hand-over of an invited girl to the companion.
 #include <string>
 
+#include "game/core/call_log.h"
 #include "engine/scene/component.h"
 
 namespace game {
@@ -18,6 +19,10 @@ public:
 
     std::string idle_kind;  // the idle last begun, empty for none
     bool joined = false;    // handed over to the companion
+
+    // Life cycle, stat effects and interface states
+    void f_penalty() { call_log::note("cs_npc.f_penalty"); }
+    void f_npc_restore() { call_log::note("cs_npc.f_npc_restore"); }
 };
 
 }  // namespace game

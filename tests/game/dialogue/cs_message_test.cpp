@@ -240,7 +240,9 @@ TEST_F(CsMessageTest, ConfirmDependsOnTheInterfaceState) {
         EXPECT_EQ(cs_main::gui_state, c.after) << c.state;
         EXPECT_FALSE(box_shown()) << c.state;
         EXPECT_FALSE(at("gui_tr").active_self()) << c.state;
-        EXPECT_EQ(cs_camera::camera_lock, std::string(c.state) == "arrest" ? 0 : 2) << c.state;
+        // Confirming closes all where the line ends in free play, and the close step frees
+        // the camera.
+        EXPECT_EQ(cs_camera::camera_lock, std::string(c.after) == "none" ? 0 : 2) << c.state;
     }
     (void)cam;
 }
