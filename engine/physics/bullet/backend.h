@@ -8,7 +8,11 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 
@@ -89,6 +93,8 @@ struct body_state {
     // Pending velocity changes: the first two are divided by mass (or turned by the inverse
     // inertia), the others are applied as they are.
     vec3 lin_scaled{0.0f}, lin_direct{0.0f}, ang_scaled{0.0f}, ang_direct{0.0f};
+    // Velocities going into the last step: what a collision reports as the impact speed.
+    btVector3 step_lin{0, 0, 0}, step_ang{0, 0, 0};
     // Velocities kept while there is no Bullet body yet.
     vec3 lin_velocity{0.0f}, ang_velocity{0.0f};
     std::optional<vec3> move_to;
@@ -125,6 +131,7 @@ struct contact_pair {
     ref<collider> ra, rb;
     ref<rigidbody> body_a, body_b;  // their bodies when the pair was seen
     bool trigger = false;
+    bool lost = false;  // one of its colliders left since the step; its exit is pending
     // Contact data for the collision callbacks.
     std::vector<contact_point> points;  // normals from b towards a
     vec3 velocity_a{0.0f}, velocity_b{0.0f};
@@ -173,7 +180,17 @@ struct backend {
 
     void apply_velocities(body_state& b, float dt);
     void write_back();
-    void gather_contacts(std::vector<contact_pair>& out);
+    // A touching pair as the step left it, before it becomes a contact_pair.
+    struct raw_contact {
+        std::uint64_t ka, kb;
+        collider_state* a;
+        collider_state* b;
+        const btPersistentManifold* manifold;
+        bool trigger;
+    };
+    std::vector<raw_contact> raw;
+    void gather_contacts();
+    contact_pair make_pair(std::size_t first, std::size_t last) const;
     void deliver_contacts();
     void lose_collider(collider& c);
     void deliver_exits_of(collider& c);

@@ -133,8 +133,9 @@ void backend::remove_object(collider_state& c) {
 
 void backend::teardown(body_state& b) {
     if (b.body) {
-        b.lin_velocity = from_bt(b.body->getLinearVelocity());
-        b.ang_velocity = from_bt(b.body->getAngularVelocity());
+        // A kinematic body's velocity is only its last push; it does not carry over.
+        b.lin_velocity = b.built_kinematic ? vec3(0.0f) : from_bt(b.body->getLinearVelocity());
+        b.ang_velocity = b.built_kinematic ? vec3(0.0f) : from_bt(b.body->getAngularVelocity());
         dynamics.removeRigidBody(b.body.get());
         b.body.reset();
     }
@@ -507,7 +508,7 @@ void backend::apply_velocities(body_state& b, float dt) {
                         b.ang_scaled != vec3(0.0f) || b.ang_direct != vec3(0.0f);
     if (pushed) body.activate(true);
     if (!body.isActive()) return;
-    body.updateInertiaTensor();
+    if (b.ang_scaled != vec3(0.0f)) body.updateInertiaTensor();  // after a teleport's turn
     btVector3 v = body.getLinearVelocity();
     btVector3 w = body.getAngularVelocity();
     v += (to_bt(b.lin_scaled) * body.getInvMass() + to_bt(b.lin_direct)) * body.getLinearFactor();
@@ -544,7 +545,12 @@ void physics_world::physics_step(float dt) {
     physics_detail::backend& be = *backend_;
     be.prepare(true);
     for (wheel_collider* w : be.wheels) w->physics_step(dt);
-    for (body_state* b : be.bodies) be.apply_velocities(*b, dt);
+    for (body_state* b : be.bodies) {
+        be.apply_velocities(*b, dt);
+        if (!b->body) continue;
+        b->step_lin = b->body->getLinearVelocity();
+        b->step_ang = b->body->getAngularVelocity();
+    }
     // One internal step per call: the step length is the caller's.
     be.dynamics.stepSimulation(dt, 0, dt);
     be.write_back();
@@ -610,6 +616,8 @@ void physics_world::remove(collider& c) {
     if (s->body) {
         if (s->part_of_body()) be.teardown(*s->body);
         if (c.kind() == collider_kind::wheel) --s->body->wheel_count;
+        auto& solids = s->body->solids;
+        solids.erase(std::remove(solids.begin(), solids.end(), s), solids.end());
     }
     be.remove_object(*s);
     be.colliders.erase(std::remove(be.colliders.begin(), be.colliders.end(), s),
