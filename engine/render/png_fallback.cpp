@@ -1,58 +1,30 @@
-// The image codec behind png_codec.h, on stb_image and stb_image_write.
-#include <cstring>
+// The image codec behind png_codec.h, over the data module's PNG (engine/data/png.h), which
+// owns the stb implementation.
+#include <span>
 
+#include "engine/data/png.h"
 #include "engine/render/png_codec.h"
-
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_NO_STDIO
-#define STBI_WRITE_NO_STDIO
-#if defined(__GNUC__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#endif
-#include <stb_image.h>
-#include <stb_image_write.h>
-#if defined(__GNUC__)
-#pragma GCC diagnostic pop
-#endif
 
 namespace engine::png_codec {
 
-namespace {
-void append(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* p = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), p, p + size);
-}
-}  // namespace
-
 std::vector<std::uint8_t> encode(int w, int h, const std::uint8_t* rgba, bool alpha) {
-    std::vector<std::uint8_t> out;
-    if (w <= 0 || h <= 0 || !rgba) return out;
-    if (alpha) {
-        if (!stbi_write_png_to_func(append, &out, w, h, 4, rgba, w * 4)) out.clear();
-        return out;
-    }
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
-    for (std::size_t i = 0, n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h); i < n;
-         ++i)
-        std::memcpy(&rgb[i * 3], &rgba[i * 4], 3);
-    if (!stbi_write_png_to_func(append, &out, w, h, 3, rgb.data(), w * 3)) out.clear();
-    return out;
+    if (w <= 0 || h <= 0 || !rgba) return {};
+    const std::size_t n = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    if (alpha) return png::encode(std::span<const std::uint8_t>(rgba, n * 4), w, h, 4);
+    std::vector<std::uint8_t> rgb(n * 3);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t c = 0; c < 3; ++c) rgb[i * 3 + c] = rgba[i * 4 + c];
+    return png::encode(rgb, w, h, 3);
 }
 
 bool decode(const std::uint8_t* bytes, std::size_t size, int& w, int& h,
-            std::vector<std::uint8_t>& rgba) {
-    if (!bytes || size == 0 || size > 0x7fffffff) return false;
-    int comp = 0;
-    stbi_uc* px = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &comp, 4);
-    if (!px) return false;
-    rgba.assign(px, px + static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    stbi_image_free(px);
+            std::vector<std::uint8_t>& rgba_top_first) {
+    if (!bytes || size == 0) return false;
+    std::optional<png::image> img = png::decode(std::span<const std::uint8_t>(bytes, size));
+    if (!img) return false;
+    w = img->width;
+    h = img->height;
+    rgba_top_first = std::move(img->rgba);
     return true;
 }
 

@@ -16,11 +16,6 @@
 namespace engine {
 
 template <>
-struct field_codec<colour> : basic_codec<colour> {
-    static bool read(const json& j, colour& c, load_context& ctx);
-};
-
-template <>
 struct field_codec<std::shared_ptr<mesh>> : basic_codec<std::shared_ptr<mesh>> {
     static bool read(const json& j, std::shared_ptr<mesh>& m, load_context& ctx);
 };

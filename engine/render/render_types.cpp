@@ -16,21 +16,6 @@
 
 namespace engine {
 
-bool field_codec<colour>::read(const json& j, colour& c, load_context&) {
-    if (j.is_string()) {
-        auto parsed = parse_html_colour(j.get<std::string>());
-        if (!parsed) return false;
-        c = *parsed;
-        return true;
-    }
-    if (!j.is_array() || (j.size() != 3 && j.size() != 4)) return false;
-    for (const auto& x : j)
-        if (!x.is_number()) return false;
-    c = colour{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-               j.size() == 4 ? j[3].get<float>() : 1.0f};
-    return true;
-}
-
 bool field_codec<std::shared_ptr<mesh>>::read(const json& j, std::shared_ptr<mesh>& m,
                                               load_context& ctx) {
     if (j.is_null()) {
