@@ -14,6 +14,10 @@ public:
     void f_restore_hold() { call_log::note("cs_clothes.f_restore_hold"); }
     void f_change_hold(const std::string& item) { call_log::note("cs_clothes.f_change_hold"); held = item; }
     std::string held = "0";
+
+    // Travel, nights and endings
+    void f_hide_tail() { call_log::note("cs_clothes.f_hide_tail"); }
+    void f_hide_hat() { call_log::note("cs_clothes.f_hide_hat"); }
 };
 
 }  // namespace game
