@@ -38,8 +38,8 @@ struct scene {
         mat->set_color(colour{0.8f, 0.7f, 0.5f, 1});
         for (int i = 0; i < extra; ++i) {
             object& o = w->create("prop");
-            o.transform().set_position(vec3(static_cast<float>(i % 20 - 10), 0.5f,
-                                            3.0f + static_cast<float>(i / 20)));
+            o.transform().set_position(
+                vec3(static_cast<float>(i % 20 - 10), 0.5f, 3.0f + static_cast<float>(i / 20)));
             auto& r = o.add<mesh_renderer>();
             r.mesh_data = mesh::builtin(i % 2 ? "sphere" : "cube");
             r.shared_materials = {mat};

@@ -60,11 +60,14 @@ TTF_Font* font(const font_style& style) {
     choose_default();
     const auto key = std::make_tuple(std::max(1, style.size_px), style.bold, style.italic);
     if (auto it = s.fonts.find(key); it != s.fonts.end()) return it->second;
-    TTF_Font* f = s.file.empty() ? nullptr
-                                 : TTF_OpenFontIndex(s.file.string().c_str(), std::get<0>(key), s.index);
-    if (!f) log::error("text: no font at '", s.file.string(), "': ", TTF_GetError());
+    TTF_Font* f = s.file.empty()
+                      ? nullptr
+                      : TTF_OpenFontIndex(s.file.string().c_str(), std::get<0>(key), s.index);
+    if (!f)
+        log::error("text: no font at '", s.file.string(), "': ", TTF_GetError());
     else
-        TTF_SetFontStyle(f, (style.bold ? TTF_STYLE_BOLD : 0) | (style.italic ? TTF_STYLE_ITALIC : 0));
+        TTF_SetFontStyle(f,
+                         (style.bold ? TTF_STYLE_BOLD : 0) | (style.italic ? TTF_STYLE_ITALIC : 0));
     s.fonts.emplace(key, f);
     return f;
 }

@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "engine/input/input.h"
 #include "engine/platform/gl_surface.h"
 #include "engine/render/camera.h"
 #include "engine/render/environment.h"
 #include "engine/render/image_effects.h"
 #include "engine/render/light.h"
 #include "engine/render/model.h"
+#include "engine/render/model_objects.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
+#include "engine/render/skinning.h"
 #include "engine/render/text_raster.h"
-#include "engine/input/input.h"
 #include "engine/resource/resources.h"
 #include "engine/testing/world_test.h"
 
@@ -142,12 +144,51 @@ TEST_F(RenderTest, HeadlessDrawsNothingUntilACameraHasATargetOrAScreenshotIsAske
     EXPECT_EQ(rs.views_drawn(), 1) << "one screenshot, one draw";
 }
 
+// The phone's frozen shot: one camera's picture shown on a surface another camera sees.
+TEST_F(RenderTest, ARenderTextureShowsOnASurfaceAsItsTexture) {
+    REQUIRE_GL();
+    ASSERT_TRUE(load_scene("red_cube"));
+    auto shot = std::make_shared<render_texture>(64, 64);
+    camera& phone = spawn(R"({"name": "phone", "components": [{"type": "camera", "enabled": false,
+        "clear_flags": "solid_colour", "background": "#00ff00", "culling_mask": 0}]})")
+                        .get<camera>()[0];
+    phone.target_texture = shot;
+    phone.render();
+    object& screen = spawn(R"({"name": "screen", "position": [0, 0, -2.5], "components": [
+        {"type": "mesh_renderer", "mesh": "builtin/quad",
+         "materials": [{"shader": "Unlit/Texture"}]}]})");
+    screen.get<mesh_renderer>()->first_material()->set_main_texture(shot);
+    step_frames(1);
+    EXPECT_EQ(read_back(main_camera().target_texture)->get_pixel(160, 90), colour::green);
+}
+
+// Layered materials: overlay textures lie over the base by their alpha, tinted by their colour,
+// each on its own (a third layer without a second one).
+TEST_F(RenderTest, OverlayTexturesLieOverTheBaseByTheirAlpha) {
+    REQUIRE_GL();
+    ASSERT_TRUE(load_scene("red_cube"));
+    auto half = std::make_shared<texture>(2, 2);  // left column opaque, right column clear
+    half->set_pixels({colour::white, colour::clear, colour::white, colour::clear});
+    half->filter = filter_mode::point;
+    half->apply();
+    mesh_renderer* cube = w().find("cube")->get<mesh_renderer>();
+    material* m = cube->first_material();
+    m->shader = "Unlit/Layered";
+    m->set_texture("_MainTex3", half);
+    m->set_colour("_Color3", colour::green);
+    step_frames(1);
+    auto shot = read_back(main_camera().target_texture);
+    EXPECT_EQ(shot->get_pixel(140, 90), colour::green) << "opaque overlay texel";
+    EXPECT_EQ(shot->get_pixel(180, 90), colour::red) << "clear overlay texel shows the base";
+}
+
 TEST_F(RenderTest, ViewportsSplitOneTargetBetweenCameras) {
     REQUIRE_GL();
     auto rt = std::make_shared<render_texture>(200, 100);
     auto make = [&](const char* name, vec4 rect, colour bg, float depth) {
-        camera& c = spawn(std::string(R"({"name": ")") + name + R"(", "components": [{"type": "camera"}]})")
-                        .get<camera>()[0];
+        camera& c =
+            spawn(std::string(R"({"name": ")") + name + R"(", "components": [{"type": "camera"}]})")
+                .get<camera>()[0];
         c.rect = rect;
         c.background = bg;
         c.clear_flags = camera_clear::solid_colour;
@@ -181,6 +222,31 @@ TEST_F(RenderTest, GrayscaleEffectTurnsTheViewGreyWhileOn) {
     c = read_back(cam.target_texture)->get_pixel(160, 90);
     EXPECT_GT(c.r, 0.6f);
     EXPECT_LT(c.g, 0.05f);
+}
+
+TEST_F(RenderTest, BlurSoftensEveryEdgeAndTiltShiftOnlyThoseOutsideItsBand) {
+    REQUIRE_GL();
+    ASSERT_TRUE(load_scene("red_cube"));
+    camera& cam = main_camera();
+    // The cube spans about x 121..199 and y 51..129 of the 320 x 180 view.
+    auto red_near = [&](int x, int y) { return read_back(cam.target_texture)->get_pixel(x, y).r; };
+    step_frames(1);
+    ASSERT_LT(red_near(117, 90), 0.01f) << "sharp left edge";
+    ASSERT_LT(red_near(160, 133), 0.01f) << "sharp bottom edge";
+
+    auto& blur = cam.owner().add<blur_effect>();
+    step_frames(1);
+    EXPECT_GT(red_near(117, 90), 0.02f);
+    EXPECT_GT(red_near(160, 133), 0.02f);
+    blur.set_enabled(false);
+
+    auto& tilt = cam.owner().add<tilt_shift_effect>();
+    tilt.focus = 0.5f;
+    tilt.blur_area = 0.15f;  // rows 63..117 stay sharp
+    tilt.max_blur_size = 6.0f;
+    step_frames(1);
+    EXPECT_LT(red_near(117, 90), 0.01f) << "inside the band";
+    EXPECT_GT(red_near(160, 133), 0.02f) << "outside the band";
 }
 
 TEST_F(RenderTest, FogTurnsFarSurfacesToTheFogColour) {
@@ -217,11 +283,33 @@ TEST_F(RenderTest, TransparentSurfacesDrawBackToFrontAfterOpaqueOnes) {
     EXPECT_FLOAT_EQ(v.transparent[2].depth, 2.0f);
 }
 
+TEST_F(RenderTest, ClonesJoinTheRenderSystemAndLeaveItWhenDestroyed) {
+    auto& rs = w().system<render_system>();
+    object& original = spawn(R"({"name": "lamp", "components": [{"type": "light"},
+        {"type": "camera"}, {"type": "sky_renderer"}, {"type": "projector"},
+        {"type": "mesh_renderer", "mesh": "builtin/cube", "materials": ["materials/grey"]}]})");
+    object* copy = w().instantiate(original, vec3(1, 0, 0), identity_quat());
+    ASSERT_TRUE(copy);
+    w().destroy(&original);
+    step_frames(1);
+    ASSERT_EQ(rs.lights().size(), 1u);
+    EXPECT_EQ(&rs.lights()[0]->owner(), copy);
+    ASSERT_EQ(rs.cameras().size(), 1u);
+    ASSERT_EQ(rs.renderers().size(), 1u);
+    EXPECT_EQ(rs.sky(), copy->get<sky_renderer>());
+    copy->set_active(false);
+    EXPECT_TRUE(rs.lights().empty());
+    EXPECT_TRUE(rs.renderers().empty());
+    EXPECT_EQ(rs.sky(), nullptr);
+}
+
 TEST_F(RenderTest, CullingMaskLeavesOutOtherLayers) {
     auto& rs = w().system<render_system>();
-    camera& cam = spawn(R"({"name": "camera", "components": [{"type": "camera"}]})").get<camera>()[0];
+    camera& cam =
+        spawn(R"({"name": "camera", "components": [{"type": "camera"}]})").get<camera>()[0];
     object& player = spawn(R"({"name": "player", "layer": 8, "position": [0, 0, 3],
-        "components": [{"type": "mesh_renderer", "mesh": "builtin/cube", "materials": ["materials/grey"]}]})");
+        "components": [{"type": "mesh_renderer", "mesh": "builtin/cube",
+                        "materials": ["materials/grey"]}]})");
     spawn(R"({"name": "wall", "position": [0, 0, 5], "components": [{"type": "mesh_renderer",
         "mesh": "builtin/cube", "materials": ["materials/grey"]}]})");
     cam.culling_mask = 1 << 8;
@@ -238,8 +326,8 @@ TEST(MeshTest, BuiltInShapesHaveTheirSizesAndFaceOutward) {
         vec3 extents;
     };
     for (const row& r : {row{"cube", {0.5f, 0.5f, 0.5f}}, row{"sphere", {0.5f, 0.5f, 0.5f}},
-                        row{"capsule", {0.5f, 1.0f, 0.5f}}, row{"cylinder", {0.5f, 1.0f, 0.5f}},
-                        row{"plane", {5.0f, 0.0f, 5.0f}}, row{"quad", {0.5f, 0.5f, 0.0f}}}) {
+                         row{"capsule", {0.5f, 1.0f, 0.5f}}, row{"cylinder", {0.5f, 1.0f, 0.5f}},
+                         row{"plane", {5.0f, 0.0f, 5.0f}}, row{"quad", {0.5f, 0.5f, 0.0f}}}) {
         auto m = mesh::builtin(r.name);
         ASSERT_TRUE(m) << r.name;
         const bounds b = m->local_bounds();
@@ -259,8 +347,34 @@ TEST(MeshTest, BuiltInShapesHaveTheirSizesAndFaceOutward) {
     EXPECT_FALSE(mesh::builtin("teapot"));
 }
 
+TEST(SkinningTest, BlendShapesThenBonesPoseTheVertices) {
+    mesh m;
+    m.positions = {vec3(0, 0, 0), vec3(0, 1, 0)};
+    m.normals = {vec3(0, 0, -1), vec3(0, 0, -1)};
+    m.submeshes = {{0, 1, 0}};
+    blend_shape smile{"smile", {vec3(0, 0, 2), vec3(0)}, {}};
+    m.blend_shapes = {smile};
+    // Vertex 0 follows bone 0 only; vertex 1 is shared half and half.
+    m.bone_weights = {bone_weight{{0, 0, 0, 0}, {1, 0, 0, 0}},
+                      bone_weight{{0, 1, 0, 0}, {0.5f, 0.5f, 0, 0}}};
+    m.bind_poses = {mat4(1.0f), glm::translate(mat4(1.0f), vec3(0, -1, 0))};
+    const std::vector<mat4> bones = {
+        glm::translate(mat4(1.0f), vec3(10, 0, 0)),
+        glm::translate(mat4(1.0f), vec3(0, 1, 0)) * glm::mat4_cast(angle_axis(90, vec3(0, 0, 1)))};
+    mesh out;
+    pose_mesh(m, bones, {50}, out);
+    EXPECT_EQ(out.positions[0], vec3(10, 0, 1)) << "half the shape, then the bone";
+    // Bone 1 at rest holds vertex 1 where it is; the blend moves it halfway to bone 0's place.
+    EXPECT_NEAR(out.positions[1].x, 5.0f, 1e-4f);
+    EXPECT_NEAR(out.positions[1].y, 1.0f, 1e-4f);
+    EXPECT_EQ(out.submeshes, m.submeshes);
+    pose_mesh(m, {}, {100}, out);
+    EXPECT_EQ(out.positions[0], vec3(0, 0, 2)) << "no bones: only the shapes";
+}
+
 TEST(ModelTest, GltfIsReadIntoOurAxesWithBlendShapesMaterialsAndClips) {
-    auto m = read_model(std::filesystem::path(TUZK_SOURCE_DIR) / "tests/fixtures/render/models/tri.gltf");
+    auto m = read_model(std::filesystem::path(TUZK_SOURCE_DIR) /
+                        "tests/fixtures/render/models/tri.gltf");
     ASSERT_TRUE(m);
     ASSERT_EQ(m->meshes.size(), 1u);
     const mesh& tri = *m->meshes[0];
@@ -285,7 +399,8 @@ TEST(ModelTest, GltfIsReadIntoOurAxesWithBlendShapesMaterialsAndClips) {
     EXPECT_FLOAT_EQ(m->clips[0].length, 2.0f);
     EXPECT_EQ(vec3(m->clips[0].channels.at(0).values.at(1)), vec3(-1, 2, 5));
 
-    EXPECT_FALSE(read_model(std::filesystem::path(TUZK_SOURCE_DIR) / "tests/fixtures/render/missing.gltf"));
+    EXPECT_FALSE(
+        read_model(std::filesystem::path(TUZK_SOURCE_DIR) / "tests/fixtures/render/missing.gltf"));
 }
 
 TEST_F(RenderTest, MeshFieldsNameBuiltInsAndModelMeshes) {
@@ -299,9 +414,25 @@ TEST_F(RenderTest, MeshFieldsNameBuiltInsAndModelMeshes) {
     EXPECT_EQ(rs[1]->mesh_data, mesh::builtin("sphere"));
 }
 
+TEST_F(RenderTest, ModelNodesBecomeObjectsWithTheirMeshes) {
+    auto m = resources::load<model>("models/tri");
+    ASSERT_TRUE(m);
+    object& root = build_model_objects(w(), *m);
+    EXPECT_EQ(root.name, "tri");
+    object* node = root.find_child("tri");
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->transform().local_position(), vec3(-1, 2, 3));
+    auto* r = node->get<mesh_renderer>();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->mesh_data, m->meshes[0]);
+    ASSERT_EQ(r->shared_materials.size(), 1u);
+    EXPECT_EQ(r->shared_materials[0]->color(), (colour{1, 0.5f, 0.25f, 1}));
+}
+
 TEST_F(RenderTest, SkyFollowsTheHourAndCloudsGreyIt) {
     sky_renderer& sky = spawn(R"({"name": "sky_dome", "components": [{"type": "sky_renderer",
-        "cloud_coverage": 0}]})").get<sky_renderer>()[0];
+        "cloud_coverage": 0}]})")
+                            .get<sky_renderer>()[0];
     auto brightness = [](const colour& c) { return c.r + c.g + c.b; };
     sky.hour = 12;
     const sky_colours noon = sky.colours();
@@ -318,8 +449,9 @@ TEST_F(RenderTest, SkyFollowsTheHourAndCloudsGreyIt) {
 
 TEST_F(RenderTest, CameraMapsWorldPointsToScreenAndRaysBack) {
     input::set_screen_size(vec2(1280, 720));
-    camera& cam = spawn(R"({"name": "c", "position": [0, 1, -10], "components": [{"type": "camera"}]})")
-                      .get<camera>()[0];
+    camera& cam =
+        spawn(R"({"name": "c", "position": [0, 1, -10], "components": [{"type": "camera"}]})")
+            .get<camera>()[0];
     const vec3 centre = cam.world_to_screen_point(vec3(0, 1, 0));
     EXPECT_NEAR(centre.x, 640.0f, 1e-3f);
     EXPECT_NEAR(centre.y, 360.0f, 1e-3f);
@@ -333,7 +465,8 @@ TEST_F(RenderTest, CameraMapsWorldPointsToScreenAndRaysBack) {
     EXPECT_NEAR(back.x, 900.0f, 1e-2f);
     EXPECT_NEAR(back.y, 200.0f, 1e-2f);
     cam.rect = vec4(0.25f, 0, 0.5f, 1);
-    EXPECT_NEAR(cam.world_to_screen_point(vec3(0, 1, 0)).x, 640.0f, 1e-3f) << "letterbox keeps the centre";
+    EXPECT_NEAR(cam.world_to_screen_point(vec3(0, 1, 0)).x, 640.0f, 1e-3f)
+        << "letterbox keeps the centre";
     EXPECT_NEAR(cam.aspect(), 640.0f / 720.0f, 1e-5f);
 }
 
@@ -363,7 +496,8 @@ TEST_F(RenderTest, SpritesParticlesAndUiDrawOverTheScene) {
     white->set_pixels(px);
     white->apply();
     object& s = spawn(R"({"name": "sprite", "position": [-2.5, 0, -1.5],
-        "components": [{"type": "sprite_renderer", "materials": [{"shader": "Sprites/Default"}]}]})");
+        "components": [{"type": "sprite_renderer",
+                        "materials": [{"shader": "Sprites/Default"}]}]})");
     s.get<sprite_renderer>()->image = sprite::from_texture(white);
     object& p = spawn(R"({"name": "burst", "position": [2.5, 0, -1.5], "components": [
         {"type": "particle_system", "play_on_awake": false, "start_speed": 0, "shape": "point",
@@ -398,7 +532,8 @@ TEST_F(RenderTest, SkyFillsTheBackgroundOnEveryFrame) {
     // frames run with the GL state the earlier ones left behind.
     camera& painter = spawn(R"({"name": "painter", "components": [{"type": "camera",
         "enabled": false, "clear_flags": "solid_colour", "background": "#ff0000",
-        "culling_mask": 0}]})").get<camera>()[0];
+        "culling_mask": 0}]})")
+                          .get<camera>()[0];
     painter.target_texture = cam.target_texture;
     for (int frame = 0; frame < 3; ++frame) {
         painter.render();
@@ -407,6 +542,51 @@ TEST_F(RenderTest, SkyFillsTheBackgroundOnEveryFrame) {
         EXPECT_GT(c.b, 0.5f) << "frame " << frame;
         EXPECT_GT(c.b, c.r) << "frame " << frame;
     }
+}
+
+TEST_F(RenderTest, TheSunCastsShadowsOnlyWhenItsLightHasThemOn) {
+    REQUIRE_GL();
+    camera& cam = spawn(R"({"name": "camera", "position": [0, 5, -8], "rotation": [30, 0, 0],
+        "components": [{"type": "camera", "clear_flags": "solid_colour",
+                        "target_texture": {"width": 320, "height": 180}}]})")
+                      .get<camera>()[0];
+    light& sun = spawn(R"({"name": "sun", "rotation": [60, 0, 0],
+        "components": [{"type": "light", "light_type": "directional"}]})")
+                     .get<light>()[0];
+    spawn(R"({"name": "box", "position": [0, 1.5, 0], "components": [{"type": "mesh_renderer",
+        "mesh": "builtin/cube", "materials": ["materials/grey"]}]})");
+    spawn(R"({"name": "ground", "components": [{"type": "mesh_renderer",
+        "mesh": "builtin/plane", "materials": ["materials/grey"]}]})");
+    // The box's shadow falls 1.5 / tan 60 ahead of it.
+    const vec3 shade = cam.world_to_screen_point(vec3(0, 0, 0.87f));
+    const vec3 open = cam.world_to_screen_point(vec3(3, 0, 0.87f));
+    for (light_shadows mode : {light_shadows::none, light_shadows::hard, light_shadows::soft}) {
+        sun.shadows = mode;
+        step_frames(1);
+        auto shot = read_back(cam.target_texture);
+        const float dark = shot->get_pixel(static_cast<int>(shade.x), static_cast<int>(shade.y)).r;
+        const float lit = shot->get_pixel(static_cast<int>(open.x), static_cast<int>(open.y)).r;
+        if (mode == light_shadows::none)
+            EXPECT_NEAR(dark, lit, 0.02f);
+        else
+            EXPECT_LT(dark, lit * 0.6f) << "mode " << static_cast<int>(mode);
+    }
+}
+
+TEST_F(RenderTest, ProjectorCastsItsTextureOnlyInsideItsFrustum) {
+    REQUIRE_GL();
+    ASSERT_TRUE(load_scene("red_cube"));
+    w().find("cube")->set_active(false);
+    // A blob shadow pointing at the backdrop from in front of it, 1 unit wide there.
+    spawn(R"({"name": "blob", "position": [0, 0, 2], "components": [{"type": "projector",
+        "orthographic": true, "orthographic_size": 0.5, "near_clip": 0, "far_clip": 2,
+        "material": {"shader": "Projector/Multiply", "properties": {"_Color": "#000000"}}}]})");
+    step_frames(1);
+    auto shot = read_back(main_camera().target_texture);
+    const vec3 in = main_camera().world_to_screen_point(vec3(0, 0, 3));
+    const vec3 out = main_camera().world_to_screen_point(vec3(1.5f, 0, 3));
+    EXPECT_LT(shot->get_pixel(static_cast<int>(in.x), static_cast<int>(in.y)).b, 0.05f);
+    EXPECT_GT(shot->get_pixel(static_cast<int>(out.x), static_cast<int>(out.y)).b, 0.4f);
 }
 
 // The labels themselves are the interface's; this checks that both scripts reach pixels.
@@ -447,7 +627,8 @@ TEST_F(ParticleTest, EmitAddsParticlesThatRunOutAtTheirLifetime) {
     ps.emit(10);
     EXPECT_EQ(ps.particle_count(), 5) << "capped at max_particles";
     ps.simulate(0.5f);
-    for (const vec3& p : ps.world_positions()) EXPECT_NEAR(p.z, 1.0f, 1e-4f) << "2 units/s along +z";
+    for (const vec3& p : ps.world_positions())
+        EXPECT_NEAR(p.z, 1.0f, 1e-4f) << "2 units/s along +z";
     ps.simulate(0.6f);
     EXPECT_EQ(ps.particle_count(), 0);
 }
@@ -460,7 +641,8 @@ TEST_F(ParticleTest, PlayEmitsAtItsRateLoopingOrOnceAndStopLetsParticlesRunOut) 
     };
     for (const row r : {row{true, 3.0f, 30}, row{false, 3.0f, 20}}) {
         particle_system& ps = make(std::string(R"("duration": 2, "rate_over_time": 10,
-            "start_lifetime": 100, "looping": )") + (r.looping ? "true" : "false"));
+            "start_lifetime": 100, "looping": )") +
+                                   (r.looping ? "true" : "false"));
         EXPECT_TRUE(ps.is_playing()) << "plays on awake";
         for (int i = 0; i < static_cast<int>(r.seconds * 50); ++i) ps.simulate(0.02f);
         EXPECT_NEAR(ps.particle_count(), r.emitted, 1) << "looping " << r.looping;
@@ -476,7 +658,8 @@ TEST_F(ParticleTest, PlayEmitsAtItsRateLoopingOrOnceAndStopLetsParticlesRunOut) 
 TEST_F(ParticleTest, WorldSpaceParticlesStayWhereTheyWereBornWhenTheSystemMoves) {
     for (const char* space : {"world", "local"}) {
         particle_system& ps = make(std::string(R"("play_on_awake": false, "start_speed": 0,
-            "shape": "point", "simulation_space": ")") + space + "\"");
+            "shape": "point", "simulation_space": ")") +
+                                   space + "\"");
         ps.emit(1);
         ps.transform().set_position(vec3(5, 0, 0));
         ps.simulate(0.1f);
