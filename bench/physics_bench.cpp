@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/physics/bullet/bare_scene.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/bullet/bare_scene.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
-#include "engine/physics/sphere_collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/scene/world.h"
 
 namespace {
@@ -51,7 +51,9 @@ vec3 body_position(int i) {
     return vec3((i % 10) * 1.5f - 7.0f, 1.0f + (i / 100) * 1.5f, ((i / 10) % 10) * 1.5f - 7.0f);
 }
 
-vec3 trigger_position(int i) { return vec3((i % 10) * 3.0f - 14.0f, 0.5f, (i / 10) * 6.0f - 12.0f); }
+vec3 trigger_position(int i) {
+    return vec3((i % 10) * 3.0f - 14.0f, 0.5f, (i / 10) * 6.0f - 12.0f);
+}
 
 // Our layer: the scene as objects and components.
 struct layer_scene {
@@ -72,8 +74,12 @@ struct layer_scene {
             if (!first_body) first_body = &o;
             o.transform().set_position(body_position(i));
             switch (i % 3) {
-                case 0: o.add<sphere_collider>().radius = 0.4f; break;
-                case 1: o.add<box_collider>().size = vec3(0.8f); break;
+                case 0:
+                    o.add<sphere_collider>().radius = 0.4f;
+                    break;
+                case 1:
+                    o.add<box_collider>().size = vec3(0.8f);
+                    break;
                 default: {
                     auto& c = o.add<capsule_collider>();
                     c.radius = 0.2f;
@@ -89,7 +95,8 @@ struct bare_step_scene {
     bare b;
     bare_step_scene() {
         b.add_mesh(floor_triangles());
-        for (int i = 0; i < trigger_count; ++i) b.add_static(bare::box, trigger_position(i), 2.0f, true);
+        for (int i = 0; i < trigger_count; ++i)
+            b.add_static(bare::box, trigger_position(i), 2.0f, true);
         for (int i = 0; i < body_count; ++i)
             b.add_body(static_cast<bare::shape_kind>(i % 3), body_position(i), 0.8f, 1.0f);
     }
@@ -165,7 +172,8 @@ void BM_OverlapLayerVersusBare(benchmark::State& state) {
             found_ours += physics.overlap_sphere(query_point(i), query_radius, out);
         ours += seconds(clock_type::now() - t0);
         t0 = clock_type::now();
-        for (int i = 0; i < query_count; ++i) found_theirs += b.overlap_sphere(query_point(i), query_radius);
+        for (int i = 0; i < query_count; ++i)
+            found_theirs += b.overlap_sphere(query_point(i), query_radius);
         theirs += seconds(clock_type::now() - t0);
     }
     const double queries = static_cast<double>(state.iterations()) * query_count;

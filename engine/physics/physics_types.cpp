@@ -4,8 +4,8 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
-#include "engine/physics/sphere_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene/type_registry.h"
 

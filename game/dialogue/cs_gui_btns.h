@@ -9,7 +9,10 @@ namespace game {
 
 class cs_gui_btns : public engine::component {
 public:
-    void f_activate(const std::string& kind) { call_log::note("cs_gui_btns.f_activate") ; last_kind = kind; }
+    void f_activate(const std::string& kind) {
+        call_log::note("cs_gui_btns.f_activate");
+        last_kind = kind;
+    }
     std::string last_kind;
 };
 

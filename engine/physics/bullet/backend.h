@@ -11,10 +11,10 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
-#include "engine/physics/mesh_collider.h"
-#include "engine/physics/sphere_collider.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 
 namespace engine {
 class wheel_collider;
@@ -39,9 +39,9 @@ struct collider_state {
     backend* world = nullptr;
     std::uint64_t order = 0;
 
-    std::unique_ptr<btCollisionShape> shape;   // null when the collider has nothing to collide
-    std::unique_ptr<btTriangleMesh> mesh;      // a concave mesh's triangles
-    std::unique_ptr<btCollisionObject> object; // its own object when static or a trigger
+    std::unique_ptr<btCollisionShape> shape;    // null when the collider has nothing to collide
+    std::unique_ptr<btTriangleMesh> mesh;       // a concave mesh's triangles
+    std::unique_ptr<btCollisionObject> object;  // its own object when static or a trigger
     bool object_in_world = false;
 
     body_state* body = nullptr;  // the body it belongs to
@@ -76,11 +76,11 @@ struct body_state {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     std::unique_ptr<btDefaultMotionState> motion;
-    std::vector<collider_state*> solids;    // creation order; compound child i is solids[i]
+    std::vector<collider_state*> solids;  // creation order; compound child i is solids[i]
     int wheel_count = 0;
 
-    vec3 com{0.0f};  // centre of mass in the object's local space
-    mat4 seen{0.0f}; // the object's matrix after the last write or sync
+    vec3 com{0.0f};   // centre of mass in the object's local space
+    mat4 seen{0.0f};  // the object's matrix after the last write or sync
     bool dirty = true;
     std::uint32_t layers = 0;
 
@@ -113,7 +113,7 @@ struct pair_filter : btOverlapFilterCallback {
 
 struct object_info {
     bool known = false;
-    body_state* body = nullptr;     // attached body (for a trigger too)
+    body_state* body = nullptr;  // attached body (for a trigger too)
     collider_state* single = nullptr;
     std::uint32_t layers = 0;
     bool trigger = false;
@@ -152,6 +152,7 @@ struct backend {
 
     std::array<std::uint32_t, layer_count> matrix{};  // bit b of row a: a collides with b
     bool matrix_changed = false;
+    std::uint32_t changed_layers = 0;  // rows switched since the last refresh
 
     std::vector<collider_state*> colliders;  // creation order
     std::vector<body_state*> bodies;         // creation order
@@ -177,6 +178,8 @@ struct backend {
     void sync_poses(bool full);
     void sync_body_pose(body_state& b);
     void remove_object(collider_state& c);
+    // Wakes the sleeping bodies around an object that goes, moves or changes.
+    void wake_around(const btCollisionObject& o);
 
     void apply_velocities(body_state& b, float dt);
     void write_back();

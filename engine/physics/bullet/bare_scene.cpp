@@ -20,7 +20,9 @@ struct bare_scene::impl {
 
     btCollisionShape* make(shape_kind kind, float size) {
         switch (kind) {
-            case sphere: shapes.push_back(std::make_unique<btSphereShape>(size * 0.5f)); break;
+            case sphere:
+                shapes.push_back(std::make_unique<btSphereShape>(size * 0.5f));
+                break;
             case box:
                 shapes.push_back(std::make_unique<btBoxShape>(btVector3(size, size, size) * 0.5f));
                 break;
@@ -53,8 +55,9 @@ void bare_scene::add_mesh(const std::vector<vec3>& triangles) {
     auto o = std::make_unique<btCollisionObject>();
     o->setCollisionShape(impl_->shapes.back().get());
     o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    impl_->dynamics.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    impl_->dynamics.addCollisionObject(
+        o.get(), btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     impl_->statics.push_back(std::move(o));
 }
 
@@ -64,8 +67,9 @@ void bare_scene::add_static(shape_kind kind, const vec3& position, float size, b
     o->setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(position)));
     o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                          (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    impl_->dynamics.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
-                                       btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    impl_->dynamics.addCollisionObject(
+        o.get(), btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     impl_->statics.push_back(std::move(o));
 }
 
@@ -95,8 +99,7 @@ struct counter : btCollisionWorld::ContactResultCallback {
     std::vector<const btCollisionObject*> hits;
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
                              const btCollisionObjectWrapper* other, int, int) override {
-        if (cp.getDistance() <= 0 &&
-            (hits.empty() || hits.back() != other->getCollisionObject()))
+        if (cp.getDistance() <= 0 && (hits.empty() || hits.back() != other->getCollisionObject()))
             hits.push_back(other->getCollisionObject());
         return 0;
     }

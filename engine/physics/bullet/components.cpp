@@ -188,10 +188,18 @@ namespace {
 void accumulate(vec3& scaled, vec3& direct, const vec3& v, force_mode mode) {
     const float dt = time::fixed_delta();
     switch (mode) {
-        case force_mode::force: scaled += v * dt; break;
-        case force_mode::acceleration: direct += v * dt; break;
-        case force_mode::impulse: scaled += v; break;
-        case force_mode::velocity_change: direct += v; break;
+        case force_mode::force:
+            scaled += v * dt;
+            break;
+        case force_mode::acceleration:
+            direct += v * dt;
+            break;
+        case force_mode::impulse:
+            scaled += v;
+            break;
+        case force_mode::velocity_change:
+            direct += v;
+            break;
     }
 }
 }  // namespace

@@ -9,7 +9,7 @@ namespace engine::physics_detail {
 
 namespace {
 
-constexpr float trigger_slop = 0.0f;     // a trigger counts from touching on
+constexpr float trigger_slop = 0.0f;  // a trigger counts from touching on
 // Metres. Bullet keeps points a little before touching and lets its solver act on them, so a
 // body slows down before it touches; counting those points reports the real impact speed and
 // keeps resting contacts from flickering.
@@ -63,13 +63,17 @@ void deliver_trigger(const contact_pair& p, int ev) {
     collider* a = p.ra.get();
     collider* b = p.rb.get();
     if (!a || !b) return;
-    const char* what = ev == enter ? "on_trigger_enter" : ev == stay ? "on_trigger_stay"
-                                                                     : "on_trigger_exit";
+    const char* what = ev == enter  ? "on_trigger_enter"
+                       : ev == stay ? "on_trigger_stay"
+                                    : "on_trigger_exit";
     auto to = [&](object* o, collider& other) {
         send(o, what, [&](component& c) {
-            if (ev == enter) c.on_trigger_enter(other);
-            else if (ev == stay) c.on_trigger_stay(other);
-            else c.on_trigger_exit(other);
+            if (ev == enter)
+                c.on_trigger_enter(other);
+            else if (ev == stay)
+                c.on_trigger_stay(other);
+            else
+                c.on_trigger_exit(other);
         });
     };
     to(&a->owner(), *b);
@@ -85,8 +89,10 @@ void deliver_collision(const contact_pair& p, bool entering) {
     const char* what = entering ? "on_collision_enter" : "on_collision_exit";
     auto to = [&](object* o, const collision& info) {
         send(o, what, [&](component& c) {
-            if (entering) c.on_collision_enter(info);
-            else c.on_collision_exit(info);
+            if (entering)
+                c.on_collision_enter(info);
+            else
+                c.on_collision_exit(info);
         });
     };
     collision seen_by_a;
@@ -110,7 +116,8 @@ void deliver_collision(const contact_pair& p, bool entering) {
 
 namespace {
 
-bool qualifies(const backend& be, const collider_state& c0, const collider_state& c1, bool trigger) {
+bool qualifies(const backend& be, const collider_state& c0, const collider_state& c1,
+               bool trigger) {
     if (trigger ? !(c0.body || c1.body)
                 : !((c0.body && c0.body->dynamic()) || (c1.body && c1.body->dynamic())))
         return false;
@@ -244,14 +251,18 @@ void backend::deliver_contacts() {
     };
     for (const auto& p : exits) {
         if (!p.ra || !p.rb) continue;
-        if (p.trigger) deliver_trigger(p, leave);
-        else deliver_collision(p, false);
+        if (p.trigger)
+            deliver_trigger(p, leave);
+        else
+            deliver_collision(p, false);
     }
     for (std::size_t at : enters) {
         if (at >= pairs.size() || !live(at)) continue;
         const contact_pair p = pairs[at];  // a callback may change the list
-        if (p.trigger) deliver_trigger(p, enter);
-        else deliver_collision(p, true);
+        if (p.trigger)
+            deliver_trigger(p, enter);
+        else
+            deliver_collision(p, true);
     }
     for (std::size_t at : stays) {
         if (at >= pairs.size() || !live(at)) continue;
@@ -281,8 +292,10 @@ void backend::deliver_exits_of(collider& c) {
         }
     }
     for (const auto& p : now) {
-        if (p.trigger) deliver_trigger(p, leave);
-        else deliver_collision(p, false);
+        if (p.trigger)
+            deliver_trigger(p, leave);
+        else
+            deliver_collision(p, false);
     }
 }
 

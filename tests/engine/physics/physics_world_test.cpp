@@ -10,8 +10,8 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
-#include "engine/physics/sphere_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/testing/world_test.h"
 
@@ -297,9 +297,10 @@ TEST_F(PhysicsTest, OverlapSphereListsCollidersInCreationOrder) {
             o.add<sphere_collider>().radius = 0.2f;
         }
         trigger_box("t", vec3(0, 0, 0), vec3(1, 1, 1));
-        for (collider* c : physics().overlap_sphere(vec3(0), 2.0f)) names.push_back(c->owner().name);
-        const auto solids = physics().overlap_sphere(vec3(0), 2.0f, all_layers,
-                                                     query_triggers::ignore);
+        for (collider* c : physics().overlap_sphere(vec3(0), 2.0f))
+            names.push_back(c->owner().name);
+        const auto solids =
+            physics().overlap_sphere(vec3(0), 2.0f, all_layers, query_triggers::ignore);
         EXPECT_EQ(solids.size() + 1, names.size());
         for (object* r : std::vector<object*>(w().roots())) w().destroy(r);
         step_frames(1);
@@ -326,8 +327,8 @@ TEST_F(PhysicsTest, OverlapAndChecksHonourMasksAndShapes) {
     EXPECT_TRUE(physics().check_sphere(vec3(5, 0, 0), 1.0f, all_layers));
     EXPECT_TRUE(physics().check_box(vec3(5, 0.9f, 0), vec3(0.5f, 0.5f, 0.5f), identity_quat(),
                                     layers_only({2})));
-    EXPECT_FALSE(physics().check_box(vec3(5, 1.2f, 0), vec3(0.5f, 0.1f, 0.5f), identity_quat(),
-                                     all_layers));
+    EXPECT_FALSE(
+        physics().check_box(vec3(5, 1.2f, 0), vec3(0.5f, 0.1f, 0.5f), identity_quat(), all_layers));
 }
 
 TEST_F(PhysicsTest, RaycastsHonourMasksAndTheTriggerRule) {
@@ -363,8 +364,8 @@ TEST_F(PhysicsTest, RaycastsHonourMasksAndTheTriggerRule) {
     EXPECT_EQ(all[0].game_object()->name, "mist");
     EXPECT_EQ(all[1].game_object()->name, "wall");
     EXPECT_FALSE(physics().raycast(forward, 9.0f, default_query_mask, query_triggers::ignore));
-    EXPECT_FALSE(physics().linecast(vec3(0), vec3(0, 0, 9), default_query_mask,
-                                    query_triggers::ignore));
+    EXPECT_FALSE(
+        physics().linecast(vec3(0), vec3(0, 0, 9), default_query_mask, query_triggers::ignore));
     EXPECT_TRUE(physics().linecast(vec3(0), vec3(0, 0, 11)));
 
     EXPECT_FALSE(physics().raycast(ray(vec3(0, 0, 10), vec3(0, 0, 1)), 5.0f))
@@ -557,6 +558,25 @@ TEST_F(PhysicsRuntimeTest, LeavingByDeactivationOrDestructionGivesExit) {
     EXPECT_EQ(log.count("enter:a"), 2);
 }
 
+TEST_F(PhysicsRuntimeTest, SwitchingTheMatrixKeepsContactsOfTheLayersItKeeps) {
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 4, 4));
+    zone.set_layer(9);
+    auto& log = zone.add<contact_log>();
+    object& b = ball("b", vec3(0, 1, 0), 0.3f, false);
+    b.set_layer(8);
+    step_frames(2);
+    for (int i = 0; i < 6; ++i) {
+        physics().ignore_layer_collision(8, 11, i % 2 == 0);  // unrelated to the zone
+        physics().ignore_layer_collision(9, 9, i % 2 == 0);   // on the zone's layer, not its pair
+        step_frames(1);
+    }
+    EXPECT_EQ(log.count("enter:b"), 1);
+    EXPECT_EQ(log.count("exit:b"), 0);
+    physics().ignore_layer_collision(8, 9);
+    step_frames(1);
+    EXPECT_EQ(log.count("exit:b"), 1) << "the pair itself switched off";
+}
+
 TEST_F(PhysicsRuntimeTest, ResizingABodyInsideATriggerKeepsItInside) {
     object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 4, 4));
     auto& log = zone.add<contact_log>();
@@ -676,6 +696,25 @@ TEST_F(PhysicsRuntimeTest, RestingBodiesSleepAndWakeWhenPushed) {
     EXPECT_FALSE(rb->is_sleeping());
 }
 
+TEST_F(PhysicsRuntimeTest, SleepersWakeWhenTheGroundGoesOrStopsColliding) {
+    object& fl = floor_box();
+    object& a = ball("a", vec3(0, 0.5f, 0));
+    object& b = ball("b", vec3(3, 0.5f, 0));
+    b.set_layer(7);
+    for (object* o : {&a, &b}) o->get<rigidbody>()->drag = 5.0f;
+    ASSERT_TRUE(run_until(
+        [&] { return a.get<rigidbody>()->is_sleeping() && b.get<rigidbody>()->is_sleeping(); },
+        400));
+    for (object* o : {&a, &b}) o->get<rigidbody>()->drag = 0.0f;
+    physics().ignore_layer_collision(7, 0);
+    step_frames(20);
+    EXPECT_LT(b.transform().position().y, 0.0f);
+    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.02f);
+    fl.get<box_collider>()->set_enabled(false);
+    step_frames(20);
+    EXPECT_LT(a.transform().position().y, 0.0f);
+}
+
 TEST_F(PhysicsRuntimeTest, WheelMotorDrivesAndBrakeStops) {
     floor_box();
     object& car = w().create("car");
@@ -695,6 +734,15 @@ TEST_F(PhysicsRuntimeTest, WheelMotorDrivesAndBrakeStops) {
         wheels.push_back(&wc);
     }
     step_frames(25);
+    EXPECT_TRUE(wheels[0]->is_grounded());
+    // Wheels feel only what their layer collides with.
+    for (auto* wc : wheels) wc->owner().set_layer(17);
+    physics().ignore_layer_collision(17, 0);
+    step_frames(2);
+    EXPECT_FALSE(wheels[0]->is_grounded());
+    physics().ignore_layer_collision(17, 0, false);
+    step_frames(25);
+    EXPECT_TRUE(wheels[0]->is_grounded());
     for (auto* wc : wheels) wc->motor_torque = 30.0f;
     step_frames(100);
     EXPECT_GT(car.transform().position().z, 1.0f);
