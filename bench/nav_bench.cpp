@@ -99,6 +99,7 @@ void BM_crowd_frame(benchmark::State& state) {
     state.counters["crowd_us"] = crowd / n * 1e6;
     state.counters["errands_us"] = planning / n * 1e6;
     state.counters["ratio"] = crowd > 0.0 ? layer / crowd : 0.0;
+    state.counters["build_ms"] = nav.last_build().build_ms;
 }
 BENCHMARK(BM_crowd_frame)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
