@@ -216,6 +216,8 @@ void register_types(engine::type_registry& r) {
         .field("mat_item", &cs_main::mat_item)
         .field("mat_item2", &cs_main::mat_item2)
         .method("f_level_delay", &cs_main::f_level_delay);
+    r.extend<cs_camera>("cs_camera").field("camera_phone", &cs_camera::camera_phone);
+    r.extend<cs_body>("cs_body").field("head_bone", &cs_body::head_bone);
 }
 
 }  // namespace game

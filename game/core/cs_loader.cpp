@@ -12,6 +12,7 @@
 #include "game/companion/cs_behavior.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
+#include "game/core/item_value.h"
 #include "game/core/loader_parts.h"
 
 namespace game {
@@ -153,12 +154,11 @@ void cs_loader::load_frame() {
     level_to_load.clear();
     player_loaded = 0;
     awaiting_frames = 0;
-    if (m) {
-        const std::string held = m->f_check_hold(1);
-        const auto& banned = cs_main::inv_disallow;
-        if (std::find(banned.begin(), banned.end(), held) != banned.end())
-            cs_main::player.equip[8] = "0";
-    }
+    // The hand's item id decides: items bound to a place stay behind.
+    const std::string held(item_value::uid(cs_main::player.equip[8]));
+    const auto& banned = cs_main::inv_disallow;
+    if (std::find(banned.begin(), banned.end(), held) != banned.end())
+        cs_main::player.equip[8] = "0";
     if (engine::object* cam = camera_main.get()) cam->transform().set_position(camera_parking);
 }
 
