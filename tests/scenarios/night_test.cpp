@@ -91,6 +91,47 @@ TEST_F(NightTest, ABedNightTurnsTheDayAndResetsTheDailyState) {
     EXPECT_EQ(find("sky_dome")->get<engine::sky_renderer>()->hour, 11.0f);
 }
 
+TEST_F(NightTest, TheStoryClearsAGirlPartnerButKeepsThePillowAndTheLastingCharm) {
+    const struct {
+        int mode, gfref;
+        const char* charm;
+        int gfref_after;
+        const char* charm_after;
+    } rows[] = {
+        {2, 3, "90301/60", 0, "90301/60"},
+        {2, 8, "90401/60", 8, "0"},
+        {0, 9, "0", 9, "0"},
+    };
+    at_home();
+    for (const auto& r : rows) {
+        cs_main::player.mode = r.mode;
+        cs_main::player.gfref = r.gfref;
+        cs_main::player.equip[11] = r.charm;
+        cs_main::player.daycount = 2;
+        sleep();
+        EXPECT_EQ(cs_main::player.gfref, r.gfref_after) << r.mode << "/" << r.gfref;
+        EXPECT_EQ(cs_main::player.equip[11], r.charm_after) << r.charm;
+        ASSERT_TRUE(morning());
+    }
+}
+
+TEST_F(NightTest, TheStorysSixthNightSavesThePortraitFirst) {
+    at_home();
+    cs_main::player.mode = 0;
+    cs_main::player.daycount = 6;
+    sleep();
+    ASSERT_TRUE(morning());
+    EXPECT_FALSE(engine::data_folder::exists("tuzk_portrait.png"));
+    cs_main::player.mode = 2;
+    cs_main::player.daycount = 5;
+    sleep();
+    ASSERT_TRUE(morning());
+    EXPECT_FALSE(engine::data_folder::exists("tuzk_portrait.png"));
+    cs_main::player.daycount = 6;
+    sleep();
+    EXPECT_TRUE(engine::data_folder::exists("tuzk_portrait.png"));
+}
+
 TEST_F(NightTest, TheGirlsDayGradesFollowTheWeekday) {
     at_home();
     for (int day = 1; day <= 7; ++day) {

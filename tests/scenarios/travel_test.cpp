@@ -41,6 +41,13 @@ TEST_F(TravelTest, BootWithoutAPlayerLoadsTheStartSceneUncoveredAndHandsOverToTh
     auto* sky = find("sky_dome")->get<engine::sky_renderer>();
     EXPECT_EQ(sky->contrast, 3.0f);
     EXPECT_EQ(sky->cloud_coverage, 0.0f);
+    // The white overlay: scene content starts it; it turns opaque over 101 frames.
+    loader().f_fade_white();
+    EXPECT_TRUE(find("loader/gui_white"));
+    step_frames(100);
+    EXPECT_LT(loader().gui_white_alpha, 1.0f);
+    step_frames(1);
+    EXPECT_GE(loader().gui_white_alpha, 1.0f);
     // The rig survived the load.
     for (const char* kept : {"loader", "gui_main", "sky_dome", "main_camera"})
         EXPECT_NE(find(kept), nullptr) << kept;
