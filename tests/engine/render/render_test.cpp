@@ -544,6 +544,40 @@ TEST_F(RenderTest, SkyFillsTheBackgroundOnEveryFrame) {
     }
 }
 
+// A point light lights what is near it; a spot light only inside its cone.
+TEST_F(RenderTest, PointAndSpotLightsReachAsFarAsTheirRangeAndCone) {
+    REQUIRE_GL();
+    ASSERT_TRUE(load_scene("red_cube"));
+    w().find("sun")->set_active(false);
+    w().find("cube")->set_active(false);
+    render_settings::current().ambient_light = colour::black;
+    camera& cam = main_camera();
+    const vec3 centre = cam.world_to_screen_point(vec3(0, 0, 3));
+    const vec3 side = cam.world_to_screen_point(vec3(3, 0, 3));
+    struct row {
+        const char* light;
+        bool side_lit;
+    };
+    for (const row& r : {row{R"("light_type": "point", "range": 6)", true},
+                         row{R"("light_type": "point", "range": 2)", false},
+                         row{R"("light_type": "spot", "range": 6, "spot_angle": 30)", false}}) {
+        object& l = spawn(std::string(R"({"name": "lamp", "position": [0, 0, 1.5],
+            "components": [{"type": "light", "intensity": 2, )") +
+                          r.light + "}]}");
+        step_frames(1);
+        auto shot = read_back(cam.target_texture);
+        const float lit = shot->get_pixel(static_cast<int>(centre.x), static_cast<int>(centre.y)).b;
+        const float away = shot->get_pixel(static_cast<int>(side.x), static_cast<int>(side.y)).b;
+        EXPECT_GT(lit, 0.1f) << r.light;
+        if (r.side_lit)
+            EXPECT_GT(away, 0.02f) << r.light;
+        else
+            EXPECT_LT(away, 0.005f) << r.light;
+        w().destroy(&l);
+        step_frames(1);
+    }
+}
+
 TEST_F(RenderTest, TheSunCastsShadowsOnlyWhenItsLightHasThemOn) {
     REQUIRE_GL();
     camera& cam = spawn(R"({"name": "camera", "position": [0, 5, -8], "rotation": [30, 0, 0],
