@@ -100,7 +100,8 @@ TEST_F(EndingsTest, AtTheSchoolTheGirlWaitsOnTheFinalSpotFacingThePlayer) {
     const engine::transform& st = spot->transform();
     engine::object* player = find("obj_player");
     engine::object* chara = find("obj_chara");
-    EXPECT_LT(glm::length(player->transform().position() - (st.position() - st.forward() * 5.0f)), 1e-4f);
+    EXPECT_LT(glm::length(player->transform().position() - (st.position() - st.forward() * 5.0f)),
+              1e-4f);
     EXPECT_LT(glm::length(chara->transform().position() - st.position()), 1e-4f);
     EXPECT_LT(glm::length(chara->transform().forward() + player->transform().forward()), 1e-4f);
     EXPECT_EQ(cs_chara::sit_state, 99);

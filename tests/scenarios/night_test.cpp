@@ -29,9 +29,12 @@ protected:
         step_frames(1);
     }
     bool morning() {
-        return run_until([&] { return loader().day_loaded == 0 && cs_loader::load_kind.empty() &&
-                                      cs_main::gui_state != "disable"; },
-                         400);
+        return run_until(
+            [&] {
+                return loader().day_loaded == 0 && cs_loader::load_kind.empty() &&
+                       cs_main::gui_state != "disable";
+            },
+            400);
     }
     std::string label(const std::string& path) {
         return find("gui_main")->find_child(path)->get<engine::text>()->value;
@@ -250,14 +253,16 @@ TEST_F(NightTest, TheEighthDayGoesToTheSchoolWithTheBestPartnerElseToTheShrine) 
         cs_main::player.daycount = 1;
         ASSERT_TRUE(travel("scene_apart"));
         for (auto& g : cs_main::girls) g.score = 0.0f;
-        for (const score& s : r.scores) cs_main::girls[static_cast<std::size_t>(s.girl)].score = s.value;
+        for (const score& s : r.scores)
+            cs_main::girls[static_cast<std::size_t>(s.girl)].score = s.value;
         cs_main::player.daycount = 7;
         cs_main::player.grades = {20, 20, 20, 20, 20, 20, 0};
         cs_main::player.rent = 0;
         cs_main::player.equip[8] = "90700";
         cs_main::storage.inventory[0] = "99801";
         sleep();
-        ASSERT_TRUE(run_until([&] { return idle() && w().is_scene_loaded(r.scene); }, 600)) << r.scene;
+        ASSERT_TRUE(run_until([&] { return idle() && w().is_scene_loaded(r.scene); }, 600))
+            << r.scene;
         EXPECT_EQ(cs_main::player.gfref, r.partner);
         EXPECT_EQ(cs_main::player.equip[8], "0");
         EXPECT_EQ(cs_main::storage.inventory[0], "0");

@@ -108,9 +108,9 @@ TEST_F(TravelTest, TheStorysLastDayTurnsEveryTripButSchoolShrineAndTitleIntoTheS
         const char* arrives;
     };
     const row rows[] = {
-        {"scene_park", 2, 8, "scene_jinja"},      {"scene_akihabara", 2, 8, "scene_jinja"},
-        {"scene_school", 2, 8, "scene_school"},   {"scene_start", 2, 8, "scene_start"},
-        {"scene_park", 2, 7, "scene_park"},       {"scene_park", 0, 8, "scene_park"},
+        {"scene_park", 2, 8, "scene_jinja"},    {"scene_akihabara", 2, 8, "scene_jinja"},
+        {"scene_school", 2, 8, "scene_school"}, {"scene_start", 2, 8, "scene_start"},
+        {"scene_park", 2, 7, "scene_park"},     {"scene_park", 0, 8, "scene_park"},
     };
     boot();
     for (const row& r : rows) {
@@ -119,7 +119,8 @@ TEST_F(TravelTest, TheStorysLastDayTurnsEveryTripButSchoolShrineAndTitleIntoTheS
         cs_main::player.gfref = 0;
         cs_main::gui_state = "none";  // not on the bonfire's end screen, which leads to the title
         ASSERT_TRUE(travel(r.asked)) << r.asked;
-        EXPECT_TRUE(w().is_scene_loaded(r.arrives)) << r.asked << " mode " << r.mode << " in " << w().scene_name();
+        EXPECT_TRUE(w().is_scene_loaded(r.arrives))
+            << r.asked << " mode " << r.mode << " in " << w().scene_name();
     }
 }
 

@@ -46,7 +46,8 @@ TEST_F(ContentScenesTest, EveryTownSceneLoadsCleanlyWithWhatTheGameLooksUp) {
          {"obj_player", "obj_chara", "obj_bed/trigger_bed/trigger_pillow", "obj_cam_night",
           "house_array/obj_spawn_top35", "obj_table/trigger_table/trigger_cspot", "trigger_map",
           "obj_audio"}},
-        {"scene_school", {"obj_player", "trigger_final", "trigger_date", "npc_creator", "trigger_map"}},
+        {"scene_school",
+         {"obj_player", "trigger_final", "trigger_date", "npc_creator", "trigger_map"}},
         {"scene_jinja", {"obj_player", "bonfire_parent", "obj_suzu", "obj_bus", "npc_creator"}},
         {"scene_park", {"obj_player", "obj_pool", "trigger_map"}},
         {"scene_akihabara", {"obj_player", "obj_floor2", "trigger_map"}},
@@ -54,7 +55,8 @@ TEST_F(ContentScenesTest, EveryTownSceneLoadsCleanlyWithWhatTheGameLooksUp) {
     for (const auto& r : rows) {
         ASSERT_TRUE(load_scene(r.scene)) << r.scene;
         step_frames(1);
-        for (const std::string& p : r.paths) EXPECT_NE(w().find(p), nullptr) << r.scene << ": " << p;
+        for (const std::string& p : r.paths)
+            EXPECT_NE(w().find(p), nullptr) << r.scene << ": " << p;
         EXPECT_TRUE(clean()) << r.scene;
     }
     // Objects the endings switch on are reached through their parents.
@@ -82,7 +84,9 @@ TEST_F(ContentScenesTest, TheRigTemplatesBootIntoTheTitle) {
       {"template": "templates/rig/main_camera"}]})");
     auto* loader = w().find("loader")->get<cs_loader>();
     ASSERT_TRUE(loader->gui_main && loader->sky_dome && loader->camera_main && loader->gui_loading);
-    ASSERT_TRUE(run_until([&] { return w().is_scene_loaded("scene_start") && loader->gui_loading_alpha == -1.0f; }, 120));
+    ASSERT_TRUE(run_until(
+        [&] { return w().is_scene_loaded("scene_start") && loader->gui_loading_alpha == -1.0f; },
+        120));
     EXPECT_EQ(cs_loader::flag_title, 1);
     for (const char* kept : {"loader", "gui_main", "sky_dome", "main_camera"})
         EXPECT_NE(w().find(kept), nullptr) << kept;
@@ -93,7 +97,8 @@ TEST_F(ContentScenesTest, TheMapAndEndPanelTemplatesCarryTheirControls) {
                           {"template": "templates/rig/gui_game_end"}]})");
     engine::object* map = w().find("gui_map");
     ASSERT_NE(map, nullptr);
-    for (const char* b : {"obj_btn_home", "obj_btn_school", "obj_btn_jinja", "obj_btn_park", "obj_btn_akihabara"})
+    for (const char* b :
+         {"obj_btn_home", "obj_btn_school", "obj_btn_jinja", "obj_btn_park", "obj_btn_akihabara"})
         EXPECT_NE(map->find_child(b), nullptr) << b;
     EXPECT_TRUE(clean());
 }

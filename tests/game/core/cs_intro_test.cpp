@@ -28,13 +28,15 @@ protected:
     std::vector<engine::object*> track(float back_z) {
         std::string refs;
         for (int i = 0; i < 7; ++i)
-            refs += ", \"rail_block" + std::to_string(i) + "\": \"obj_rail_block" + std::to_string(i) + "\"";
+            refs += ", \"rail_block" + std::to_string(i) + "\": \"obj_rail_block" +
+                    std::to_string(i) + "\"";
         std::string objs;
         const int order[7] = {0, 6, 5, 4, 3, 2, 1};
         for (int slot = 0; slot < 7; ++slot) {
             const int i = order[slot];
             if (!objs.empty()) objs += ",";
-            objs += "{\"name\": \"obj_rail_block" + std::to_string(i) + "\", \"position\": [0, 0, " +
+            objs += "{\"name\": \"obj_rail_block" + std::to_string(i) +
+                    "\", \"position\": [0, 0, " +
                     std::to_string(back_z + block_length * static_cast<float>(slot)) +
                     "], \"components\": [{\"type\": \"cs_scroll\"" + refs +
                     "}], \"children\": [{\"name\": \"Sakura\", \"position\": [6, -3, 0]}]}";
@@ -81,7 +83,8 @@ TEST_F(CsIntroTest, ARecycledBlockGoesInFrontOfItsSuccessorAndMovesTheSameFrame)
 }
 
 TEST_F(CsIntroTest, APassingObjectLeavesBeyondZ100) {
-    spawn(R"({"name": "obj_pole", "position": [3, 1, 90], "components": [{"type": "cs_scroll_object"}]})");
+    spawn(R"({"name": "obj_pole", "position": [3, 1, 90],
+              "components": [{"type": "cs_scroll_object"}]})");
     step_seconds(0.75f);
     ASSERT_NE(w().find("obj_pole"), nullptr);
     EXPECT_EQ(w().find("obj_pole")->transform().position().x, 3.0f);
