@@ -63,6 +63,15 @@ TEST_F(EndingsTest, AloneAtTheBonfireThePlayerSitsAtTheSpotWithTheEndingCamera) 
     EXPECT_EQ(find("sky_dome")->get<engine::sky_renderer>()->hour, 2.0f);
 }
 
+TEST_F(EndingsTest, ClosingTheEndScreenReturnsToTheTitleWithTheDayCountCleared) {
+    eighth_day_in("scene_jinja", 0);
+    manager().f_close_all();
+    EXPECT_EQ(cs_main::player.daycount, 0);
+    ASSERT_TRUE(run_until([&] { return idle() && w().is_scene_loaded("scene_start"); }, 200));
+    EXPECT_TRUE(call_log::has("cs_gui_title.f_title_menu"));
+    EXPECT_FALSE(end_panel()->active_self());
+}
+
 TEST_F(EndingsTest, AGirlPartnerSitsBesideThePlayerAtTheBonfire) {
     eighth_day_in("scene_jinja", 3);
     engine::object* player = find("obj_player");
