@@ -21,6 +21,11 @@ public:
     void f_hand() { call_log::note("cs_body.f_hand"); }
     void f_bench_down() { call_log::note("cs_body.f_bench_down"); }
     void f_fw_end() { call_log::note("cs_body.f_fw_end"); }
+
+    // Travel, nights and endings
+    engine::ref<engine::object> head_bone;  // the head, for the portrait camera
+    void f_begin_sleep() { call_log::note("cs_body.f_begin_sleep"); }
+    void f_fix_height(bool instant) { call_log::note(instant ? "cs_body.f_fix_height(true)" : "cs_body.f_fix_height"); }
 };
 
 }  // namespace game

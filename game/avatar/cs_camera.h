@@ -22,6 +22,10 @@ public:
     void f_zoom_disable() { call_log::note("cs_camera.f_zoom_disable"); }
     void f_default_height() { call_log::note("cs_camera.f_default_height"); }
     void f_player_unhide() { call_log::note("cs_camera.f_player_unhide"); }
+
+    // Travel, nights and endings
+    engine::ref<engine::object> camera_phone;  // the phone's camera object
+    void f_cam_start() { call_log::note("cs_camera.f_cam_start"); }
 };
 
 }  // namespace game
