@@ -69,6 +69,8 @@ void apply_overrides(object& root, const json& list, load_context& ctx) {
         if (auto a = ov.find("active"); a != ov.end() && a->is_boolean())
             target->set_active(a->get<bool>());
         apply_transform(*target, ov, ctx);
+        // New components on a template's child, with references from the instancing file.
+        if (auto add = ov.find("components"); add != ov.end()) add_components(*target, *add, ctx);
         const std::string type = ov.value("type", std::string());
         if (type.empty()) continue;
         component* c = nullptr;

@@ -9,7 +9,8 @@
 // or an instance of a template with changes:
 //   {"template": "templates/pf_tree", "name": ..., "position": ..., ...,
 //    "components": [...], "children": [...],
-//    "override": [{"path": "branch/leaf", "type": "cs_x", "<field>": <value>}]}
+//    "override": [{"path": "branch/leaf", "type": "cs_x", "<field>": <value>},
+//                 {"path": "branch", "components": [ <component>, ... ]}]}
 // Reference fields name objects by path from the file's roots. A template file holds one root.
 #include <filesystem>
 #include <nlohmann/json.hpp>

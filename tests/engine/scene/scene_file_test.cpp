@@ -63,6 +63,10 @@ TEST_F(SceneFileTest, TemplateInstanceTakesOverridesAndKeepsItsInnerReferences) 
     object* leaf = tree->find_child("leaf");
     ASSERT_NE(leaf, nullptr);
     EXPECT_EQ(leaf->get<test_counter>()->step, 9);
+    // An override may add components, whose references start in the instancing file.
+    auto counters = leaf->get_all<test_counter>();
+    ASSERT_EQ(counters.size(), 2u);
+    EXPECT_EQ(counters[1]->partner.get(), w().find("rig"));
     EXPECT_EQ(tree->get<test_counter>()->partner.get(), leaf);
     // The template itself is no part of the scene.
     EXPECT_EQ(w().find("pf_tree"), nullptr);
