@@ -1,7 +1,167 @@
 #include "game/registry.h"
 
+#include "engine/resource/resource_fields.h"
+#include "engine/scene/type_registry.h"
+#include "game/avatar/cs_body.h"
+#include "game/avatar/cs_camera.h"
+#include "game/companion/cs_chara.h"
+#include "game/core/cs_main.h"
+#include "game/dialogue/class_pointer.h"
+#include "game/dialogue/cs_announce.h"
+#include "game/dialogue/cs_message.h"
+#include "game/dialogue/cs_ref.h"
+#include "game/interaction/cs_action.h"
+#include "game/items/cs_inv_cell.h"
+#include "game/looks/cs_customize.h"
+#include "game/town/cs_npc.h"
+#include "game/core/cs_save.h"
+#include "game/core/cs_gui_title.h"
+#include "game/dialogue/cs_alerter.h"
+#include "game/dialogue/cs_anim_delete.h"
+#include "game/dialogue/cs_anim_jump.h"
+#include "game/dialogue/cs_anim_scale.h"
+#include "game/dialogue/cs_destroy.h"
+#include "game/dialogue/cs_gui_btns.h"
+#include "game/dialogue/cs_ico_alert.h"
+#include "game/dialogue/cs_item_alert.h"
+#include "game/dialogue/cs_phone.h"
+#include "game/dialogue/cs_sfx.h"
+#include "game/items/cs_gui_inv.h"
+#include "game/looks/cs_clothes.h"
+#include "game/minigames/cs_100m.h"
+#include "game/minigames/cs_book.h"
+#include "game/minigames/cs_gui_kiss.h"
+#include "game/minigames/cs_gui_ufo.h"
+#include "game/minigames/cs_hideseek.h"
+#include "game/minigames/cs_tennis.h"
+#include "game/minigames/cs_ufo.h"
+#include "game/minigames/cs_wg.h"
+#include "game/town/cs_arubaito.h"
+#include "game/town/cs_cafe.h"
+#include "game/town/cs_npc_create.h"
+#include "game/world/cs_cart.h"
+#include "game/world/cs_door.h"
+#include "game/world/cs_mgr.h"
+#include "game/world/cs_weather.h"
+
 namespace game {
 
-void register_types(engine::type_registry&) {}
+void register_types(engine::type_registry& r) {
+    r.add<cs_main>("cs_main")
+        .field("underwear_index", &cs_main::underwear_index)
+        .field("clothes_index", &cs_main::clothes_index)
+        .field("item_index", &cs_main::item_index)
+        .field("food_index", &cs_main::food_index)
+        .field("recipe_index", &cs_main::recipe_index)
+        .field("message_index", &cs_main::message_index)
+        .field("system_index", &cs_main::system_index)
+        .field("xml_lang", &cs_main::xml_lang)
+        .field("xml_hair", &cs_main::xml_hair)
+        .field("pf_item_obtain", &cs_main::pf_item_obtain)
+        .field("spr_no_item", &cs_main::spr_no_item)
+        .field("spr_cn_run", &cs_main::spr_cn_run)
+        .field("spr_cn_walk", &cs_main::spr_cn_walk)
+        .field("spr_gui_rand", &cs_main::spr_gui_rand)
+        .field("spr_gui_close", &cs_main::spr_gui_close)
+        .field("spr_gui_action", &cs_main::spr_gui_action)
+        .field("spr_gui_heart", &cs_main::spr_gui_heart)
+        .field("spr_gui_sit", &cs_main::spr_gui_sit)
+        .field("spr_gui_sit1", &cs_main::spr_gui_sit1)
+        .field("check_bench_counter", &cs_main::check_bench_counter)
+        .method("f_close_all", &cs_main::f_close_all)
+        .method("f_req_confirm", &cs_main::f_req_confirm)
+        .method("f_req_close", &cs_main::f_req_close)
+        .method("f_newgame_reset", &cs_main::f_newgame_reset)
+        .method("f_chara_build", &cs_main::f_chara_build);
+    r.add<cs_message>("cs_message")
+        .field("gui_skillreq", &cs_message::gui_skillreq)
+        .field("gui_req", &cs_message::gui_req)
+        .field("gui_announce", &cs_message::gui_announce)
+        .method("f_message_confirm", &cs_message::f_message_confirm)
+        .method("f_choice1", &cs_message::f_choice1)
+        .method("f_choice2", &cs_message::f_choice2)
+        .method("f_step_reply", &cs_message::f_step_reply);
+    r.add<cs_announce>("cs_announce")
+        .field("gui_img", &cs_announce::gui_img)
+        .field("gui_text", &cs_announce::gui_text);
+    r.add<cs_ref>("cs_ref").field("ref_id", &cs_ref::ref_id);
+    r.add<class_pointer>("class_pointer");
+    r.add<cs_inv_cell>("cs_inv_cell");
+    r.add<cs_action>("cs_action")
+        .field("action", &cs_action::action)
+        .field("obtain", &cs_action::obtain)
+        .field("message", &cs_action::message)
+        .field("stamina", &cs_action::stamina)
+        .field("parent_obj", &cs_action::parent_obj);
+    r.add<cs_chara>("cs_chara");
+    r.add<cs_body>("cs_body");
+    r.add<cs_camera>("cs_camera");
+    r.add<cs_customize>("cs_customize").field("emotion_state", &cs_customize::emotion_state);
+    r.add<cs_npc>("cs_npc").field("npc_name", &cs_npc::npc_name);
+
+    // Life cycle, stat effects and interface states
+    r.extend<cs_main>("cs_main")
+        .method("f_rent_pay", &cs_main::f_rent_pay)
+        .method("f_rent_close", &cs_main::f_rent_close)
+        .method("f_title_disable", &cs_main::f_title_disable)
+        .method("f_day_req", &cs_main::f_day_req)
+        .method("f_savedel_req", &cs_main::f_savedel_req)
+        .method("f_req_table", &cs_main::f_req_table)
+        .method("f_book_open", &cs_main::f_book_open)
+        .method("f_inv_btn", &cs_main::f_inv_btn)
+        .method("f_action_btn", &cs_main::f_action_btn)
+        .method("f_sit_btn", &cs_main::f_sit_btn)
+        .method("f_phone_fast", &cs_main::f_phone_fast)
+        .method("f_drop_btn", &cs_main::f_drop_btn);
+    register_cs_sfx(r);
+    r.add<cs_alerter>("cs_alerter")
+        .field("pf_item_alert", &cs_alerter::pf_item_alert)
+        .field("spr_score", &cs_alerter::spr_score)
+        .field("spr_arts", &cs_alerter::spr_arts)
+        .field("spr_science", &cs_alerter::spr_science)
+        .field("spr_cooking", &cs_alerter::spr_cooking)
+        .field("spr_social", &cs_alerter::spr_social)
+        .field("spr_sports", &cs_alerter::spr_sports)
+        .field("spr_fashion", &cs_alerter::spr_fashion)
+        .field("spr_grade", &cs_alerter::spr_grade);
+    r.add<cs_item_alert>("cs_item_alert");
+    r.extend<cs_announce>("cs_announce")
+        .field("action_step", &cs_announce::action_step)
+        .method("f_activate", &cs_announce::f_activate);
+    r.add<cs_ico_alert>("cs_ico_alert")
+        .field("counter", &cs_ico_alert::counter)
+        .field("item_id", &cs_ico_alert::item_id)
+        .field("kind", &cs_ico_alert::kind)
+        .field("spr_heart", &cs_ico_alert::spr_heart)
+        .field("spr_bubble", &cs_ico_alert::spr_bubble)
+        .field("spr_chuu", &cs_ico_alert::spr_chuu)
+        .field("spr_zzz", &cs_ico_alert::spr_zzz);
+    r.add<cs_anim_jump>("cs_anim_jump").field("anim_kind", &cs_anim_jump::anim_kind);
+    r.add<cs_anim_scale>("cs_anim_scale");
+    r.add<cs_anim_delete>("cs_anim_delete");
+    r.add<cs_destroy>("cs_destroy").field("delay", &cs_destroy::delay);
+    // Placeholders of later parts that scenes already carry.
+    r.add<cs_save>("cs_save");
+    r.add<cs_gui_title>("cs_gui_title");
+    r.add<cs_phone>("cs_phone");
+    r.add<cs_gui_btns>("cs_gui_btns");
+    r.add<cs_gui_inv>("cs_gui_inv");
+    r.add<cs_clothes>("cs_clothes");
+    r.add<cs_book>("cs_book");
+    r.add<cs_gui_kiss>("cs_gui_kiss");
+    r.add<cs_gui_ufo>("cs_gui_ufo").field("ufo_spot", &cs_gui_ufo::ufo_spot);
+    r.add<cs_ufo>("cs_ufo").field("crane_state", &cs_ufo::crane_state);
+    r.add<cs_wg>("cs_wg");
+    r.add<cs_tennis>("cs_tennis");
+    r.add<cs_hideseek>("cs_hideseek");
+    r.add<cs_100m>("cs_100m");
+    r.add<cs_npc_create>("cs_npc_create");
+    r.add<cs_cafe>("cs_cafe");
+    r.add<cs_arubaito>("cs_arubaito");
+    r.add<cs_door>("cs_door").field("door_state", &cs_door::door_state);
+    r.add<cs_mgr>("cs_mgr");
+    r.add<cs_cart>("cs_cart");
+    r.add<cs_weather>("cs_weather");
+}
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "engine/anim/anim_types.h"
 #include "engine/audio/audio_types.h"
 #include "engine/nav/nav_register.h"
+#include "engine/physics/physics_types.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/ui_types.h"
 
@@ -14,6 +15,7 @@ void register_engine_types(type_registry& r) {
     register_audio_types(r);
     register_anim_types(r);
     register_nav_types(r);
+    register_physics_types(r);
 }
 
 }  // namespace engine

@@ -42,6 +42,8 @@ public:
     // A null parent detaches to the root. keep_world keeps the world pose, else the local one.
     void set_parent(object* new_parent, bool keep_world = true);
     bool is_child_of(const object& ancestor) const;
+    // Counts re-parentings anywhere (physics re-attaches colliders to bodies when it moves).
+    static std::uint64_t hierarchy_changes() { return hierarchy_changes_; }
     int sibling_index() const;
     void set_sibling_index(int index);
     void set_as_last_sibling();
@@ -107,6 +109,7 @@ private:
     bool dormant_ = false;
     bool persistent_ = false;
     bool destroyed_ = false;
+    static inline std::uint64_t hierarchy_changes_ = 0;
 };
 
 template <class T, class... A>

@@ -13,6 +13,7 @@ transform* transform::parent() const {
 }
 
 void transform::mark_dirty() {
+    ++changes_;
     // A dirty transform's whole subtree is dirty already: the world values are only ever
     // refreshed from the root down.
     if (dirty_) return;

@@ -61,6 +61,10 @@ public:
     // Copies the local values (used when cloning).
     void copy_local_from(const transform& other);
 
+    // Counts every local write and re-parenting anywhere, so a system can tell cheaply that
+    // nothing has moved since it last looked.
+    static std::uint64_t change_count() { return changes_; }
+
 private:
     friend class object;
     void mark_dirty();
@@ -73,6 +77,7 @@ private:
     mutable mat4 world_{1.0f};
     mutable quat world_rot_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool dirty_ = true;
+    static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace engine

@@ -346,6 +346,14 @@ public:
         return type_builder<T>(info);
     }
 
+    // More fields and operations for a type that another module registered (one type described
+    // in two places); registers it when nobody has yet.
+    template <class T>
+    type_builder<T> extend(std::string name) {
+        if (auto it = by_name_.find(name); it != by_name_.end()) return type_builder<T>(*it->second);
+        return add<T>(std::move(name));
+    }
+
     const type_info* find(std::string_view name) const;
     const type_info* find(const component& c) const;
     std::unique_ptr<component> create(std::string_view name) const;

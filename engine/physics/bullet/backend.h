@@ -1,0 +1,186 @@
+#pragma once
+// The Bullet side of the physics world. Only files in this folder include it.
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+class wheel_collider;
+}
+
+namespace engine::physics_detail {
+
+inline btVector3 to_bt(const vec3& v) { return btVector3(v.x, v.y, v.z); }
+inline vec3 from_bt(const btVector3& v) { return vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion to_bt(const quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline quat from_bt(const btQuaternion& q) { return quat(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform to_bt(const vec3& p, const quat& q) { return btTransform(to_bt(q), to_bt(p)); }
+
+struct backend;
+struct body_state;
+
+// Which kind of state a Bullet collision object's user pointer names.
+enum : int { owned_by_collider = 1, owned_by_body = 2 };
+
+struct collider_state {
+    collider* owner = nullptr;
+    backend* world = nullptr;
+    std::uint64_t order = 0;
+
+    std::unique_ptr<btCollisionShape> shape;   // null when the collider has nothing to collide
+    std::unique_ptr<btTriangleMesh> mesh;      // a concave mesh's triangles
+    std::unique_ptr<btCollisionObject> object; // its own object when static or a trigger
+    bool object_in_world = false;
+
+    body_state* body = nullptr;  // the body it belongs to
+    int child_index = -1;        // in the body's compound; -1 when it is the body's only shape
+
+    // What the shape and the placement were built from.
+    collider::shape_key built{};
+    bool built_trigger = false;
+    int layer = 0;
+    bool needs_shape = true;
+    bool needs_place = true;
+    mat4 seen{0.0f};  // the object's matrix when the pose was last taken
+
+    // The shape's world-size numbers, for the exact overlap tests.
+    vec3 half{0.0f};
+    float radius = 0.0f;
+    float half_segment = 0.0f;
+    int axis = 1;
+
+    bool solid() const { return shape && !owner->is_trigger; }
+    bool part_of_body() const { return body && !owner->is_trigger && shape; }
+    // World pose of the shape (object pose with the centre applied).
+    btTransform pose() const;
+};
+
+struct body_state {
+    rigidbody* owner = nullptr;
+    backend* world = nullptr;
+    std::uint64_t order = 0;
+
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::vector<collider_state*> solids;    // creation order; compound child i is solids[i]
+    int wheel_count = 0;
+
+    vec3 com{0.0f};  // centre of mass in the object's local space
+    mat4 seen{0.0f}; // the object's matrix after the last write or sync
+    bool dirty = true;
+    std::uint32_t layers = 0;
+
+    // Built from.
+    float built_mass = 0.0f;
+    bool built_kinematic = false;
+    int built_constraints = 0;
+    collision_detection_mode built_cd = collision_detection_mode::discrete;
+
+    // Pending velocity changes: the first two are divided by mass (or turned by the inverse
+    // inertia), the others are applied as they are.
+    vec3 lin_scaled{0.0f}, lin_direct{0.0f}, ang_scaled{0.0f}, ang_direct{0.0f};
+    // Velocities kept while there is no Bullet body yet.
+    vec3 lin_velocity{0.0f}, ang_velocity{0.0f};
+    std::optional<vec3> move_to;
+    std::optional<quat> turn_to;
+
+    bool dynamic() const { return body && !built_kinematic; }
+    // World pose of the centre of mass for the object's present pose.
+    btTransform frame_from_transform() const;
+};
+
+// Broadphase filter: the layer matrix, no static pairs, no pairs within one body.
+struct pair_filter : btOverlapFilterCallback {
+    backend* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
+struct object_info {
+    bool known = false;
+    body_state* body = nullptr;     // attached body (for a trigger too)
+    collider_state* single = nullptr;
+    std::uint32_t layers = 0;
+    bool trigger = false;
+    bool dynamic = false;
+};
+object_info info_of(const btCollisionObject* o);
+// The collider a contact or a ray hit names: part `index` of the object.
+collider_state* collider_at(const btCollisionObject* o, int index);
+
+// A pair of colliders in contact, a before b in creation order.
+struct contact_pair {
+    std::uint64_t ka = 0, kb = 0;
+    collider* a = nullptr;
+    collider* b = nullptr;
+    ref<collider> ra, rb;
+    ref<rigidbody> body_a, body_b;  // their bodies when the pair was seen
+    bool trigger = false;
+    // Contact data for the collision callbacks.
+    std::vector<contact_point> points;  // normals from b towards a
+    vec3 velocity_a{0.0f}, velocity_b{0.0f};
+    bool operator<(const contact_pair& o) const { return ka != o.ka ? ka < o.ka : kb < o.kb; }
+    bool same(const contact_pair& o) const { return ka == o.ka && kb == o.kb; }
+};
+
+struct backend {
+    backend();
+    ~backend();
+
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    pair_filter filter;
+
+    std::array<std::uint32_t, layer_count> matrix{};  // bit b of row a: a collides with b
+    bool matrix_changed = false;
+
+    std::vector<collider_state*> colliders;  // creation order
+    std::vector<body_state*> bodies;         // creation order
+    std::vector<wheel_collider*> wheels;     // creation order
+    bool structure_dirty = true;
+    std::uint64_t seen_hierarchy = ~std::uint64_t{0};
+    std::uint64_t seen_transforms = ~std::uint64_t{0};
+
+    std::vector<contact_pair> pairs;          // in contact after the last step, sorted
+    std::vector<contact_pair> pending_exits;  // pairs that lost a collider between steps
+
+    std::uint32_t collides_with(std::uint32_t layers) const;
+
+    // Structure and poses, before a step or a query.
+    void prepare(bool full);
+    void attach_colliders();
+    void notice_changes();
+    void teardown(body_state& b);
+    void build_shape(collider_state& c);
+    void place(collider_state& c);
+    void build_body(body_state& b);
+    void refresh_proxies();
+    void sync_poses(bool full);
+    void sync_body_pose(body_state& b);
+    void remove_object(collider_state& c);
+
+    void apply_velocities(body_state& b, float dt);
+    void write_back();
+    void gather_contacts(std::vector<contact_pair>& out);
+    void deliver_contacts();
+    void lose_collider(collider& c);
+    void deliver_exits_of(collider& c);
+};
+
+// Sends one callback to every live component of the objects that a side of a pair reaches.
+void deliver_trigger(const contact_pair& p, int event);
+void deliver_collision(const contact_pair& p, bool enter);
+
+}  // namespace engine::physics_detail

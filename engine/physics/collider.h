@@ -1,0 +1,103 @@
+#pragma once
+// The base of every collider. A collider takes its object's layer and belongs to the nearest
+// enabled rigidbody in its object or above it (the body's compound shape); without one it is
+// static. Size, centre, trigger flag and layer may change at run time: the physics world picks
+// the change up at the next step.
+#include <array>
+
+#include "engine/core/math.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/ray.h"
+#include "engine/physics/runtime.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class rigidbody;
+
+enum class collider_kind { box, sphere, capsule, mesh, wheel };
+
+struct bounds {
+    vec3 center{0.0f};
+    vec3 extents{0.0f};  // half sizes
+    vec3 min() const { return center - extents; }
+    vec3 max() const { return center + extents; }
+    bool contains(const vec3& p) const;
+};
+
+class collider : public component {
+public:
+    collider() = default;
+    collider(const collider&) = default;
+    ~collider() override;
+
+    virtual collider_kind kind() const = 0;
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
+
+    bool is_trigger = false;
+    vec3 center{0.0f};  // in the object's local space
+
+    // The body this collider moves with, null when it is static (or not in the world).
+    rigidbody* attached_rigidbody() const;
+    // World-space bounding box; empty (zero extents at the object) when not in the world.
+    engine::bounds bounds() const;
+    // A ray against this collider alone, triggers included.
+    bool raycast(const ray& r, raycast_hit& hit, float max_distance = infinity) const;
+
+    // Numbers the shape is built from; a change rebuilds it at the next step.
+    using shape_key = std::array<float, 10>;
+    virtual shape_key key() const = 0;
+
+    // Internal: the backend's state while the collider is in the world.
+    physics_detail::runtime_slot<physics_detail::collider_state>& state_slot() { return state_; }
+    physics_detail::collider_state* state() const { return state_.get(); }
+
+private:
+    physics_detail::runtime_slot<physics_detail::collider_state> state_;
+};
+
+class box_collider : public collider {
+public:
+    collider_kind kind() const override { return collider_kind::box; }
+    shape_key key() const override;
+    vec3 size{1.0f};
+};
+
+class sphere_collider : public collider {
+public:
+    collider_kind kind() const override { return collider_kind::sphere; }
+    shape_key key() const override;
+    float radius = 0.5f;
+};
+
+// Height is end to end, caps included; direction 0, 1 or 2 is the local x, y or z axis.
+class capsule_collider : public collider {
+public:
+    collider_kind kind() const override { return collider_kind::capsule; }
+    shape_key key() const override;
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1;
+};
+
+// Triangles in the object's local space, three corners each. A concave mesh is static only: on
+// a body it is used as its convex hull (with a warning).
+class mesh_collider : public collider {
+public:
+    collider_kind kind() const override { return collider_kind::mesh; }
+    shape_key key() const override;
+
+    void set_triangles(std::vector<vec3> corners);
+    void set_triangles(const std::vector<vec3>& vertices, const std::vector<int>& indices);
+
+    std::vector<vec3> triangles;
+    bool convex = false;
+
+private:
+    float revision_ = 0.0f;
+};
+
+}  // namespace engine

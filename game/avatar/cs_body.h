@@ -1,0 +1,26 @@
+#pragma once
+// The player's avatar as a physics body. So far only the statics other components share: the
+// posture code and the hand-tool code.
+#include "game/core/call_log.h"
+#include "engine/scene/component.h"
+
+namespace game {
+
+class cs_body : public engine::component {
+public:
+    static inline int sit_state = 0;  // posture code
+    static inline int wgun = 0;       // tool code: -1 filling, 0 none, 1 lowered, 2..5 a tool
+    static void reset_statics();
+
+    // Life cycle, stat effects and interface states
+    int target_pos_counter = 0;  // walk-to steps left
+    bool bench_in_reach = false; // what the seat probe answers until seats exist
+    bool f_check_bench() { call_log::note("cs_body.f_check_bench"); return bench_in_reach; }
+    void f_wgun_switch() { call_log::note("cs_body.f_wgun_switch"); }
+    void f_sit() { call_log::note("cs_body.f_sit"); }
+    void f_hand() { call_log::note("cs_body.f_hand"); }
+    void f_bench_down() { call_log::note("cs_body.f_bench_down"); }
+    void f_fw_end() { call_log::note("cs_body.f_fw_end"); }
+};
+
+}  // namespace game

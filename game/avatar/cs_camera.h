@@ -1,0 +1,27 @@
+#pragma once
+// The third-person camera on the main camera. So far only its mode switch, which the message
+// box uses to hand the view back after an arrest.
+#include "game/core/call_log.h"
+#include "engine/scene/component.h"
+
+namespace game {
+
+class cs_camera : public engine::component {
+public:
+    static inline int camera_lock = 0;  // 0 free orbit .. 14 ending
+    static void reset_statics();
+
+    void f_camera_lock(int mode, engine::ref<engine::object> target);
+    engine::ref<engine::object> camera_target;
+
+    // Life cycle, stat effects and interface states
+    float current_height = 0.0f;
+    float target_height = 0.0f;
+    bool tilt_shift = false, blur = false, grayscale = false;  // image effects
+    void f_set_ratio() { call_log::note("cs_camera.f_set_ratio"); }
+    void f_zoom_disable() { call_log::note("cs_camera.f_zoom_disable"); }
+    void f_default_height() { call_log::note("cs_camera.f_default_height"); }
+    void f_player_unhide() { call_log::note("cs_camera.f_player_unhide"); }
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#pragma once
+// The companion's director. A placeholder until that work lands.
+#include <string>
+
+#include "engine/scene/component.h"
+#include "game/core/call_log.h"
+
+namespace game {
+
+class cs_behavior : public engine::component {
+public:
+    void f_check_apartment() { call_log::note("cs_behavior.f_check_apartment"); }
+};
+
+}  // namespace game

@@ -1,0 +1,244 @@
+#pragma once
+// The manager on the interface root. Its statics are the whole shared game state for the life
+// of the process: the player, the girls, the settings and the stored things, the parsed data
+// documents, the fixed id lists and the interface state. Components reach the instance through
+// gui_ref and read and write the records directly.
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "engine/resource/resource_fields.h"
+#include "engine/resource/resources.h"
+#include "engine/scene/component.h"
+#include "game/core/records.h"
+#include "game/core/xml_index.h"
+
+namespace game {
+
+class cs_main : public engine::component {
+public:
+    using pstats = game::pstats;
+    using gstats = game::gstats;
+    using settings = game::settings;
+    using item_rack = game::item_rack;
+    using cstored = game::cstored;
+    using cstats = game::cstats;
+
+    // The data documents, by the first digit of an item id or by use.
+    enum class data_doc { underwear, clothes, items, food, recipes, message, system };
+
+    // Shared state. Everything here returns to these values with reset_statics().
+    static inline int total_holds = 13;
+    static inline int total_poses = 12;
+    static inline pugi::xml_document xml_underwear;
+    static inline pugi::xml_document xml_clothes;
+    static inline pugi::xml_document xml_items;
+    static inline pugi::xml_document xml_food;
+    static inline pugi::xml_document xml_recipes;
+    static inline pugi::xml_document xml_message;
+    static inline pugi::xml_document xml_system;
+    static inline std::string version = "version 1.0.1";
+    static inline bool debug = false;
+    static inline pstats player;
+    static inline cstats chara;
+    static inline std::array<gstats, 10> girls;
+    static inline settings sett;
+    static inline cstored storage;
+    static inline int vr = 0;   // running event: 1 water-gun battle .. 6 100 m race, 0 none
+    static inline int bgm = 1;  // 1 lets scenes play their music
+    static inline int girls_count = 0;
+    static inline std::array<std::string, 10> achievements_ref{
+        "0", "90010", "90606", "93020", "90016", "31029", "90009", "0", "93018", "0"};
+    static inline std::vector<std::string> icecream_array{
+        "31031", "31032", "31033", "31034", "31035", "31036", "31037", "31038"};
+    static inline std::array<std::string, 1> sell_array{"0"};
+    static inline std::array<std::string, 1> stack_allow{"910"};
+    static inline std::array<std::string, 23> zoom_allow{
+        "300", "310", "320", "321", "322", "330", "500", "510", "520", "550", "551", "811",
+        "900", "905", "906", "907", "908", "909", "920", "930", "931", "940", "998"};
+    static inline std::array<std::string, 5> house_allow{"941", "942", "943", "944", "946"};
+    static inline std::array<std::string, 2> recycle_disallow{"902", "910"};
+    static inline std::array<std::string, 4> shelf_disallow{"910", "940", "945", "947"};
+    static inline std::array<std::string, 2> sit_disallow{"906", "90703"};
+    static inline std::array<std::string, 3> inv_disallow{"90601", "90602", "90605"};
+    static inline std::array<std::string, 8> holds_onehand{
+        "none", "pf_wgun", "obj_leek", "obj_tennis_racket", "pf_wcan", "obj_pencil",
+        "pf_balloon", "pf_balloon1"};
+    static inline std::vector<std::string> recipes;
+    static inline std::vector<std::string> recipescafe;
+    static inline std::string gui_state = "disable";
+    static inline engine::ref<engine::object> chase_agent;
+    static inline engine::ref<engine::object> action_trigger;
+    static inline engine::ref<engine::object> action_details;
+    static inline std::string req_action = "none";
+    static inline engine::ref<engine::object> npc_spot;
+    static inline engine::ref<engine::object> interact_spot;
+    static inline int rack_id = 0;
+    static inline engine::ref<engine::object> date_spot;
+    static inline engine::ref<engine::object> bench_spot;
+    static inline engine::ref<engine::object> walk_spot;
+    static inline engine::ref<engine::object> gui_ref;
+    static inline int kiss_counter = 0;  // physics steps
+    static inline float height_diff = 0.0f;
+    static inline float shoe_diff = 0.0f;
+    static inline bool mobile = false;
+    static inline bool toggle_run = false;
+
+    // Process-start values of every static above (the test fixture runs it through
+    // engine::statics; a new game resets only its own share, see f_newgame_reset).
+    static void reset_statics();
+
+    // Set in the scene: the seven documents in this order, the language statistics and hair.
+    std::shared_ptr<const engine::text_asset> underwear_index, clothes_index, item_index,
+        food_index, recipe_index, message_index, system_index;
+    std::shared_ptr<const engine::text_asset> xml_lang;
+    std::shared_ptr<const engine::text_asset> xml_hair;
+    engine::template_ref pf_item_obtain;
+    std::string spr_no_item, spr_cn_run, spr_cn_walk;  // sprite paths
+    std::string spr_gui_rand, spr_gui_close, spr_gui_action, spr_gui_heart, spr_gui_sit,
+        spr_gui_sit1;
+
+    // Found under the root at start-up.
+    engine::ref<engine::object> gui_money, gui_vr, gui_inv, gui_sell, gui_map, gui_tr, gui_tl,
+        gui_tl_img, gui_tl_cogwheel, gui_stats, gui_kiss, gui_ufo, gui_details, gui_btns,
+        gui_book, gui_title, gui_piano, gui_action, gui_toolbar, gui_sit_btn, gui_phone_btn,
+        gui_phone, gui_drop_btn, gui_mess, gui_skillreq, gui_req, gui_announce, gui_game_end,
+        gui_pocky, gui_infobox, info_title, info_img, info_desc;
+    int check_bench_counter = 120;  // frames
+    int update_spr_counter = 0;
+    engine::ref<engine::object> gui_fps;
+    int m_frameCounter = 0;
+    float m_timeCounter = 0.0f;
+    float m_lastFramerate = 0.0f;
+    engine::ref<engine::object> obj_player;
+    engine::ref<engine::object> obj_chara;
+    std::string xpath_lang = "[not(@lang)]";
+    engine::ref<engine::object> cn_controls, cn_btns;
+
+    void on_enable() override;
+    void on_start() override;
+
+    // Start-up, once per process (only while gui_ref is unset).
+    void f_initialize();
+    void f_find_player();
+    // Parses the seven text assets into the seven documents, in order.
+    void f_load_xml();
+
+    std::string f_item_name(std::string_view id);
+    std::string f_item_desc(std::string_view id);
+    static int f_check_weekday();
+    std::string f_weekday_update();
+    std::string f_lang_stats(std::string_view code);
+    std::string f_lang_full(std::string_view code);
+
+    // New game and roster.
+    void f_racks_clear();
+    void f_girls_clear();
+    std::vector<std::string>& f_array_shuffle(std::vector<std::string>& list);
+    void f_build_rbook();
+    void f_newgame_reset();
+    void f_chara_build();
+
+    // The close step and the request buttons. Only what the message box and the request
+    // panel need so far; the interface-state work fills them in.
+    void f_close_all();
+    void f_tr_disable();
+    void f_req_confirm();
+    void f_req_close();
+
+    // Lookups the other components share.
+    static pugi::xml_document& document(data_doc d);
+    static const xml_index& index(data_doc d);
+    // Re-reads the uid index of a document after it was parsed or changed.
+    static void reindex(data_doc d);
+    // The item document of an item id by its first digit.
+    static data_doc item_document(std::string_view id);
+    // The language the texts are shown in: the settings' code when the language document
+    // lists it, else "en".
+    static const std::string& lang_code();
+    static const std::string& default_name(int slot);
+
+private:
+    std::string item_text(std::string_view id, const char* element);
+    void find_panels(engine::object& root);
+    static void read_languages(const engine::text_asset* lang_doc);
+
+    static inline std::array<xml_index, 7> indexes_;
+    static inline std::vector<std::string> languages_;  // codes the language document lists
+
+    // Life cycle, stat effects and interface states
+public:
+    // Start-up after the documents and the roster: settings, display, panels, money, clock.
+    void f_startup_apply();
+    void on_update() override;
+    void f_toggle_fps();
+    engine::routine f_fps_update();
+    engine::routine f_time_update();
+    void f_clock_tick();  // one tick of the clock routine
+    int clock_hour = 8;
+    float clock_minute = 0.0f;
+    // What start-up hands the renderer (anti-aliasing samples, vertical sync, target frame
+    // rate, -1 for none, and the sun's shadows).
+    struct display_settings {
+        int aa;
+        int vsync;
+        int target_frame_rate;
+        bool sun_shadows;
+    };
+    static constexpr display_settings display_defaults{0, 0, -1, true};
+    static inline display_settings display = display_defaults;
+
+    static void f_stamina_effect(int stamina_req);
+    static void f_money_update(int amount);
+    static void f_grade_effect(int change);
+    void f_grd_effect(int change);
+    static void f_skill_effect(std::string_view skill, float change);
+    void f_skl_effect(std::string_view skill, int change);
+    static void f_intimacy_effect(float change);
+    void f_int_effect(int change);
+    int f_check_luck(std::string_view kind);
+    void f_spend_luck(int value);
+    void f_food_effect(std::string food, int target);
+    void f_rent_pay();
+    void f_rent_close();
+
+    void f_restore_all();
+    static void f_gui_restore();
+    void f_gui_simple();
+    void f_title_enable();
+    void f_title_disable();
+    void f_book_open(std::string id);
+    void f_dots_clear();
+    void f_day_req();
+    void f_savedel_req(int slot);
+    void f_req_table();
+
+    // Operations of the action button, the panel buttons, the status pages and the hand slot.
+    // Placeholders until that work lands: each does the least its callers here rely on.
+    void f_inv_btn();
+    void f_action_btn();
+    void f_phone_fast();
+    void f_sit_btn();
+    void f_triggers_e();
+    void f_drop_btn();
+    std::string f_check_hold(int who);
+    void f_hold_update();
+    void f_vr_activate();
+    void f_vr_disable();
+    void f_triggers_activate();
+    void f_dinner_end();
+    void f_date_prepare();
+    void f_chara_stats();
+    void f_player_stats();
+    int f_check_pillow();
+    void f_item_drop_pre(int who);
+    // The manager instance through gui_ref, or null before start-up.
+    static cs_main* manager();
+    static void switch_collisions(const engine::object* player, const engine::object* chara);
+};
+
+}  // namespace game

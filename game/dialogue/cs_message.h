@@ -1,0 +1,92 @@
+#pragma once
+// The single message box, and the only way the game shows text. It looks up interface texts
+// (cs_main.xml_system) and spoken lines (cs_main.xml_message) in the chosen language, shows
+// lines and notices with their speaker, the yes/no and notice panel, the event panel and the
+// banner, and confirms by the interface state. Other components call the static entry points,
+// which find the box through obj_ref.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <pugixml.hpp>
+
+#include "engine/scene/component.h"
+
+namespace game {
+
+class cs_message : public engine::component {
+public:
+    static inline engine::ref<engine::object> obj_ref;
+
+    std::string xpath_lang;
+    std::string load_name;
+    std::string load_emotion;
+    int gui_cooldown = 0;  // physics steps
+    engine::ref<engine::object> gui_skillreq;
+    engine::ref<engine::object> gui_req;
+    engine::ref<engine::object> gui_announce;
+    engine::ref<engine::object> mess_text, mess_name, mess_choice1, mess_choice2, mess_wait,
+        mess_separator, mess_back;
+    bool gui_skill_active = false;
+    pugi::xml_node current_node;
+    std::string date_step = "load";
+    int a_counter = 0;
+    int active_choice = 0;
+    float tempscore = 0.0f;
+    float separator_y_target = -244.0f;
+    float wait_target = 0.0f;
+    engine::ref<engine::object> obj_player, obj_chara, obj_pillow;
+    std::vector<std::string> xml_talk_array;
+    int xml_talk_count = 0;
+    // The confession's lines once it has started; empty (not started) until then.
+    std::optional<std::vector<pugi::xml_node>> xml_confession_array;
+    int xml_confession_step = 0;
+
+    void on_awake() override;
+    void on_fixed_update() override;
+
+    // Entry points for every other component.
+    static std::string f_gui_string(std::string_view key);
+    static std::string f_gui_string(std::string_view key, std::string_view option);
+    static void f_gui_message(std::string_view key);
+    static void f_gui_message(std::string_view key, std::string_view option);
+    static void f_gui_req(std::string_view key, int kind);
+    static void f_gui_req(std::string_view key, int kind, std::string_view option);
+    static void f_event_req(std::string_view ev_kind, int st_req, const char* skill1,
+                            const char* skill2, const char* skill3);
+    static void f_gui_announce(std::string_view key, int kind);
+
+    void f_activate();
+    std::string f_lang_string(std::string_view id, const std::string* option);
+    void f_message(std::string_view mess, const std::string* option);
+    static std::string f_gender_replace(std::string text);
+    void f_req(std::string_view mess, int kind, const std::string* option);
+    void f_event(std::string_view ev_kind, int st_req, const char* skill1, const char* skill2,
+                 const char* skill3);
+    void f_announce(std::string_view mess, int kind);
+    void f_message_confirm();
+    void f_choice1();
+    void f_choice2();
+
+    // The date talk and the confession run through these; the date issue gives them their
+    // steps. Until then they leave the box as it is.
+    void f_step_choice();
+    void f_step_next();
+    void f_step_reply();
+    void f_confession();
+
+    // Replaces every "[[]]" with the option in yellow.
+    static std::string insert_option(std::string text, std::string_view option);
+
+    // Builds for iOS swap one product word in every text.
+    static inline bool ios_build = false;
+
+private:
+    static cs_message* box();
+    static std::string lookup_string(std::string_view id, const std::string* option,
+                                     std::string* level_out);
+    void choose(int line);
+};
+
+}  // namespace game

@@ -1,0 +1,19 @@
+#pragma once
+// An interaction spot on a trigger object: what the place is (action), the item to pick up,
+// the message key, the stamina cost and the owner object. The action button reads it.
+#include <string>
+
+#include "engine/scene/component.h"
+
+namespace game {
+
+class cs_action : public engine::component {
+public:
+    std::string action;
+    std::string obtain = "0";
+    std::string message;
+    int stamina = 0;
+    engine::ref<engine::object> parent_obj;
+};
+
+}  // namespace game

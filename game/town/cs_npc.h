@@ -1,0 +1,28 @@
+#pragma once
+// A townsperson. So far only what the message box uses: the shown name, the idle started when
+// it speaks with an expression, and the hand-over of an invited girl to the companion.
+#include <string>
+
+#include "game/core/call_log.h"
+#include "engine/scene/component.h"
+
+namespace game {
+
+class cs_npc : public engine::component {
+public:
+    std::string npc_name = "noname";
+    int sit_state = 0;
+
+    void f_idle_begin(const std::string& kind) { idle_kind = kind; }
+    // She becomes the companion, only when her roster marker is the player's partner.
+    void f_npc_chara();
+
+    std::string idle_kind;  // the idle last begun, empty for none
+    bool joined = false;    // handed over to the companion
+
+    // Life cycle, stat effects and interface states
+    void f_penalty() { call_log::note("cs_npc.f_penalty"); }
+    void f_npc_restore() { call_log::note("cs_npc.f_npc_restore"); }
+};
+
+}  // namespace game

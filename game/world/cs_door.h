@@ -1,0 +1,15 @@
+#pragma once
+// A sliding door. A placeholder until that work lands: its state code only.
+#include <string>
+
+#include "engine/scene/component.h"
+#include "game/core/call_log.h"
+
+namespace game {
+
+class cs_door : public engine::component {
+public:
+    int door_state = 0;  // 0 shut, 1 opening, 2 open, 3 closing
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#pragma once
+// The merry-go-round. A placeholder until that work lands.
+#include <string>
+
+#include "engine/scene/component.h"
+#include "game/core/call_log.h"
+
+namespace game {
+
+class cs_mgr : public engine::component {
+public:
+    void f_activate() { call_log::note("cs_mgr.f_activate"); }
+};
+
+}  // namespace game

@@ -1,0 +1,495 @@
+#include "engine/physics/physics_world.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/testing/world_test.h"
+
+namespace engine {
+namespace {
+
+// Writes the contact callbacks it receives as "enter:other", "stay:other", ... .
+struct contact_log : component {
+    std::vector<std::string> events;
+    void on_trigger_enter(collider& c) override { events.push_back("enter:" + c.owner().name); }
+    void on_trigger_stay(collider& c) override { events.push_back("stay:" + c.owner().name); }
+    void on_trigger_exit(collider& c) override { events.push_back("exit:" + c.owner().name); }
+    void on_collision_enter(const collision& c) override {
+        events.push_back("hit:" + (c.game_object ? c.game_object->name : std::string("?")));
+    }
+    void on_collision_exit(const collision& c) override {
+        events.push_back("left:" + (c.game_object ? c.game_object->name : std::string("?")));
+    }
+    int count(const std::string& e) const {
+        int n = 0;
+        for (const auto& s : events) n += s == e;
+        return n;
+    }
+};
+
+class PhysicsTest : public world_test {
+protected:
+    void SetUp() override {
+        world_test::SetUp();
+        frame_delta = 0.02f;  // one physics step per frame
+    }
+    physics_world& physics() { return w().system<physics_world>(); }
+
+    object& ball(const std::string& name, vec3 at, float radius = 0.5f, bool gravity = true) {
+        object& o = w().create(name);
+        o.transform().set_position(at);
+        o.add<sphere_collider>().radius = radius;
+        rigidbody& rb = o.add<rigidbody>();
+        rb.use_gravity = gravity;
+        rb.angular_drag = 0.0f;
+        return o;
+    }
+    object& floor_box(const std::string& name = "floor", float top = 0.0f, int layer = 0) {
+        object& o = w().create(name);
+        o.set_layer(layer);
+        o.transform().set_position(vec3(0, top - 0.5f, 0));
+        o.add<box_collider>().size = vec3(40, 1, 40);
+        return o;
+    }
+    object& trigger_box(const std::string& name, vec3 at, vec3 size) {
+        object& o = w().create(name);
+        o.transform().set_position(at);
+        auto& b = o.add<box_collider>();
+        b.size = size;
+        b.is_trigger = true;
+        return o;
+    }
+};
+
+TEST_F(PhysicsTest, DragDividesVelocityByOnePlusDragTimesStepEachStep) {
+    object& o = ball("b", vec3(0, 10, 0), 0.5f, false);
+    auto* rb = o.get<rigidbody>();
+    rb->drag = 1.0f;
+    rb->angular_drag = 1.0f;
+    rb->set_velocity(vec3(10, 0, 0));
+    rb->set_angular_velocity(vec3(0, 2, 0));
+    step_frames(1);
+    EXPECT_NEAR(rb->velocity().x, 10.0f / 1.02f, 1e-4f);
+    step_frames(9);
+    EXPECT_NEAR(rb->velocity().x, 10.0f / std::pow(1.02f, 10.0f), 1e-3f);
+    EXPECT_NEAR(rb->angular_velocity().y, 2.0f / std::pow(1.02f, 10.0f), 1e-3f);
+}
+
+TEST_F(PhysicsTest, ForceModesChangeVelocityAsDefined) {
+    struct row {
+        force_mode mode;
+        float expected_dv;  // for 10 units on mass 2 over one 0.02 s step
+    };
+    const row rows[] = {{force_mode::force, 10.0f / 2.0f * 0.02f},
+                        {force_mode::acceleration, 10.0f * 0.02f},
+                        {force_mode::impulse, 10.0f / 2.0f},
+                        {force_mode::velocity_change, 10.0f}};
+    int i = 0;
+    for (const row& r : rows) {
+        object& o = ball("b" + std::to_string(i), vec3(i * 5.0f, 10, 0), 0.5f, false);
+        auto* rb = o.get<rigidbody>();
+        rb->mass = 2.0f;
+        step_frames(1);
+        rb->add_force(vec3(10, 0, 0), r.mode);
+        EXPECT_EQ(rb->velocity().x, 0.0f) << "forces act in the step, not at once";
+        step_frames(1);
+        EXPECT_NEAR(rb->velocity().x, r.expected_dv, 1e-4f) << "mode " << i;
+        ++i;
+    }
+}
+
+TEST_F(PhysicsTest, GravityFallsAtNineEightyOne) {
+    object& o = ball("b", vec3(0, 10, 0));
+    step_frames(10);
+    EXPECT_NEAR(o.get<rigidbody>()->velocity().y, -9.81f * 0.2f, 1e-3f);
+    EXPECT_LT(o.transform().position().y, 10.0f);
+}
+
+TEST_F(PhysicsTest, TorqueAboutUpIncreasesYaw) {
+    object& o = ball("b", vec3(0, 10, 0), 0.5f, false);
+    o.get<rigidbody>()->add_torque(vec3(0, 1, 0), force_mode::velocity_change);
+    step_frames(10);
+    const float yaw = o.transform().euler_angles().y;
+    EXPECT_GT(yaw, 5.0f);
+    EXPECT_LT(yaw, 90.0f);
+    // Pushing the right side forward turns the body to the left, and the point moves faster.
+    object& p = ball("p", vec3(5, 10, 0), 0.5f, false);
+    auto* rb = p.get<rigidbody>();
+    rb->add_force_at_position(vec3(0, 0, 1), vec3(5.5f, 10, 0), force_mode::impulse);
+    step_frames(1);
+    EXPECT_LT(rb->angular_velocity().y, 0.0f);
+    const vec3 v = rb->velocity_at_point(vec3(5.5f, 10, 0));
+    EXPECT_GT(v.z, rb->velocity().z);
+}
+
+TEST_F(PhysicsTest, InertiaTensorCanBeSetAndReset) {
+    object& o = ball("b", vec3(0, 10, 0), 0.5f, false);
+    auto* rb = o.get<rigidbody>();
+    step_frames(1);
+    const vec3 computed = rb->inertia_tensor();
+    EXPECT_NEAR(computed.x, 0.4f * 0.25f, 1e-3f);  // a solid sphere, 2/5 m r^2
+    rb->set_inertia_tensor(vec3(0.1f, 2.4f, 0.1f));
+    step_frames(1);
+    EXPECT_NEAR(rb->inertia_tensor().y, 2.4f, 1e-4f);
+    rb->add_torque(vec3(0, 2.4f, 0), force_mode::impulse);
+    step_frames(1);
+    EXPECT_NEAR(rb->angular_velocity().y, 1.0f, 1e-3f);
+    rb->reset_inertia_tensor();
+    step_frames(1);
+    EXPECT_NEAR(rb->inertia_tensor().y, computed.y, 1e-4f);
+}
+
+TEST_F(PhysicsTest, KinematicParentCarriesKinematicChildThroughTrigger) {
+    object& carrier = w().create("carrier");
+    carrier.add<rigidbody>().is_kinematic = true;
+    object& rider = w().create("rider", &carrier);
+    rider.transform().set_local_position(vec3(0, 1, 0));
+    rider.add<rigidbody>().is_kinematic = true;
+    rider.add<sphere_collider>().radius = 0.25f;
+    auto& rider_log = rider.add<contact_log>();
+    object& zone = trigger_box("zone", vec3(3, 1, 0), vec3(1, 1, 1));
+    auto& zone_log = zone.add<contact_log>();
+
+    std::vector<int> entered_at;
+    for (int step = 0; step < 40; ++step) {
+        carrier.transform().set_position(vec3(step * 0.2f, 0, 0));
+        step_frames(1);
+        if (!zone_log.events.empty() && zone_log.events.back() == "enter:rider")
+            entered_at.push_back(step);
+    }
+    // The sphere (radius 0.25) reaches the box (x 2.5..3.5) at x 2.25 and leaves past 3.75.
+    ASSERT_EQ(entered_at.size(), 1u);
+    EXPECT_EQ(entered_at[0], 12);
+    EXPECT_EQ(zone_log.count("enter:rider"), 1);
+    EXPECT_EQ(zone_log.count("exit:rider"), 1);
+    EXPECT_GE(zone_log.count("stay:rider"), 5);
+    EXPECT_EQ(rider_log.count("enter:zone"), 1);
+    EXPECT_EQ(rider_log.count("exit:zone"), 1);
+    EXPECT_EQ(zone_log.events.back(), "exit:rider");
+}
+
+TEST_F(PhysicsTest, CallbacksReachTheBodyObjectOfAChildCollider) {
+    object& body = w().create("body");
+    body.transform().set_position(vec3(0, 1, 0));
+    auto& rb = body.add<rigidbody>();
+    rb.use_gravity = false;
+    auto& body_log = body.add<contact_log>();
+    object& part = w().create("part", &body);
+    part.add<sphere_collider>().radius = 0.3f;
+    trigger_box("zone", vec3(0, 1, 0), vec3(2, 2, 2));
+    step_frames(2);
+    EXPECT_EQ(body_log.count("enter:zone"), 1);
+    EXPECT_EQ(part.get<sphere_collider>()->attached_rigidbody(), &rb);
+}
+
+TEST_F(PhysicsTest, DisablingOrDestroyingATriggerWithSomethingInsideGivesExit) {
+    object& b = ball("b", vec3(0, 1, 0), 0.3f, false);
+    auto& log = b.add<contact_log>();
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(2, 2, 2));
+    step_frames(3);
+    ASSERT_EQ(log.count("enter:zone"), 1);
+    zone.get<box_collider>()->set_enabled(false);
+    step_frames(1);
+    EXPECT_EQ(log.count("exit:zone"), 1);
+    step_frames(3);
+    EXPECT_EQ(log.count("exit:zone"), 1);
+    EXPECT_EQ(log.events.back(), "exit:zone");
+
+    zone.get<box_collider>()->set_enabled(true);
+    step_frames(1);
+    EXPECT_EQ(log.count("enter:zone"), 2);
+    w().destroy(&zone);
+    EXPECT_EQ(log.count("exit:zone"), 2) << "a destroyed trigger says goodbye at once";
+    step_frames(2);
+    EXPECT_EQ(log.count("exit:zone"), 2);
+}
+
+TEST_F(PhysicsTest, LayerMatrixSwitchedAtRunTime) {
+    floor_box("floor", 0.0f, 0);
+    object& b = ball("b", vec3(0, 0.5f, 0));
+    b.set_layer(8);
+    step_frames(25);
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.05f) << "rests on the floor";
+    physics().ignore_layer_collision(8, 0);
+    EXPECT_TRUE(physics().get_ignore_layer_collision(0, 8));
+    step_frames(25);
+    EXPECT_LT(b.transform().position().y, -0.5f) << "falls through once the pair is off";
+
+    object& c = ball("c", vec3(5, 0.5f, 0));
+    c.set_layer(9);
+    step_frames(25);
+    EXPECT_NEAR(c.transform().position().y, 0.5f, 0.05f) << "other layers still collide";
+    c.set_layer(8);
+    step_frames(25);
+    EXPECT_LT(c.transform().position().y, -0.5f) << "the object's layer is read each step";
+}
+
+TEST_F(PhysicsTest, CollisionEnterAndExitReachBothSides) {
+    object& fl = floor_box();
+    auto& floor_log = fl.add<contact_log>();
+    object& b = ball("b", vec3(0, 2, 0));
+    auto& ball_log = b.add<contact_log>();
+    step_frames(50);
+    EXPECT_EQ(ball_log.count("hit:floor"), 1);
+    EXPECT_EQ(floor_log.count("hit:b"), 1);
+    b.get<rigidbody>()->set_velocity(vec3(0, 8, 0));
+    step_frames(10);
+    EXPECT_EQ(ball_log.count("left:floor"), 1);
+    EXPECT_EQ(floor_log.count("left:b"), 1);
+}
+
+TEST_F(PhysicsTest, KinematicBodyPushesDynamicOnes) {
+    floor_box();
+    object& pusher = w().create("pusher");
+    pusher.transform().set_position(vec3(-2, 0.5f, 0));
+    pusher.add<box_collider>();
+    pusher.add<rigidbody>().is_kinematic = true;
+    object& b = ball("b", vec3(0, 0.5f, 0));
+    step_frames(5);
+    for (int i = 0; i < 40; ++i) {
+        pusher.transform().translate(vec3(0.05f, 0, 0), space::world);
+        step_frames(1);
+    }
+    EXPECT_GT(b.transform().position().x, 0.4f);
+    EXPECT_GT(pusher.get<rigidbody>()->velocity().x, 2.0f);
+}
+
+TEST_F(PhysicsTest, MovingADynamicBodysTransformTeleportsIt) {
+    object& b = ball("b", vec3(0, 10, 0));
+    step_frames(5);
+    const float vy = b.get<rigidbody>()->velocity().y;
+    b.transform().set_position(vec3(20, 50, 0));
+    EXPECT_TRUE(physics().check_sphere(vec3(20, 50, 0), 0.1f)) << "queries see it at once";
+    step_frames(1);
+    EXPECT_NEAR(b.transform().position().x, 20.0f, 1e-4f);
+    EXPECT_NEAR(b.transform().position().y, 50.0f, 0.1f);
+    EXPECT_LT(b.get<rigidbody>()->velocity().y, vy) << "it keeps falling";
+}
+
+TEST_F(PhysicsTest, OverlapSphereListsCollidersInCreationOrder) {
+    auto run = [&] {
+        std::vector<std::string> names;
+        // Made far to near, so creation order differs from distance and from position.
+        for (int i = 0; i < 6; ++i) {
+            object& o = w().create("c" + std::to_string(i));
+            o.transform().set_position(vec3(2.5f - i * 0.5f, 0, (i % 2) * 0.3f));
+            o.add<sphere_collider>().radius = 0.2f;
+        }
+        trigger_box("t", vec3(0, 0, 0), vec3(1, 1, 1));
+        for (collider* c : physics().overlap_sphere(vec3(0), 2.0f)) names.push_back(c->owner().name);
+        const auto solids = physics().overlap_sphere(vec3(0), 2.0f, all_layers,
+                                                     query_triggers::ignore);
+        EXPECT_EQ(solids.size() + 1, names.size());
+        for (object* r : std::vector<object*>(w().roots())) w().destroy(r);
+        step_frames(1);
+        return names;
+    };
+    const auto first = run();
+    EXPECT_EQ(first, (std::vector<std::string>{"c1", "c2", "c3", "c4", "c5", "t"}));
+    EXPECT_EQ(run(), first);
+}
+
+TEST_F(PhysicsTest, OverlapAndChecksHonourMasksAndShapes) {
+    object& cap = w().create("cap");
+    cap.set_layer(3);
+    cap.add<capsule_collider>();  // radius 0.5, height 2 along y
+    object& low = w().create("low");
+    low.set_layer(2);
+    low.transform().set_position(vec3(5, 0, 0));
+    low.add<box_collider>();
+    EXPECT_TRUE(physics().check_sphere(vec3(0, 1.05f, 0), 0.1f));
+    EXPECT_FALSE(physics().check_sphere(vec3(0, 1.15f, 0), 0.1f));
+    EXPECT_FALSE(physics().check_sphere(vec3(0.6f, 0, 0), 0.05f)) << "beside the side wall";
+    EXPECT_FALSE(physics().check_sphere(vec3(0, 0, 0), 1.0f, all_layers_but({3})));
+    EXPECT_FALSE(physics().check_sphere(vec3(5, 0, 0), 1.0f)) << "layer 2 is off by default";
+    EXPECT_TRUE(physics().check_sphere(vec3(5, 0, 0), 1.0f, all_layers));
+    EXPECT_TRUE(physics().check_box(vec3(5, 0.9f, 0), vec3(0.5f, 0.5f, 0.5f), identity_quat(),
+                                    layers_only({2})));
+    EXPECT_FALSE(physics().check_box(vec3(5, 1.2f, 0), vec3(0.5f, 0.1f, 0.5f), identity_quat(),
+                                     all_layers));
+}
+
+TEST_F(PhysicsTest, RaycastsHonourMasksAndTheTriggerRule) {
+    object& wall = w().create("wall");
+    wall.set_layer(4);
+    wall.transform().set_position(vec3(0, 0, 10));
+    wall.add<box_collider>().size = vec3(4, 4, 1);
+    trigger_box("mist", vec3(0, 0, 5), vec3(4, 4, 1));
+    const ray forward(vec3(0), vec3(0, 0, 1));
+    struct row {
+        layer_mask mask;
+        query_triggers triggers;
+        const char* expected;  // "" for no hit
+        float distance;
+    };
+    const row rows[] = {
+        {default_query_mask, query_triggers::include, "mist", 4.5f},
+        {default_query_mask, query_triggers::ignore, "wall", 9.5f},
+        {all_layers_but({0}), query_triggers::include, "wall", 9.5f},
+        {all_layers_but({0, 4}), query_triggers::include, "", 0.0f},
+    };
+    for (const row& r : rows) {
+        raycast_hit hit;
+        const bool got = physics().raycast(forward, hit, 100.0f, r.mask, r.triggers);
+        ASSERT_EQ(got, *r.expected != 0) << r.expected;
+        if (!got) continue;
+        EXPECT_EQ(hit.game_object()->name, r.expected);
+        EXPECT_NEAR(hit.distance, r.distance, 1e-3f);
+        EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    }
+    const auto all = physics().raycast_all(forward, 100.0f);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].game_object()->name, "mist");
+    EXPECT_EQ(all[1].game_object()->name, "wall");
+    EXPECT_FALSE(physics().raycast(forward, 9.0f, default_query_mask, query_triggers::ignore));
+    EXPECT_FALSE(physics().linecast(vec3(0), vec3(0, 0, 9), default_query_mask,
+                                    query_triggers::ignore));
+    EXPECT_TRUE(physics().linecast(vec3(0), vec3(0, 0, 11)));
+
+    raycast_hit hit;
+    EXPECT_TRUE(wall.get<box_collider>()->raycast(ray(vec3(0, 0, 20), vec3(0, 0, -1)), hit));
+    EXPECT_NEAR(hit.point.z, 10.5f, 1e-3f);
+    EXPECT_FALSE(wall.get<box_collider>()->raycast(ray(vec3(9, 0, 20), vec3(0, 0, -1)), hit));
+}
+
+TEST_F(PhysicsTest, CapsuleResizedAtRunTime) {
+    floor_box();
+    object& body = w().create("body");
+    auto& cap = body.add<capsule_collider>();
+    cap.radius = 0.4f;
+    cap.height = 1.6f;
+    cap.center = vec3(0, 0.8f, 0);
+    auto& rb = body.add<rigidbody>();
+    rb.constraints = rigidbody_constraints::freeze_rotation;
+    step_frames(25);
+    EXPECT_NEAR(body.transform().position().y, 0.0f, 0.03f);
+    EXPECT_TRUE(physics().check_sphere(vec3(0, 1.5f, 0), 0.05f, all_layers));
+    // Crawling: half the height, centre lowered; the feet stay on the floor.
+    cap.height = 0.8f;
+    cap.center = vec3(0, 0.4f, 0);
+    step_frames(25);
+    EXPECT_NEAR(body.transform().position().y, 0.0f, 0.03f);
+    EXPECT_FALSE(physics().check_sphere(vec3(0, 1.5f, 0), 0.05f, all_layers));
+    EXPECT_TRUE(physics().check_sphere(vec3(0, 0.7f, 0), 0.05f, all_layers));
+    EXPECT_NEAR(cap.bounds().max().y, 0.8f, 0.05f);
+}
+
+TEST_F(PhysicsTest, MeshColliderFloorHoldsABall) {
+    object& ground = w().create("ground");
+    auto& mesh = ground.add<mesh_collider>();
+    mesh.set_triangles({vec3(-10, 0, -10), vec3(-10, 0, 10), vec3(10, 0, 10), vec3(10, 0, -10)},
+                       {0, 1, 2, 0, 2, 3});
+    object& b = ball("b", vec3(0, 2, 0));
+    step_frames(60);
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.05f);
+    raycast_hit hit;
+    ASSERT_TRUE(physics().raycast(ray(vec3(3, 5, 3), vec3(0, -1, 0)), hit));
+    EXPECT_EQ(hit.collider, &mesh);
+    EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, WheelCarRollsDownASlopeWithPositiveRpm) {
+    // A ramp falling away towards +z, 10 degrees.
+    object& ramp = w().create("ramp");
+    ramp.transform().set_rotation(euler(10, 0, 0));
+    ramp.add<box_collider>().size = vec3(20, 1, 80);
+    object& car = w().create("car");
+    car.transform().set_position(vec3(0, 3.0f, -10));  // the ramp's top is at 2.27 there
+    car.transform().set_rotation(euler(10, 0, 0));
+    auto& rb = car.add<rigidbody>();
+    rb.mass = 100.0f;
+    car.add<box_collider>().size = vec3(1.2f, 0.4f, 2.0f);
+    std::vector<wheel_collider*> wheels;
+    for (int i = 0; i < 4; ++i) {
+        object& wo = w().create("wheel" + std::to_string(i), &car);
+        wo.transform().set_local_position(vec3(i % 2 ? 0.6f : -0.6f, -0.2f, i < 2 ? 0.8f : -0.8f));
+        auto& wc = wo.add<wheel_collider>();
+        wc.radius = 0.3f;
+        wc.suspension_distance = 0.2f;
+        wc.spring = 8000.0f;
+        wc.damper = 800.0f;
+        wheels.push_back(&wc);
+    }
+    const vec3 start = car.transform().position();
+    step_frames(150);
+    const vec3 end = car.transform().position();
+    EXPECT_GT(end.z - start.z, 2.0f) << "rolled forward";
+    EXPECT_LT(end.y, start.y);
+    for (wheel_collider* wc : wheels) {
+        EXPECT_TRUE(wc->is_grounded());
+        EXPECT_GT(wc->rpm(), 10.0f);
+    }
+    EXPECT_LT(std::abs(car.transform().position().x), 0.2f) << "no sideways drift";
+    vec3 hub;
+    quat turn;
+    wheels[0]->get_world_pose(hub, turn);
+    EXPECT_LT(glm::distance(hub, wheels[0]->transform().position()), 0.25f);
+}
+
+TEST_F(PhysicsTest, SceneFilesDeclareBodiesAndColliders) {
+    object& o = spawn(R"({"name": "crate", "layer": 9, "position": [0, 3, 0], "components": [
+        {"type": "rigidbody", "mass": 4, "drag": 0.5, "use_gravity": false, "constraints": 112},
+        {"type": "box_collider", "size": [1, 2, 1], "center": [0, 1, 0], "is_trigger": false}],
+        "children": [{"name": "handle", "components": [
+            {"type": "capsule_collider", "radius": 0.1, "height": 1, "direction": 0}]}]})");
+    auto* rb = o.get<rigidbody>();
+    ASSERT_NE(rb, nullptr);
+    EXPECT_EQ(rb->mass, 4.0f);
+    EXPECT_EQ(rb->drag, 0.5f);
+    EXPECT_FALSE(rb->use_gravity);
+    EXPECT_EQ(rb->constraints, rigidbody_constraints::freeze_rotation);
+    EXPECT_EQ(o.get<box_collider>()->size, vec3(1, 2, 1));
+    step_frames(1);
+    auto* handle = o.find_child("handle")->get<capsule_collider>();
+    EXPECT_EQ(handle->direction, 0);
+    EXPECT_EQ(handle->attached_rigidbody(), rb);
+    EXPECT_TRUE(physics().check_sphere(vec3(0, 4.5f, 0), 0.1f, layers_only({9})));
+}
+
+TEST_F(PhysicsTest, ReparentingMovesAColliderBetweenBodies) {
+    object& a = ball("a", vec3(0, 10, 0), 0.5f, false);
+    object& part = w().create("part");
+    part.transform().set_position(vec3(0, 20, 0));
+    auto& box = part.add<box_collider>();
+    step_frames(1);
+    EXPECT_EQ(box.attached_rigidbody(), nullptr);
+    part.set_parent(&a);
+    step_frames(1);
+    EXPECT_EQ(box.attached_rigidbody(), a.get<rigidbody>());
+    a.get<rigidbody>()->set_velocity(vec3(1, 0, 0));
+    step_frames(10);
+    EXPECT_NEAR(part.transform().position().x, 0.2f, 1e-3f) << "moves with its body";
+    EXPECT_TRUE(physics().check_sphere(part.transform().position(), 0.1f));
+    part.set_parent(nullptr);
+    step_frames(1);
+    EXPECT_EQ(box.attached_rigidbody(), nullptr);
+}
+
+TEST_F(PhysicsTest, SameInputsGiveTheSameResults) {
+    auto run = [&] {
+        floor_box();
+        std::vector<object*> balls;
+        for (int i = 0; i < 12; ++i)
+            balls.push_back(&ball("b" + std::to_string(i),
+                                  vec3((i % 3) * 0.3f, 1.0f + i * 1.1f, (i % 2) * 0.2f)));
+        step_frames(120);
+        std::vector<float> out;
+        for (object* b : balls) {
+            const vec3 p = b->transform().position();
+            out.insert(out.end(), {p.x, p.y, p.z});
+        }
+        w().reset();
+        return out;
+    };
+    const auto first = run();
+    EXPECT_EQ(run(), first);
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include "game/avatar/cs_camera.h"
+#include "game/companion/cs_chara.h"
+#include "game/core/cs_loader.h"
+#include "game/core/cs_main.h"
+#include "game/minigames/cs_gui_kiss.h"
+#include "tests/game/core/rig_fixture.h"
+
+namespace game {
+namespace {
+
+class CsMainGuiTest : public testing::RigTest {
+protected:
+    void SetUp() override {
+        RigTest::SetUp();
+        m = &start();
+        engine::object& chara = spawn(R"({"name": "obj_chara", "components": [{"type": "cs_chara"}]})");
+        m->obj_chara = engine::ref<engine::object>(&chara);
+        cs_main::player.gfref = 2;
+    }
+    cs_main* m = nullptr;
+};
+
+TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
+    struct row {
+        const char* state;
+        int vr;
+        const char* scene;    // object the exit needs, spawned first ("" none)
+        const char* after;    // gui_state afterwards
+        float intimacy;       // change of the partner's score
+        const char* call;     // noted call ("" none)
+    } rows[] = {
+        {"none", 0, "", "none", 0.0f, ""},
+        {"final", 0, "", "disable", 0.0f, ""},
+        {"exit", 0, "", "disable", 0.0f, ""},
+        {"rent", 0, "", "map", 0.0f, ""},
+        {"settings", 0, "", "disable", 0.0f, "cs_gui_title.f_title_menu"},
+        {"achievements", 0, "", "disable", 0.0f, "cs_gui_title.f_achievements_close"},
+        {"hair_player", 0, "", "none", 0.0f, ""},
+        {"phone_zoom", 0, "", "none", 0.0f, "cs_phone.f_pcamera_disable"},
+        {"piano", 0, "", "message", -1.0f, ""},
+        {"pianotest", 0, "", "none", 0.0f, ""},
+        {"kiss", 0, "", "message", -1.0f, "cs_gui_kiss.f_kiss_clear"},
+        {"date", 0, "", "message", -1.0f, ""},
+        {"nogui", 1, R"({"name": "trigger_wg", "components": [{"type": "cs_wg"}]})", "announce",
+         0.0f, "cs_wg.f_defeat"},
+        {"nogui", 1, "", "none", 0.0f, ""},  // the battle's object is gone: it ends anyway
+        {"nogui", 2, "", "message", -1.0f, ""},
+        {"nogui", 3, R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})", "none",
+         0.0f, "cs_hideseek.f_hideseek_fail"},
+        {"nogui", 3, "", "none", 0.0f, ""},
+        {"nogui", 4, "", "none", 0.0f, ""},
+        {"nogui", 0, "", "none", 0.0f, ""},
+        {"nogui", 5, "", "none", 0.0f, ""},  // the cafe job keeps running
+        {"book_test", 0, "", "none", 0.0f, "cs_main.f_triggers_activate"},
+        {"eat", 0, "", "none", 0.0f, "cs_main.f_dinner_end"},
+        {"crayon", 0, "", "none", 0.0f, ""},
+        {"inv_player", 0, "", "none", 0.0f, "cs_gui_inv.f_inv_disappear"},
+    };
+    for (const row& r : rows) {
+        call_log::clear();
+        engine::object* extra = *r.scene ? &spawn(r.scene) : nullptr;
+        cs_main::girls[2].score = 10.0f;
+        cs_main::gui_state = r.state;
+        cs_main::vr = r.vr;
+        m->f_close_all();
+        EXPECT_EQ(cs_main::gui_state, r.after) << r.state << " " << r.vr;
+        EXPECT_EQ(cs_main::girls[2].score, 10.0f + r.intimacy) << r.state << " " << r.vr;
+        if (*r.call) EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.vr;
+        if (r.vr == 1 || r.vr == 3 || r.vr == 4) EXPECT_EQ(cs_main::vr, 0) << r.state << " " << r.vr;
+        const std::string after = r.after;
+        if (r.vr != 5 && after != "announce") EXPECT_FALSE(shown("gui_vr")) << r.state << r.vr;
+        if (r.vr == 5) EXPECT_TRUE(shown("gui_vr"));  // its counters come back
+        if (after != "disable") EXPECT_TRUE(shown("gui_toolbar")) << r.state;
+        if (extra) w().destroy(extra);
+        cs_main::vr = 0;
+        step_frames(1);
+    }
+}
+
+TEST_F(CsMainGuiTest, TravelExitsAskTheLoader) {
+    cs_main::gui_state = "final";
+    m->f_close_all();
+    EXPECT_EQ(cs_main::player.daycount, 8);
+    EXPECT_EQ(cs_loader::level_to_load, "scene_jinja");
+    EXPECT_EQ(cs_loader::load_kind, "level");
+    cs_main::gui_state = "exit";
+    m->f_close_all();
+    EXPECT_EQ(cs_main::player.daycount, 0);
+    EXPECT_EQ(cs_loader::level_to_load, "scene_start");
+}
+
+TEST_F(CsMainGuiTest, TheSimKissCostsNothing) {
+    cs_gui_kiss::kiss_mode = 3;
+    cs_main::girls[2].score = 5.0f;
+    cs_main::gui_state = "kiss";
+    m->f_close_all();
+    EXPECT_EQ(cs_main::gui_state, "none");
+    EXPECT_EQ(cs_main::girls[2].score, 5.0f);
+}
+
+TEST_F(CsMainGuiTest, CompanionBehavioursReturnToFollowing) {
+    struct row { const char* state; const char* before; const char* after; } rows[] = {
+        {"none", "ufo", "follow"}, {"hair_chara", "wait", "follow"}, {"none", "wait", "wait"}};
+    for (const row& r : rows) {
+        cs_chara::behavior = r.before;
+        cs_main::gui_state = r.state;
+        m->f_close_all();
+        EXPECT_EQ(cs_chara::behavior, r.after) << r.state << " " << r.before;
+    }
+}
+
+TEST_F(CsMainGuiTest, ClosingTheSaleReturnsTheItemWhenTheBagHasRoom) {
+    engine::object& spot = spawn(R"({"name": "trigger_sell"})");
+    struct row { bool bag_full; const char* slot_after; bool spot_cleared; } rows[] = {
+        {false, "0", true}, {true, "31002/50", true}};
+    for (const row& r : rows) {
+        cs_main::storage.inventory.fill(r.bag_full ? "30001" : "0");
+        cs_main::sell_array[0] = "31002/50";
+        cs_main::interact_spot = engine::ref<engine::object>(&spot);
+        cs_main::gui_state = "sell";
+        m->f_close_all();
+        EXPECT_EQ(cs_main::sell_array[0], r.slot_after);
+        EXPECT_EQ(!cs_main::interact_spot, r.spot_cleared);
+    }
+    cs_main::sell_array[0] = "0";
+    cs_main::interact_spot = engine::ref<engine::object>(&spot);
+    cs_main::gui_state = "sell";
+    m->f_close_all();
+    EXPECT_TRUE(cs_main::interact_spot);  // an empty sale slot leaves the spot
+}
+
+TEST_F(CsMainGuiTest, RideAndRoomCamerasSurviveThePanelReset) {
+    engine::object& cam = spawn(R"({"name": "camera_main", "components": [{"type": "cs_camera"}]})");
+    (void)cam;
+    struct row { int lock; const char* state; int after; bool zoom_ends; } rows[] = {
+        {3, "none", 3, false}, {10, "none", 10, false}, {12, "none", 12, false},
+        {1, "none", 0, false}, {11, "none", 0, false},  {7, "none", 0, true},
+        {3, "zoom", 0, true}};
+    for (const row& r : rows) {
+        call_log::clear();
+        cs_camera::camera_lock = r.lock;
+        cs_main::gui_state = r.state;
+        m->f_restore_all();
+        EXPECT_EQ(cs_camera::camera_lock, r.after) << r.lock << " " << r.state;
+        EXPECT_EQ(call_log::has("cs_camera.f_zoom_disable"), r.zoom_ends) << r.lock;
+        EXPECT_EQ(cs_main::gui_state, r.state);  // the reset leaves the state alone
+    }
+}
+
+TEST_F(CsMainGuiTest, BooksOpenAsTheirStateWithTheirPage) {
+    struct row { const char* id; const char* call; } rows[] = {
+        {"book_survey", "cs_book.f_book_survey"}, {"book_math", "cs_book.f_book_math"},
+        {"book_piano", "cs_book.f_book_index"}};
+    for (const row& r : rows) {
+        call_log::clear();
+        cs_main::gui_state = "none";
+        m->f_book_open(r.id);
+        EXPECT_EQ(cs_main::gui_state, r.id);
+        EXPECT_TRUE(shown("gui_book"));
+        EXPECT_TRUE(call_log::has(r.call)) << r.id;
+        EXPECT_EQ(cs_camera::camera_lock, 4);
+    }
+}
+
+TEST_F(CsMainGuiTest, TheTitleViewHandsOverToTheTitleMenu) {
+    m->f_title_enable();
+    EXPECT_TRUE(call_log::has("cs_gui_title.f_title_menu"));
+    EXPECT_EQ(cs_main::gui_state, "disable");
+    EXPECT_TRUE(shown("gui_title"));
+    EXPECT_FALSE(shown("gui_toolbar"));
+    EXPECT_FALSE(m->obj_chara->active_self());
+    m->f_title_disable();
+    EXPECT_EQ(cs_main::gui_state, "none");
+    EXPECT_TRUE(m->obj_chara->active_self());
+    EXPECT_FALSE(shown("gui_title"));
+}
+
+TEST_F(CsMainGuiTest, DotsAreCleared) {
+    spawn(R"({"name": "dot", "tag": "tag_dot"})");
+    spawn(R"({"name": "dot", "tag": "tag_dot"})");
+    m->f_dots_clear();
+    EXPECT_TRUE(w().find_all_with_tag("tag_dot").empty());
+}
+
+}  // namespace
+}  // namespace game

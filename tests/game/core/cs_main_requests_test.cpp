@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include "game/avatar/cs_camera.h"
+#include "game/companion/cs_chara.h"
+#include "game/core/cs_loader.h"
+#include "game/core/cs_main.h"
+#include "game/core/cs_save.h"
+#include "game/dialogue/ui_bridge.h"
+#include "tests/game/core/rig_fixture.h"
+
+namespace game {
+namespace {
+
+class CsMainRequestsTest : public testing::RigTest {
+protected:
+    void SetUp() override {
+        RigTest::SetUp();
+        m = &start();
+    }
+    void confirm(const char* key) {
+        cs_main::req_action = key;
+        m->f_req_confirm();
+    }
+    cs_main* m = nullptr;
+};
+
+TEST_F(CsMainRequestsTest, GoingToBedAsksBedOrSkipByStamina) {
+    cs_main::player.gfref = 2;
+    struct row { int stamina; const char* key; float intimacy; } rows[] = {
+        {15, "bedreq", 0.0f}, {16, "skipreq", -10.0f}, {0, "bedreq", 0.0f}, {20, "skipreq", -10.0f}};
+    for (const row& r : rows) {
+        cs_main::gui_state = "none";
+        cs_main::girls[2].score = 20.0f;
+        cs_main::player.stamina = r.stamina;
+        m->f_day_req();
+        EXPECT_EQ(cs_main::req_action, r.key) << r.stamina;
+        EXPECT_EQ(cs_main::gui_state, "request");
+        EXPECT_TRUE(shown("gui_misc/gui_req"));
+        m->f_req_confirm();
+        EXPECT_EQ(cs_loader::load_kind, "day");
+        EXPECT_EQ(cs_main::gui_state, "disable");
+        EXPECT_EQ(cs_main::req_action, "none");
+        EXPECT_FALSE(shown("gui_misc/gui_req"));
+        EXPECT_EQ(cs_main::girls[2].score, 20.0f + r.intimacy) << r.stamina;
+        cs_loader::load_kind = "none";
+    }
+}
+
+TEST_F(CsMainRequestsTest, TheTableAsksOnlyForADishWithEmptyHands) {
+    struct row { const char* hand; const char* plate; const char* req_after; } rows[] = {
+        {"0", "0", "none"}, {"90700", "33011", "none"}, {"0", "31002", "none"},
+        {"0", "33011/80/3", "eatreq"}};
+    for (const row& r : rows) {
+        cs_main::req_action = "none";
+        cs_main::gui_state = "none";
+        cs_main::player.equip[8] = r.hand;
+        cs_main::storage.racks[2].items[0] = r.plate;
+        m->f_req_table();
+        EXPECT_EQ(cs_main::req_action, r.req_after) << r.hand << " " << r.plate;
+        // A refusal is a line in the message box, a question the request panel.
+        EXPECT_EQ(cs_main::gui_state, std::string(r.req_after) == "none" ? "message" : "request");
+    }
+}
+
+TEST_F(CsMainRequestsTest, EatingAtATableEndsInTheEatState) {
+    engine::object& table = spawn(R"({"name": "trigger_table"})");
+    cs_main::bench_spot = engine::ref<engine::object>(&table);
+    cs_main::gui_state = "request";
+    confirm("eatreq");
+    EXPECT_EQ(cs_main::gui_state, "eat");
+    engine::object& bench = spawn(R"({"name": "trigger_bench"})");
+    cs_main::bench_spot = engine::ref<engine::object>(&bench);
+    cs_main::gui_state = "request";
+    confirm("eatreq");
+    EXPECT_EQ(cs_main::gui_state, "request");  // not a table: only the key goes
+    EXPECT_EQ(cs_main::req_action, "none");
+}
+
+TEST_F(CsMainRequestsTest, TheTestOfTheDayFollowsTheWeekday) {
+    struct row { int daycount; const char* book; } rows[] = {
+        {4, "book_math"}, {1, "book_math"}, {2, "book_test"}, {12, "book_test"}};
+    for (const row& r : rows) {
+        cs_main::player.daycount = r.daycount;
+        confirm("kanjireq");
+        EXPECT_EQ(cs_main::gui_state, r.book) << r.daycount;
+    }
+}
+
+TEST_F(CsMainRequestsTest, ANoticeKeepsTheStateItWasAskedIn) {
+    struct row { const char* state; const char* after; } rows[] = {
+        {"inv_player", "inv_player"}, {"request", "none"}, {"nogui", "nogui"}};
+    for (const row& r : rows) {
+        at("gui_misc/gui_req").set_active(true);
+        cs_main::gui_state = r.state;
+        confirm("notify");
+        EXPECT_EQ(cs_main::gui_state, r.after);
+        EXPECT_FALSE(shown("gui_misc/gui_req"));
+        EXPECT_EQ(cs_main::req_action, "none");
+    }
+}
+
+TEST_F(CsMainRequestsTest, CancelAlwaysForgetsTheSpot) {
+    engine::object& spot = spawn(R"({"name": "trigger_date"})");
+    cs_main::date_spot = engine::ref<engine::object>(&spot);
+    cs_main::req_action = "datereq";
+    cs_main::gui_state = "request";
+    m->f_req_close();
+    EXPECT_FALSE(cs_main::date_spot);
+    EXPECT_EQ(cs_main::req_action, "none");
+    EXPECT_EQ(cs_main::gui_state, "none");
+    cs_main::gui_state = "inv_player";
+    m->f_req_close();
+    EXPECT_EQ(cs_main::gui_state, "inv_player");
+}
+
+TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
+    engine::object& spot = spawn(R"({"name": "trigger_spot", "components": [
+        {"type": "cs_wg"}, {"type": "cs_100m"}, {"type": "cs_arubaito"}, {"type": "cs_hideseek"},
+        {"type": "cs_action", "stamina": 3}]})");
+    spawn(R"({"name": "obj_tennis_net", "components": [{"type": "cs_tennis"}]})");
+    spawn(R"({"name": "mgr_rot", "components": [{"type": "cs_mgr"}]})");
+    cs_main::action_trigger = engine::ref<engine::object>(&spot);
+    cs_main::storage.inventory[4] = "90102";
+    cs_main::player.gfref = 2;
+    cs_main::player.pname = "Haru";
+    cs_main::girls[2].name = "Mio";
+    struct row { const char* key; const char* call; } rows[] = {
+        {"wgreq", "cs_wg.f_wg_start"},         {"100mreq", "cs_100m.f_event_start"},
+        {"arubaitoreq", "cs_arubaito.f_event_start"}, {"tennisreq", "cs_tennis.f_event_start"},
+        {"mgrreq", "cs_mgr.f_activate"},       {"pianoreq", "cs_book.f_book_index"},
+        {"savedelreq", "cs_save.f_save_delete"}};
+    for (const row& r : rows) {
+        call_log::clear();
+        cs_main::gui_state = "request";
+        confirm(r.key);
+        EXPECT_TRUE(call_log::has(r.call)) << r.key;
+        EXPECT_EQ(cs_main::req_action, "none");
+        EXPECT_FALSE(shown("gui_misc/gui_req")) << r.key;
+    }
+    EXPECT_EQ(cs_main::storage.inventory[4], "0");  // the battle took its ticket
+    EXPECT_EQ(ui::text_of(at("gui_vr").find_child("gui_tennis/gui_img1/gui_name/gui_text")), "Mio");
+}
+
+TEST_F(CsMainRequestsTest, HideAndSeekNeedsSomebodyToPlayWith) {
+    engine::object& spot = spawn(R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})");
+    cs_main::action_trigger = engine::ref<engine::object>(&spot);
+    confirm("hsreq");
+    EXPECT_FALSE(call_log::has("cs_hideseek.f_event_start"));
+    cs_main::player.equip[8] = cs_main::player.pillow;
+    confirm("hsreq");
+    EXPECT_TRUE(call_log::has("cs_main.f_item_drop_pre"));
+    EXPECT_TRUE(call_log::has("cs_hideseek.f_event_start"));
+}
+
+TEST_F(CsMainRequestsTest, QuittingGoesBackToTheTitle) {
+    cs_camera::camera_lock = 5;
+    confirm("quitreq");
+    EXPECT_EQ(cs_camera::camera_lock, 0);
+    EXPECT_EQ(cs_loader::flag_title, 2);
+    EXPECT_EQ(cs_loader::level_to_load, "scene_start");
+    EXPECT_EQ(cs_main::gui_state, "disable");
+}
+
+TEST_F(CsMainRequestsTest, DrawingOpensTheColouringPage) {
+    engine::object& player = spawn(R"({"name": "obj_player", "components": [{"type": "cs_clothes"}]})");
+    m->obj_player = engine::ref<engine::object>(&player);
+    confirm("drawreq");
+    EXPECT_EQ(cs_main::gui_state, "crayon");
+    EXPECT_FALSE(shown("gui_toolbar"));
+    EXPECT_EQ(cs_camera::camera_lock, 4);
+    EXPECT_TRUE(call_log::has("cs_gui_btns.f_activate"));
+}
+
+TEST_F(CsMainRequestsTest, DeletingASaveRemembersTheSlot) {
+    m->f_savedel_req(2);
+    EXPECT_EQ(root->get<cs_save>()->slot_active, 2);
+    EXPECT_EQ(cs_main::req_action, "savedelreq");
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/physics_world.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "game/avatar/cs_body.h"
+#include "game/companion/cs_chara.h"
+#include "game/core/cs_main.h"
+#include "game/dialogue/cs_message.h"
+#include "game/town/cs_npc_create.h"
+#include "tests/game/core/rig_fixture.h"
+
+namespace game {
+namespace {
+
+class CsMainStartupTest : public testing::RigTest {
+protected:
+    std::string clock_label() {
+        return at("gui_phone/gui_time/gui_text").get<engine::text>()->value;
+    }
+    std::string sprite(const std::string& path) { return at(path).get<engine::image>()->sprite; }
+};
+
+TEST_F(CsMainStartupTest, StartsOnceAndLeavesFreePlay) {
+    cs_main::sett.aa = 1;  // as a settings file from an older version says
+    cs_main::sett.fps = 1;
+    cs_main& m = start();
+    EXPECT_EQ(cs_main::gui_state, "none");
+    EXPECT_EQ(cs_main::sett.aa, 4);
+    EXPECT_EQ(cs_main::display.aa, 4);
+    EXPECT_EQ(cs_main::display.target_frame_rate, -1);
+    EXPECT_TRUE(shown("gui_fps"));
+    EXPECT_EQ(at("gui_tl/gui_money/gui_text").get<engine::text>()->value, "25000 \u00a5");
+    EXPECT_EQ(call_log::count("cs_save.f_load_sett"), 1);
+    EXPECT_EQ(cs_main::player.timecount, 8.0f + 1.0f / 60.0f);  // the clock ticked once
+    // A second manager (a reloaded rig) does not start the game again.
+    engine::object& second = spawn(testing::full_rig_json);
+    step_frames(2);
+    EXPECT_EQ(call_log::count("cs_save.f_load_sett"), 1);
+    (void)second;
+    (void)m;
+}
+
+TEST_F(CsMainStartupTest, ATouchBuildDefaultsToLightSettings) {
+    spawn(R"({"name": "CNCONTROLS", "children": [{"name": "btns_main"}]})");
+    start();
+    EXPECT_TRUE(cs_main::mobile);
+    EXPECT_EQ(cs_main::sett.aa, 2);
+    EXPECT_EQ(cs_main::sett.shadows, 0);
+    EXPECT_EQ(cs_main::display.target_frame_rate, 60);
+}
+
+TEST_F(CsMainStartupTest, TheClockShowsTheLaggingMinuteAndStartsSchoolOnce) {
+    cs_main& m = start();
+    auto& spawner = spawn(R"({"name": "npc_creator", "components": [{"type": "cs_npc_create"}]})");
+    (void)spawner;
+    call_log::clear();
+    cs_main::player.timecount = 8.0f;
+    struct row { int ticks; const char* label; int starts, ends; } rows[] = {
+        {1, "8 : 00", 0, 0},   {60, "8 : 59", 0, 0},  {61, "9 : 00", 1, 0},
+        {181, "11 : 00", 1, 1}, {541, "17 : 00", 1, 1}, {600, "17 : 00", 1, 1}};
+    int done = 0;
+    for (const row& r : rows) {
+        for (; done < r.ticks; ++done) m.f_clock_tick();
+        EXPECT_EQ(clock_label(), r.label) << r.ticks;
+        EXPECT_EQ(call_log::count("cs_npc_create.f_school_start"), r.starts) << r.ticks;
+        EXPECT_EQ(call_log::count("cs_npc_create.f_school_end"), r.ends) << r.ticks;
+    }
+    EXPECT_EQ(cs_main::player.timecount, 17.0f);
+    cs_main::player.timecount = 16.99f;
+    m.f_clock_tick();
+    EXPECT_EQ(cs_main::player.timecount, 17.0f);
+    EXPECT_EQ(clock_label(), "17 : 00");
+}
+
+TEST_F(CsMainStartupTest, TheClockTicksEveryFiveSeconds) {
+    start();
+    const float first = cs_main::player.timecount;
+    step_seconds(4.9f);
+    EXPECT_EQ(cs_main::player.timecount, first);
+    step_seconds(0.2f);
+    EXPECT_GT(cs_main::player.timecount, first);
+}
+
+TEST_F(CsMainStartupTest, TheSitButtonRefreshesAfter120FramesThenEvery61) {
+    start();
+    engine::object& player = spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    player.get<cs_body>()->bench_in_reach = true;
+    call_log::clear();
+    std::vector<int> refreshes;
+    for (int frame = 0; frame < 250; ++frame) {
+        step_frames(1);
+        if (call_log::count("cs_body.f_check_bench") > static_cast<int>(refreshes.size()))
+            refreshes.push_back(frame);
+    }
+    EXPECT_EQ(refreshes, (std::vector<int>{120, 181, 242}));
+    EXPECT_EQ(sprite("gui_toolbar/gui_sit_btn"), "gui/sit1");
+}
+
+TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
+    start();
+    struct row {
+        const char* state;
+        bool message_shown;
+        const char* key;
+        const char* call;        // noted call, or empty
+        const char* state_after;
+    } rows[] = {
+        {"none", false, "escape", "cs_phone.f_quit_btn", "request"},
+        {"inv_player", false, "escape", "cs_main.f_inv_btn", "none"},
+        {"inv_player", false, "tab", "cs_main.f_inv_btn", "none"},
+        {"none", false, "e", "cs_main.f_triggers_e", "none"},
+        {"none", false, "q", "cs_main.f_phone_fast", "none"},
+        {"none", false, "space", "cs_main.f_sit_btn", "none"},
+        {"title", false, "tab", "", "title"},
+        {"disable", false, "e", "", "disable"},
+    };
+    for (const row& r : rows) {
+        call_log::clear();
+        cs_main::gui_state = r.state;
+        cs_main::req_action = "none";
+        press(r.key);
+        step_frames(1);
+        if (*r.call) EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.key;
+        if (!*r.call) EXPECT_TRUE(call_log::all().empty()) << r.state << " " << r.key;
+        EXPECT_EQ(cs_main::gui_state, r.state_after) << r.state << " " << r.key;
+        cs_main::gui_state = "none";
+        step_frames(2);
+    }
+}
+
+TEST_F(CsMainStartupTest, EConfirmsAShownLineBeforeTheActionAndHoldsPickTheTool) {
+    cs_main& m = start();
+    engine::object& spot = spawn(R"({"name": "trigger_x", "components": [{"type": "cs_action", "action": "date"}]})");
+    cs_main::action_trigger = engine::ref<engine::object>(&spot);
+    step_frames(7);
+    ASSERT_TRUE(shown("gui_ml"));
+    EXPECT_EQ(sprite("gui_ml"), "gui/action");
+    cs_message::f_gui_message("plain");
+    ASSERT_EQ(cs_main::gui_state, "message");
+    call_log::clear();
+    press("e");
+    step_frames(1);
+    EXPECT_FALSE(call_log::has("cs_main.f_action_btn"));
+    EXPECT_EQ(cs_main::gui_state, "none");
+    step_frames(7);
+    press("e");
+    step_frames(1);
+    EXPECT_TRUE(call_log::has("cs_main.f_action_btn"));
+
+    cs_main::action_trigger.reset();
+    step_frames(7);
+    EXPECT_FALSE(shown("gui_ml"));
+    engine::object& player = spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    m.obj_player = engine::ref<engine::object>(&player);
+    cs_main::player.equip[8] = "90700/50";  // the water gun
+    call_log::clear();
+    press("e");
+    step_frames(1);
+    EXPECT_TRUE(call_log::has("cs_body.f_wgun_switch"));
+    EXPECT_FALSE(call_log::has("cs_main.f_triggers_e"));
+}
+
+TEST_F(CsMainStartupTest, TheTopLeftButtonShowsCloseOutsideFreePlay) {
+    start();
+    step_frames(7);
+    EXPECT_EQ(sprite("gui_tl/gui_tl_ico"), "gui/rand");
+    EXPECT_TRUE(shown("gui_tl/gui_tl_cogwheel"));
+    cs_main::gui_state = "inv_player";
+    step_frames(7);
+    EXPECT_EQ(sprite("gui_tl/gui_tl_ico"), "gui/close");
+    EXPECT_FALSE(shown("gui_tl/gui_tl_cogwheel"));
+}
+
+TEST_F(CsMainStartupTest, CollisionsFollowThePostures) {
+    cs_main& m = start();
+    engine::object& player = spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    engine::object& chara = spawn(R"({"name": "obj_chara", "components": [{"type": "cs_chara"}]})");
+    m.obj_player = engine::ref<engine::object>(&player);
+    m.obj_chara = engine::ref<engine::object>(&chara);
+    auto& physics = w().system<engine::physics_world>();
+    struct row {
+        int body, chara_state;
+        const char* behavior;
+        bool loose_player, loose_chara, player_chara;  // colliding
+    } rows[] = {
+        {0, 0, "follow", true, true, true},   {1, 0, "follow", false, true, false},
+        {11, 1, "follow", false, false, false}, {30, 22, "follow", true, false, true},
+        {0, 0, "ufo", true, true, false},     {50, 50, "follow", true, true, true},
+    };
+    for (const row& r : rows) {
+        cs_body::sit_state = r.body;
+        cs_chara::sit_state = r.chara_state;
+        cs_chara::behavior = r.behavior;
+        step_frames(1);
+        EXPECT_EQ(!physics.get_ignore_layer_collision(8, 9), r.loose_player) << r.body;
+        EXPECT_EQ(!physics.get_ignore_layer_collision(11, 9), r.loose_chara) << r.chara_state;
+        EXPECT_EQ(!physics.get_ignore_layer_collision(8, 11), r.player_chara)
+            << r.body << " " << r.chara_state << " " << r.behavior;
+    }
+}
+
+}  // namespace
+}  // namespace game
