@@ -6,9 +6,14 @@
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
+#include "game/core/cs_save.h"
+#include "game/core/cs_settings.h"
 #include "game/dialogue/class_pointer.h"
 #include "game/dialogue/cs_announce.h"
+#include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/cs_message.h"
+#include "game/dialogue/cs_phone.h"
+#include "game/dialogue/cs_plang.h"
 #include "game/dialogue/cs_ref.h"
 #include "game/interaction/cs_action.h"
 #include "game/items/cs_inv_cell.h"
@@ -141,10 +146,7 @@ void register_types(engine::type_registry& r) {
     r.add<cs_anim_delete>("cs_anim_delete");
     r.add<cs_destroy>("cs_destroy").field("delay", &cs_destroy::delay);
     // Placeholders of later parts that scenes already carry.
-    r.add<cs_save>("cs_save");
     r.add<cs_gui_title>("cs_gui_title");
-    r.add<cs_phone>("cs_phone");
-    r.add<cs_gui_btns>("cs_gui_btns");
     r.add<cs_gui_inv>("cs_gui_inv");
     r.add<cs_clothes>("cs_clothes");
     r.add<cs_book>("cs_book");
@@ -162,6 +164,73 @@ void register_types(engine::type_registry& r) {
     r.add<cs_mgr>("cs_mgr");
     r.add<cs_cart>("cs_cart");
     r.add<cs_weather>("cs_weather");
+    // Save slots, settings, the shared panels and the phone.
+    r.add<cs_save>("cs_save")
+        .field("slot_active", &cs_save::slot_active)
+        .method("f_save_game", &cs_save::f_save_game)
+        .method("f_save_delete", &cs_save::f_save_delete)
+        .method("f_save_sett", &cs_save::f_save_sett)
+        .method("f_load_sett", &cs_save::f_load_sett);
+    r.add<cs_settings>("cs_settings")
+        .method("f_set_movement", &cs_settings::f_set_movement)
+        .method("f_set_ratio", &cs_settings::f_set_ratio)
+        .method("f_set_shadows", &cs_settings::f_set_shadows)
+        .method("f_set_music", &cs_settings::f_set_music)
+        .method("f_set_scroll", &cs_settings::f_set_scroll)
+        .method("f_set_sensitivity", &cs_settings::f_set_sensitivity)
+        .method("f_set_aa", &cs_settings::f_set_aa)
+        .method("f_set_vsync", &cs_settings::f_set_vsync)
+        .method("f_set_fps", &cs_settings::f_set_fps)
+        .method("f_update_sett", &cs_settings::f_update_sett);
+    r.add<cs_gui_btns>("cs_gui_btns")
+        .field("curve", &cs_gui_btns::curve)
+        .field("xml_update", &cs_gui_btns::xml_update)
+        .field("gui_settings", &cs_gui_btns::gui_settings)
+        .field("gui_language", &cs_gui_btns::gui_language)
+        .field("gui_phone", &cs_gui_btns::gui_phone)
+        .field("gui_save_load", &cs_gui_btns::gui_save_load)
+        .method("f_activate", &cs_gui_btns::f_activate)
+        .method("f_save_load_btn", &cs_gui_btns::f_save_load_btn)
+        .method("f_save_load_cancel", &cs_gui_btns::f_save_load_cancel)
+        .method("f_sett_btn", &cs_gui_btns::f_sett_btn)
+        .method("f_sett_save", &cs_gui_btns::f_sett_save)
+        .method("f_lang_btn", &cs_gui_btns::f_lang_btn)
+        .method("f_lang_save", &cs_gui_btns::f_lang_save)
+        .method("f_set_lang", &cs_gui_btns::f_set_lang)
+        .method("f_btn_a", &cs_gui_btns::f_btn_a)
+        .method("f_btn_d", &cs_gui_btns::f_btn_d);
+    r.add<cs_plang>("cs_plang")
+        .field("lang_code", &cs_plang::lang_code)
+        .field("language", &cs_plang::language);
+    r.add<cs_phone>("cs_phone")
+        .field("gui_main", &cs_phone::gui_main)
+        .field("camera_phone", &cs_phone::camera_phone)
+        .field("phone_blur", &cs_phone::phone_blur)
+        .field("phone_rendertex", &cs_phone::phone_rendertex)
+        .field("phone_screen", &cs_phone::phone_screen)
+        .field("phone_frame", &cs_phone::phone_frame)
+        .field("phone_overlay", &cs_phone::phone_overlay)
+        .field("pbtns", &cs_phone::pbtns)
+        .field("pbtn_snap", &cs_phone::pbtn_snap)
+        .field("pbtn_selfie", &cs_phone::pbtn_selfie)
+        .field("pbtn_delete", &cs_phone::pbtn_delete)
+        .field("pbtn_zoom", &cs_phone::pbtn_zoom)
+        .field("pbtn_save", &cs_phone::pbtn_save)
+        .field("spr_white", &cs_phone::spr_white)
+        .field("spr_screen", &cs_phone::spr_screen)
+        .method("f_appear", &cs_phone::f_appear)
+        .method("f_phone_reset", &cs_phone::f_phone_reset)
+        .method("f_camera_btn", &cs_phone::f_camera_btn)
+        .method("f_selfie", &cs_phone::f_selfie)
+        .method("f_change_zoom", &cs_phone::f_change_zoom)
+        .method("f_take_photo", &cs_phone::f_take_photo)
+        .method("f_save_photo", &cs_phone::f_save_photo)
+        .method("f_cam_resume", &cs_phone::f_cam_resume)
+        .method("f_pcamera_disable", &cs_phone::f_pcamera_disable)
+        .method("f_controls_btn", &cs_phone::f_controls_btn)
+        .method("f_updates_btn", &cs_phone::f_updates_btn)
+        .method("f_settings_btn", &cs_phone::f_settings_btn)
+        .method("f_quit_btn", &cs_phone::f_quit_btn);
 }
 
 }  // namespace game

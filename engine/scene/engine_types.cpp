@@ -4,6 +4,7 @@
 #include "engine/audio/audio_types.h"
 #include "engine/nav/nav_register.h"
 #include "engine/physics/physics_types.h"
+#include "engine/render/render_system.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/ui_types.h"
 
@@ -16,6 +17,7 @@ void register_engine_types(type_registry& r) {
     register_anim_types(r);
     register_nav_types(r);
     register_physics_types(r);
+    register_render_types(r);
 }
 
 }  // namespace engine

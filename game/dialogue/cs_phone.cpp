@@ -1,14 +1,328 @@
 #include "game/dialogue/cs_phone.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/core/time.h"
+#include "engine/data/data_folder.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
+#include "engine/scene/object.h"
+#include "engine/scene/world.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/cs_message.h"
+#include "game/dialogue/ui_bridge.h"
 
 namespace game {
+namespace {
+
+constexpr float home_fov = 30.0f;  // degrees
+
+void show(engine::object* o, bool on) {
+    if (o) o->set_active(on);
+}
+
+void show(const engine::ref<engine::object>& o, bool on) { show(o.get(), on); }
+
+engine::graphic* graphic_of(const engine::ref<engine::object>& o) {
+    return o ? o->get<engine::graphic>() : nullptr;
+}
+
+void paint(const engine::ref<engine::object>& o, engine::colour c) {
+    if (auto* g = graphic_of(o)) g->colour = c;
+}
+
+void set_sprite(const engine::ref<engine::object>& o, const std::string& sprite) {
+    if (auto* img = o ? o->get<engine::image>() : nullptr) img->sprite = sprite;
+}
+
+cs_main* manager() {
+    engine::object* root = cs_main::gui_ref.get();
+    return root ? root->get<cs_main>() : nullptr;
+}
+
+std::shared_ptr<engine::render_texture> new_target(int width, int height) {
+    using engine::render_texture_format;
+    const render_texture_format f =
+        engine::render_texture::supports_format(render_texture_format::argb32)
+            ? render_texture_format::argb32
+            : render_texture_format::argb_half;
+    auto rt = std::make_shared<engine::render_texture>(width, height, 24, f);
+    rt->anti_aliasing = 4;
+    return rt;
+}
+
+// Reads the whole of the target into an RGB picture of its size.
+std::shared_ptr<engine::texture> read_target(engine::render_texture& rt) {
+    auto pic = std::make_shared<engine::texture>(rt.width(), rt.height(),
+                                                 engine::texture_format::rgb24, false);
+    engine::render_texture::set_active(&rt);
+    pic->read_pixels(engine::pixel_rect{0, 0, rt.width(), rt.height()}, 0, 0);
+    pic->apply();
+    engine::render_texture::set_active(nullptr);
+    return pic;
+}
+
+// The bag's first empty cell takes the item; -1 when the bag is full.
+int put_in_bag(const std::string& item) {
+    auto& bag = cs_main::storage.inventory;
+    const auto it = std::find(bag.begin(), bag.end(), "0");
+    if (it == bag.end()) return -1;
+    *it = item;
+    return static_cast<int>(it - bag.begin());
+}
+
+}  // namespace
+
+std::shared_ptr<engine::texture> capture(engine::camera* cam, int width, int height) {
+    if (!cam) return nullptr;
+    const std::shared_ptr<engine::render_texture> before = cam->target_texture;
+    auto rt = new_target(width, height);
+    cam->target_texture = rt;
+    cam->render();
+    std::shared_ptr<engine::texture> pic = read_target(*rt);
+    cam->target_texture = before;
+    rt->release();
+    return pic;
+}
+
+std::string cs_phone::photo_file(int n) { return "tuzk_scr0" + std::to_string(n) + ".png"; }
+
+float cs_phone::zoom_factor(float fov) {
+    const float e = (20.0f - (fov * 0.5f - 5.0f)) / 10.0f;
+    return std::nearbyint(e * 10.0f) / 10.0f;
+}
+
+engine::camera* cs_phone::phone_camera() const {
+    return camera_phone ? camera_phone->get<engine::camera>() : nullptr;
+}
+
+engine::routine cs_phone::f_phone_cooldown() {
+    phone_cooldown = 1;
+    co_await engine::wait_seconds{0.5f};
+    phone_cooldown = 0;
+}
+
+void cs_phone::f_phone_reset() {
+    if (auto* rt = owner().get<engine::rect_transform>()) {
+        rt->anchor_min = rt->anchor_max = engine::vec2(0.0f, 1.0f);
+        rt->anchored_position = engine::vec2(474.0f, -822.0f);
+    }
+    cs_main::gui_state = "phone";
+    show(pbtns, true);
+    for (auto* b : {&pbtn_delete, &pbtn_zoom, &pbtn_snap, &pbtn_selfie, &pbtn_save}) show(*b, false);
+    cs_main* m = manager();
+    if (m) m->f_weekday_update();
+    if (cs_main::mobile && pbtns) show(pbtns->find_child("gui_pbtn_controls"), false);
+    rot_target = 0.0f;
+    if (m) show(m->gui_btns, false);
+    f_pcamera_disable();
+    show(phone_screen, true);
+    set_sprite(phone_screen, spr_screen);
+    paint(phone_screen, engine::colour::white);
+    show(phone_blur, false);
+    set_sprite(phone_overlay, spr_white);
+    if (auto* g = graphic_of(phone_overlay)) g->set_alpha(0.0f);
+    if (engine::camera* main = engine::camera::main()) main->field_of_view = home_fov;
+}
+
+void cs_phone::f_appear() {
+    f_phone_reset();
+    phone_counter = 20;
+    const engine::colour clear{1.0f, 1.0f, 1.0f, 0.0f};
+    paint(phone_screen, clear);
+    paint(phone_frame, clear);
+    paint(phone_rendertex, clear);
+}
+
+void cs_phone::on_update() {
+    if (phone_counter > 0) {
+        --phone_counter;
+        if (auto* screen = graphic_of(phone_screen)) {
+            screen->set_alpha(screen->colour.a + 0.05f);
+            paint(phone_frame, screen->colour);
+            paint(phone_rendertex, screen->colour);
+        }
+    }
+    rot_current += (rot_target - rot_current) * std::min(engine::time::delta() * 5.0f, 1.0f);
+    owner().transform().set_local_rotation(engine::euler(0.0f, 0.0f, rot_current));
+
+    if (cs_main::gui_state != "phone_zoom" && cs_main::gui_state != "phone_selfie") return;
+    if (phone_overlay && phone_overlay->active_self()) {
+        if (auto* g = graphic_of(phone_overlay)) {
+            if (g->colour.a > 0.0f) g->set_alpha(g->colour.a - 0.05f);
+            else phone_overlay->set_active(false);
+        }
+    }
+    if (pbtn_zoom)
+        if (engine::camera* main = engine::camera::main())
+            ui::set_text(pbtn_zoom->find_child("gui_text") ? pbtn_zoom->find_child("gui_text")
+                                                           : pbtn_zoom.get(),
+                         "zoom\nX " + engine::format_float(zoom_factor(main->field_of_view)));
+}
+
+void cs_phone::f_camera_btn() {
+    if (auto* rt = owner().get<engine::rect_transform>()) {
+        rt->anchor_min = rt->anchor_max = engine::vec2(0.5f, 0.5f);
+        rt->anchored_position = engine::vec2(0.0f);
+    }
+    paint(pbtn_snap, engine::colour::white);
+    if (auto* g = graphic_of(pbtn_selfie)) g->set_alpha(0.3f);
+    show(pbtn_delete, false);
+    show(pbtn_zoom, true);
+    show(pbtn_snap, true);
+    show(pbtn_selfie, true);
+    show(pbtn_save, false);
+    cs_main::gui_state = "phone_zoom";
+    start_routine(f_phone_cooldown());
+    rot_target = 90.0f;
+    show(pbtns, false);
+
+    if (!render_tex) render_tex = new_target(shot_width, shot_height);
+    save_scr = std::make_shared<engine::texture>(shot_width, shot_height,
+                                                 engine::texture_format::rgb24, false);
+    engine::camera* cam = phone_camera();
+    if (cam)
+        if (engine::camera* main = engine::camera::main())
+            cam->owner().transform().set_rotation(main->owner().transform().rotation());
+    if (cs_chara::behavior == "ufo") cs_chara::behavior = "follow";
+    if (cam) cam->target_texture = render_tex.shared();
+    show(phone_rendertex, false);
+    show(phone_screen, false);
+    show(phone_blur, true);
+    cam_update = true;
+}
+
+void cs_phone::f_selfie() {
+    if (cs_main::gui_state != "phone_zoom") {
+        f_camera_btn();
+        return;
+    }
+    paint(pbtn_selfie, engine::colour::white);
+    paint(pbtn_snap, engine::colour::white);
+    cs_main::gui_state = "phone_selfie";
+}
+
+void cs_phone::f_change_zoom() {
+    if (engine::camera* main = engine::camera::main())
+        main->field_of_view = main->field_of_view < 20.0f ? 30.0f : 10.0f;
+}
+
+void cs_phone::f_take_photo() {
+    if (phone_cooldown != 0 || !cam_update) return;
+    if (cs_main::gui_state != "phone_zoom" && cs_main::gui_state != "phone_selfie") return;
+    start_routine(f_phone_cooldown());
+    show(phone_overlay, true);
+    set_sprite(phone_overlay, spr_white);
+    if (auto* g = graphic_of(phone_overlay)) g->set_alpha(0.8f);
+
+    engine::camera* cam = phone_camera();
+    if (cam)
+        if (engine::camera* main = engine::camera::main())
+            cam->field_of_view = main->field_of_view / 1.25f;
+    save_photo = capture(cam, photo_width, photo_height);
+    if (cam && render_tex) {
+        cam->target_texture = render_tex.shared();
+        cam->render();
+        save_scr = read_target(*render_tex);
+    }
+    show(phone_rendertex, true);
+
+    cam_update = false;
+    show(pbtn_snap, false);
+    show(pbtn_selfie, false);
+    show(pbtn_save, true);
+    show(pbtn_delete, true);
+    show(pbtn_zoom, false);
+}
+
+void cs_phone::f_save_photo() {
+    if (!save_photo) return;
+    int n = 1;
+    auto& photos = cs_main::player.photo;
+    while (std::find(photos.begin(), photos.end(), std::to_string(n)) != photos.end()) ++n;
+    if (n > max_photos) {
+        cs_message::f_gui_message("photofull");
+        return;
+    }
+    const std::string item = "90900/0/" + std::to_string(n);
+    auto& bag = cs_main::storage.inventory;
+    if (std::find(bag.begin(), bag.end(), "0") == bag.end()) {
+        cs_message::f_gui_message("invfull");
+        return;
+    }
+    // The photo counts only once its picture is on disk.
+    const std::vector<std::uint8_t> png = save_photo->encode_png();
+    if (png.empty() || !engine::data_folder::write_bytes(photo_file(n), png)) {
+        engine::log::error("phone: could not write ", photo_file(n));
+        return;
+    }
+    put_in_bag(item);
+    photos.push_back(std::to_string(n));
+
+    if (engine::camera* cam = phone_camera()) cam->target_texture = render_tex.shared();
+    f_cam_resume();
+    start_routine(f_phone_cooldown());
+}
+
+void cs_phone::f_cam_resume() {
+    cam_update = true;
+    save_photo.reset();
+    show(pbtn_delete, false);
+    show(pbtn_zoom, true);
+    show(pbtn_snap, true);
+    show(pbtn_selfie, true);
+    show(pbtn_save, false);
+    show(phone_rendertex, false);
+    show(phone_screen, false);
+}
+
+void cs_phone::f_pcamera_disable() {
+    cam_update = false;
+    show(phone_rendertex, false);
+    if (engine::camera* cam = phone_camera()) cam->target_texture.reset();
+    show(camera_phone, false);
+    if (render_tex) render_tex->release();
+    render_tex.reset();
+    save_scr.reset();
+}
+
+void cs_phone::open_panel(const std::string& id) {
+    cs_main::gui_state = "phone_settings";
+    show(pbtns, false);
+    if (cs_main* m = manager())
+        if (auto* btns = m->gui_btns ? m->gui_btns->get<cs_gui_btns>() : nullptr)
+            btns->f_activate(id);
+}
+
+void cs_phone::f_controls_btn() { open_panel("gui_controls"); }
+void cs_phone::f_updates_btn() { open_panel("pc_screen"); }
+void cs_phone::f_settings_btn() { open_panel("phone_settings"); }
 
 void cs_phone::f_quit_btn() {
-    call_log::note("cs_phone.f_quit_btn");
     cs_main::req_action = "quitreq";
     cs_message::f_gui_req("quitreq", 2);
+}
+
+bool cs_phone::f_save_preview(const std::string& preview_filename) {
+    engine::camera* cam = phone_camera();
+    if (!cam) {
+        engine::log::warn("phone: no phone camera for the save preview");
+        return false;
+    }
+    const std::shared_ptr<engine::texture> pic = capture(cam, preview_width, preview_height);
+    const std::vector<std::uint8_t> png = pic ? pic->encode_png() : std::vector<std::uint8_t>{};
+    if (png.empty() || !engine::data_folder::write_bytes(preview_filename, png)) {
+        engine::log::warn("phone: could not write ", preview_filename);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/resource/resources.h"
 #include "game/dialogue/ui_bridge.h"
 #include "tests/game/game_fixture.h"
 
@@ -118,6 +119,43 @@ TEST_F(CsMainTest, LanguageStatistics) {
     // Items: 2 names, 2 texts, 1 ja name and 1 ja text; the topic documents that parse add
     // 1 text, 2 choices and 2 replies each.
     EXPECT_EQ(m.f_lang_full("ja"), "4.55%");
+}
+
+// The interface root of the content pack, as the boot scene holds it.
+TEST_F(CsMainTest, TheSamplePackRigStartsTheGame) {
+    use_content("content");
+    engine::object* tmpl = engine::resources::load_template("templates/rig/gui_main");
+    ASSERT_NE(tmpl, nullptr);
+    root = w().instantiate(*tmpl);
+    cs_main& m = *root->get<cs_main>();
+    for (const std::string& line : logged()) ADD_FAILURE() << "start-up logged: " << line;
+    EXPECT_EQ(cs_main::gui_ref.get(), root);
+    EXPECT_TRUE(m.gui_phone && m.gui_req && m.gui_announce && m.gui_skillreq && m.gui_game_end);
+    EXPECT_FALSE(cs_main::mobile);
+    EXPECT_EQ(ui::text_of(root->find_child("DEMO")), "version 1.0.1");
+    EXPECT_EQ(cs_main::recipes.size(), 12u);
+    EXPECT_EQ(cs_main::girls[5].name, "Elke");
+    EXPECT_EQ(m.f_item_name(cs_main::girls[5].favfood[0]), "Orange juice");
+
+    cs_main::sett.lang = "ja";
+    EXPECT_EQ(m.f_item_name("90001"), "スマホ");
+    EXPECT_EQ(m.f_item_name("90002"), "Camera");
+    EXPECT_EQ(m.f_weekday_update(), "Monday");  // six Japanese names: the English list
+    EXPECT_EQ(cs_message::f_gui_string("quitreq"), "タイトルに戻りますか？");
+    EXPECT_EQ(m.f_lang_stats("ja"), "4%");
+
+    cs_main::gui_state = "none";
+    cs_main::req_action = "quitreq";
+    cs_message::f_gui_req("quitreq", 2);
+    EXPECT_EQ(cs_main::gui_state, "request");
+    step_frames(1);
+    EXPECT_TRUE(click("gui_main/gui_misc/gui_req/gui_req_cancel"));
+    EXPECT_EQ(cs_main::gui_state, "none");
+    EXPECT_FALSE(m.gui_req->active_self());
+
+    m.f_chara_build();
+    EXPECT_TRUE(std::find(cs_main::girls[9].topics.begin(), cs_main::girls[9].topics.end(), "music") !=
+                cs_main::girls[9].topics.end());
 }
 
 }  // namespace
