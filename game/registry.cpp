@@ -62,7 +62,6 @@ void register_types(engine::type_registry& r) {
         .field("system_index", &cs_main::system_index)
         .field("xml_lang", &cs_main::xml_lang)
         .field("xml_hair", &cs_main::xml_hair)
-        .field("pf_item_obtain", &cs_main::pf_item_obtain)
         .field("spr_no_item", &cs_main::spr_no_item)
         .field("spr_cn_run", &cs_main::spr_cn_run)
         .field("spr_cn_walk", &cs_main::spr_cn_walk)

@@ -59,45 +59,4 @@ private:
     physics_detail::runtime_slot<physics_detail::collider_state> state_;
 };
 
-class box_collider : public collider {
-public:
-    collider_kind kind() const override { return collider_kind::box; }
-    shape_key key() const override;
-    vec3 size{1.0f};
-};
-
-class sphere_collider : public collider {
-public:
-    collider_kind kind() const override { return collider_kind::sphere; }
-    shape_key key() const override;
-    float radius = 0.5f;
-};
-
-// Height is end to end, caps included; direction 0, 1 or 2 is the local x, y or z axis.
-class capsule_collider : public collider {
-public:
-    collider_kind kind() const override { return collider_kind::capsule; }
-    shape_key key() const override;
-    float radius = 0.5f;
-    float height = 2.0f;
-    int direction = 1;
-};
-
-// Triangles in the object's local space, three corners each. A concave mesh is static only: on
-// a body it is used as its convex hull (with a warning).
-class mesh_collider : public collider {
-public:
-    collider_kind kind() const override { return collider_kind::mesh; }
-    shape_key key() const override;
-
-    void set_triangles(std::vector<vec3> corners);
-    void set_triangles(const std::vector<vec3>& vertices, const std::vector<int>& indices);
-
-    std::vector<vec3> triangles;
-    bool convex = false;
-
-private:
-    float revision_ = 0.0f;
-};
-
 }  // namespace engine

@@ -1,7 +1,11 @@
 #include "engine/physics/physics_types.h"
 
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene/type_registry.h"
 

@@ -33,7 +33,7 @@ public:
     physics_world();
     ~physics_world() override;
 
-    int order() const override { return -100; }  // contacts reach the other systems' objects first
+    int order() const override { return -100; }  // bodies settle before other systems' steps
     void physics_step(float dt) override;
 
     static constexpr float gravity_y = -9.81f;  // metres per second squared
@@ -43,11 +43,11 @@ public:
     bool get_ignore_layer_collision(int a, int b) const;
 
     std::vector<collider*> overlap_sphere(const vec3& center, float radius,
-                                          layer_mask mask = all_layers,
+                                          layer_mask mask = default_query_mask,
                                           query_triggers triggers = query_triggers::include);
     // The same, into a list the caller keeps (cleared first); returns the count.
     std::size_t overlap_sphere(const vec3& center, float radius, std::vector<collider*>& out,
-                               layer_mask mask = all_layers,
+                               layer_mask mask = default_query_mask,
                                query_triggers triggers = query_triggers::include);
     bool check_sphere(const vec3& center, float radius, layer_mask mask = default_query_mask,
                       query_triggers triggers = query_triggers::include);

@@ -19,8 +19,12 @@ enum class force_mode {
     velocity_change,  // dv = v
 };
 
-enum class collision_detection_mode { discrete, continuous, continuous_dynamic,
-                                      continuous_speculative };
+enum class collision_detection_mode {
+    discrete,
+    continuous,
+    continuous_dynamic,
+    continuous_speculative
+};
 
 enum class rigidbody_interpolation { none, interpolate, extrapolate };
 

@@ -43,8 +43,8 @@ std::array<std::string, 36> cstored::default_house() {
 void cs_main::reset_statics() {
     total_holds = 13;
     total_poses = 12;
-    for (pugi::xml_document* d : {&xml_underwear, &xml_clothes, &xml_items, &xml_food,
-                                  &xml_recipes, &xml_message, &xml_system})
+    for (pugi::xml_document* d : {&xml_underwear, &xml_clothes, &xml_items, &xml_food, &xml_recipes,
+                                  &xml_message, &xml_system})
         d->reset();
     for (auto& ix : indexes_) ix.clear();
     languages_.clear();
@@ -58,18 +58,20 @@ void cs_main::reset_statics() {
     vr = 0;
     bgm = 1;
     girls_count = 0;
-    achievements_ref = {"0", "90010", "90606", "93020", "90016", "31029", "90009", "0", "93018", "0"};
+    achievements_ref = {"0",     "90010", "90606", "93020", "90016",
+                        "31029", "90009", "0",     "93018", "0"};
     icecream_array = {"31031", "31032", "31033", "31034", "31035", "31036", "31037", "31038"};
     sell_array = {"0"};
     stack_allow = {"910"};
-    zoom_allow = {"300", "310", "320", "321", "322", "330", "500", "510", "520", "550", "551", "811",
-                  "900", "905", "906", "907", "908", "909", "920", "930", "931", "940", "998"};
+    zoom_allow = {"300", "310", "320", "321", "322", "330", "500", "510",
+                  "520", "550", "551", "811", "900", "905", "906", "907",
+                  "908", "909", "920", "930", "931", "940", "998"};
     house_allow = {"941", "942", "943", "944", "946"};
     recycle_disallow = {"902", "910"};
     shelf_disallow = {"910", "940", "945", "947"};
     sit_disallow = {"906", "90703"};
     inv_disallow = {"90601", "90602", "90605"};
-    holds_onehand = {"none",   "pf_wgun",    "obj_leek",   "obj_tennis_racket",
+    holds_onehand = {"none",    "pf_wgun",    "obj_leek",   "obj_tennis_racket",
                      "pf_wcan", "obj_pencil", "pf_balloon", "pf_balloon1"};
     recipes.clear();
     recipescafe.clear();
@@ -126,7 +128,9 @@ void cs_main::f_initialize() {
 }
 
 void cs_main::find_panels(engine::object& root) {
-    auto at = [&root](const char* path) { return engine::ref<engine::object>(root.find_child(path)); };
+    auto at = [&root](const char* path) {
+        return engine::ref<engine::object>(root.find_child(path));
+    };
     gui_infobox = at("gui_infobox");
     info_title = at("gui_infobox/gui_info_title");
     info_img = at("gui_infobox/gui_info_img");
@@ -164,40 +168,60 @@ void cs_main::find_panels(engine::object& root) {
     gui_game_end = at("gui_misc/gui_game_end");
 }
 
-void cs_main::f_find_player() { obj_player = engine::ref<engine::object>(world().find("obj_player")); }
+void cs_main::f_find_player() {
+    obj_player = engine::ref<engine::object>(world().find("obj_player"));
+}
 
 pugi::xml_document& cs_main::document(data_doc d) {
     switch (d) {
-        case data_doc::underwear: return xml_underwear;
-        case data_doc::clothes: return xml_clothes;
-        case data_doc::items: return xml_items;
-        case data_doc::food: return xml_food;
-        case data_doc::recipes: return xml_recipes;
-        case data_doc::message: return xml_message;
-        case data_doc::system: break;
+        case data_doc::underwear:
+            return xml_underwear;
+        case data_doc::clothes:
+            return xml_clothes;
+        case data_doc::items:
+            return xml_items;
+        case data_doc::food:
+            return xml_food;
+        case data_doc::recipes:
+            return xml_recipes;
+        case data_doc::message:
+            return xml_message;
+        case data_doc::system:
+            break;
     }
     return xml_system;
 }
 
 const xml_index& cs_main::index(data_doc d) { return indexes_[static_cast<std::size_t>(d)]; }
 
-void cs_main::reindex(data_doc d) { indexes_[static_cast<std::size_t>(d)].build(document(d)); }
+void cs_main::reindex(data_doc d) {
+    const bool texts = d == data_doc::message || d == data_doc::system;
+    indexes_[static_cast<std::size_t>(d)].build(
+        document(d), texts ? xml_index::keys::texts : xml_index::keys::numbers);
+}
 
 void cs_main::f_load_xml() {
-    const std::pair<const std::shared_ptr<const engine::text_asset>*, data_doc> sources[] = {
-        {&underwear_index, data_doc::underwear}, {&clothes_index, data_doc::clothes},
-        {&item_index, data_doc::items},          {&food_index, data_doc::food},
-        {&recipe_index, data_doc::recipes},      {&message_index, data_doc::message},
-        {&system_index, data_doc::system}};
-    for (const auto& [asset, d] : sources) {
-        pugi::xml_document& doc = document(d);
-        if (*asset) {
-            engine::xml::load(doc, (*asset)->text, (*asset)->path);
+    struct source {
+        const std::shared_ptr<const engine::text_asset>* asset;
+        data_doc doc;
+        const char* field;
+    };
+    const source sources[] = {{&underwear_index, data_doc::underwear, "underwear_index"},
+                              {&clothes_index, data_doc::clothes, "clothes_index"},
+                              {&item_index, data_doc::items, "item_index"},
+                              {&food_index, data_doc::food, "food_index"},
+                              {&recipe_index, data_doc::recipes, "recipe_index"},
+                              {&message_index, data_doc::message, "message_index"},
+                              {&system_index, data_doc::system, "system_index"}};
+    for (const source& s : sources) {
+        pugi::xml_document& doc = document(s.doc);
+        if (const engine::text_asset* a = s.asset->get()) {
+            engine::xml::load(doc, a->text, a->path);
         } else {
             doc.reset();
-            engine::log::warn("cs_main: a data document is not set on the manager");
+            engine::log::warn("cs_main: ", s.field, " is not set; its texts read as missing");
         }
-        reindex(d);
+        reindex(s.doc);
     }
     read_languages(xml_lang.get());
 }
@@ -213,17 +237,22 @@ void cs_main::read_languages(const engine::text_asset* lang_doc) {
 
 const std::string& cs_main::lang_code() {
     static const std::string en = "en";
-    if (sett.lang != en && std::find(languages_.begin(), languages_.end(), sett.lang) != languages_.end())
+    if (sett.lang != en &&
+        std::find(languages_.begin(), languages_.end(), sett.lang) != languages_.end())
         return sett.lang;
     return en;
 }
 
 cs_main::data_doc cs_main::item_document(std::string_view id) {
     switch (id.empty() ? '\0' : id.front()) {
-        case '1': return data_doc::underwear;
-        case '3': return data_doc::food;
-        case '9': return data_doc::items;
-        default: return data_doc::clothes;
+        case '1':
+            return data_doc::underwear;
+        case '3':
+            return data_doc::food;
+        case '9':
+            return data_doc::items;
+        default:
+            return data_doc::clothes;
     }
 }
 
@@ -256,7 +285,8 @@ std::string cs_main::f_weekday_update() {
     const pugi::xml_node item = index(data_doc::system).find("weekday");
     auto names_of = [](pugi::xml_node parent) {
         std::vector<pugi::xml_node> out;
-        for (pugi::xml_node t = parent.child("text"); t && out.size() < 7; t = t.next_sibling("text"))
+        for (pugi::xml_node t = parent.child("text"); t && out.size() < 7;
+             t = t.next_sibling("text"))
             out.push_back(t);
         return out;
     };

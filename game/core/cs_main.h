@@ -11,7 +11,6 @@
 
 #include <pugixml.hpp>
 
-#include "engine/resource/resource_fields.h"
 #include "engine/resource/resources.h"
 #include "engine/scene/component.h"
 #include "game/core/records.h"
@@ -53,8 +52,8 @@ public:
     static inline int girls_count = 0;
     static inline std::array<std::string, 10> achievements_ref{
         "0", "90010", "90606", "93020", "90016", "31029", "90009", "0", "93018", "0"};
-    static inline std::vector<std::string> icecream_array{
-        "31031", "31032", "31033", "31034", "31035", "31036", "31037", "31038"};
+    static inline std::vector<std::string> icecream_array{"31031", "31032", "31033", "31034",
+                                                          "31035", "31036", "31037", "31038"};
     static inline std::array<std::string, 1> sell_array{"0"};
     static inline std::array<std::string, 1> stack_allow{"910"};
     static inline std::array<std::string, 23> zoom_allow{
@@ -66,8 +65,8 @@ public:
     static inline std::array<std::string, 2> sit_disallow{"906", "90703"};
     static inline std::array<std::string, 3> inv_disallow{"90601", "90602", "90605"};
     static inline std::array<std::string, 8> holds_onehand{
-        "none", "pf_wgun", "obj_leek", "obj_tennis_racket", "pf_wcan", "obj_pencil",
-        "pf_balloon", "pf_balloon1"};
+        "none",    "pf_wgun",    "obj_leek",   "obj_tennis_racket",
+        "pf_wcan", "obj_pencil", "pf_balloon", "pf_balloon1"};
     static inline std::vector<std::string> recipes;
     static inline std::vector<std::string> recipescafe;
     static inline std::string gui_state = "disable";
@@ -97,17 +96,16 @@ public:
         food_index, recipe_index, message_index, system_index;
     std::shared_ptr<const engine::text_asset> xml_lang;
     std::shared_ptr<const engine::text_asset> xml_hair;
-    engine::template_ref pf_item_obtain;
     std::string spr_no_item, spr_cn_run, spr_cn_walk;  // sprite paths
     std::string spr_gui_rand, spr_gui_close, spr_gui_action, spr_gui_heart, spr_gui_sit,
         spr_gui_sit1;
 
     // Found under the root at start-up.
     engine::ref<engine::object> gui_money, gui_vr, gui_inv, gui_sell, gui_map, gui_tr, gui_tl,
-        gui_tl_img, gui_tl_cogwheel, gui_stats, gui_kiss, gui_ufo, gui_details, gui_btns,
-        gui_book, gui_title, gui_piano, gui_action, gui_toolbar, gui_sit_btn, gui_phone_btn,
-        gui_phone, gui_drop_btn, gui_mess, gui_skillreq, gui_req, gui_announce, gui_game_end,
-        gui_pocky, gui_infobox, info_title, info_img, info_desc;
+        gui_tl_img, gui_tl_cogwheel, gui_stats, gui_kiss, gui_ufo, gui_details, gui_btns, gui_book,
+        gui_title, gui_piano, gui_action, gui_toolbar, gui_sit_btn, gui_phone_btn, gui_phone,
+        gui_drop_btn, gui_mess, gui_skillreq, gui_req, gui_announce, gui_game_end, gui_pocky,
+        gui_infobox, info_title, info_img, info_desc;
     int check_bench_counter = 120;  // frames
     int update_spr_counter = 0;
     engine::ref<engine::object> gui_fps;

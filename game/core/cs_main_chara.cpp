@@ -18,8 +18,8 @@ namespace game {
 
 namespace {
 
-constexpr std::array<std::string_view, 8> excluded_foods = {
-    "33001", "33002", "31029", "31041", "31042", "31043", "31044", "31045"};
+constexpr std::array<std::string_view, 8> excluded_foods = {"33001", "33002", "31029", "31041",
+                                                            "31042", "31043", "31044", "31045"};
 constexpr const char* food_path =
     "index/item/uid[starts-with(.,'300') or starts-with(.,'310') or starts-with(.,'330')]";
 // Topics that go together: a girl with money likes shopping, one without money does not.
@@ -53,7 +53,8 @@ void cs_main::f_chara_build() {
     for (const pugi::xpath_node& n : engine::xml::select_nodes(xml_food, food_path)) {
         const std::string id = text_lookup::inner_text(n.node());
         const bool drawn = engine::random::range(0, 2) == 1;
-        if (drawn && std::find(excluded_foods.begin(), excluded_foods.end(), id) == excluded_foods.end())
+        if (drawn &&
+            std::find(excluded_foods.begin(), excluded_foods.end(), id) == excluded_foods.end())
             girl.favfood.push_back(id);
     }
     f_array_shuffle(girl.favfood);

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
@@ -396,7 +397,7 @@ void cs_main::f_title_enable() {
     }
     for (engine::object* o : {obj_player.get(), obj_chara.get()}) {
         if (!o) continue;
-        call_log::note("rigidbody.reset_inertia_tensor");
+        if (auto* body = o->get<engine::rigidbody>()) body->reset_inertia_tensor();
         o->set_active(false);
     }
     f_restore_all();

@@ -16,8 +16,8 @@ constexpr int hand_slot = 8;
 
 void cs_main::f_inv_btn() {
     call_log::note("cs_main.f_inv_btn");
-    // As the back button: anything open closes.
-    if (gui_state != "none" && gui_state != "nogui") f_close_all();
+    // As the back button: anything open closes (the inventory itself is not built yet).
+    if (gui_state != "none" && gui_state != "disable") f_close_all();
 }
 
 void cs_main::f_action_btn() { call_log::note("cs_main.f_action_btn"); }

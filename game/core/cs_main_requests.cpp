@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/audio_source.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/scene/world.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
@@ -77,6 +80,26 @@ engine::ref<engine::object> head_of(const engine::ref<engine::object>& player) {
     if (engine::transform* head = class_deepchild::FindDeepChild(p->transform(), "obj_h_dummy"))
         return engine::ref<engine::object>(&head->owner());
     return player;
+}
+
+constexpr float slide_push = 35.0f;  // impulse along the float's forward
+constexpr float slide_drag = 0.05f;
+constexpr float slide_angular_drag = 0.025f;
+
+// Sends the float with the avatar on it down the water slide.
+void launch(engine::object& flt, engine::object& seat) {
+    flt.set_parent(nullptr);
+    if (auto* body = flt.get<engine::rigidbody>()) {
+        body->is_kinematic = false;
+        body->collision_detection = engine::collision_detection_mode::continuous_dynamic;
+        body->interpolation = engine::rigidbody_interpolation::interpolate;
+        body->drag = slide_drag;
+        body->angular_drag = slide_angular_drag;
+        body->add_force(flt.transform().forward() * slide_push, engine::force_mode::impulse);
+    }
+    if (engine::object* splash = flt.find_child("ps_splash"))
+        if (auto* src = splash->get<engine::audio_source>()) src->play();
+    if (auto* sphere = seat.get<engine::sphere_collider>()) sphere->set_enabled(false);
 }
 
 struct request_row {
@@ -159,11 +182,8 @@ const std::array<request_row, 21> request_table{{
          hide_spot();
          engine::object* seat = cs_main::bench_spot.get();
          engine::object* flt = seat ? seat->parent() : nullptr;
-         if (flt && (flt->name == "pf_swimring2" || flt->name == "pf_swimring")) {
-             // The float's launch down the slide belongs to the rides.
-             call_log::note("float.launch");
-             flt->set_parent(nullptr);
-         }
+         if (flt && (flt->name == "pf_swimring2" || flt->name == "pf_swimring"))
+             launch(*flt, *seat);
          lock_camera(10, head_of(m.obj_player));
      }},
     {"datereq",

@@ -34,9 +34,9 @@ constexpr float clock_step = 1.0f / 60.0f;  // hours per tick: one game minute
 constexpr float clock_pace = 5.0f;          // real seconds per tick
 constexpr float day_start = 8.0f;           // hours
 constexpr float day_end = 17.0f;
-constexpr float fps_window = 0.5f;          // seconds
-constexpr int bench_refresh = 60;           // frames, after the one that refreshes
-constexpr int button_period = 5;            // the buttons refresh every 6th frame
+constexpr float fps_window = 0.5f;  // seconds
+constexpr int bench_refresh = 60;   // frames, after the one that refreshes
+constexpr int button_period = 5;    // the buttons refresh every 6th frame
 
 constexpr int layer_player = 8;
 constexpr int layer_loose = 9;
@@ -133,9 +133,9 @@ void cs_main::f_clock_tick() {
         }
     }
     if (engine::object* phone = gui_phone.get())
-        ui::set_text(phone->find_child("gui_time/gui_text"),
-                     std::to_string(clock_hour) + " : " +
-                         two_digits(static_cast<int>(clock_minute)));
+        ui::set_text(
+            phone->find_child("gui_time/gui_text"),
+            std::to_string(clock_hour) + " : " + two_digits(static_cast<int>(clock_minute)));
 }
 
 void cs_main::switch_collisions(const engine::object* player_obj, const engine::object* chara_obj) {
@@ -198,8 +198,8 @@ void cs_main::on_update() {
             } else if (!shown(gui_action) && free_play) {
                 if (cs_body::sit_state == 9 && bench_spot && bench_spot->name == "trigger_bicycle")
                     if (cs_sfx* bank = cs_sfx::bank())
-                        if (auto* src = obj_player ? obj_player->get<engine::audio_source>()
-                                                   : nullptr)
+                        if (auto* src =
+                                obj_player ? obj_player->get<engine::audio_source>() : nullptr)
                             src->play_one_shot(bank->sfx_bicycle1, 1.0f);
                 const std::string held = f_check_hold(0);
                 if (held == "902" || held == "906") {

@@ -45,7 +45,7 @@ int round_even(float v) {
 int add_saturated(int a, int b) {
     const std::int64_t s = static_cast<std::int64_t>(a) + b;
     return static_cast<int>(std::clamp<std::int64_t>(s, std::numeric_limits<int>::min(),
-                                                      std::numeric_limits<int>::max()));
+                                                     std::numeric_limits<int>::max()));
 }
 
 void alert(const std::string& text, std::string_view kind) {
@@ -74,6 +74,15 @@ constexpr skill_row skill_table[] = {
     {"science", 0, 5}, {"arts", 1, 0},    {"sports", 2, 4},
     {"social", 3, 1},  {"cooking", 4, 3}, {"fashion", 5, 0},
 };
+
+// The partner's record; a reference outside the roster reads as none (with a log line).
+gstats* partner_record() {
+    const int gf = cs_main::player.gfref;
+    if (gf >= 0 && gf < static_cast<int>(cs_main::girls.size()))
+        return &cs_main::girls[static_cast<std::size_t>(gf)];
+    engine::log::warn("partner ", gf, " is outside the roster");
+    return nullptr;
+}
 
 bool contains(const std::vector<std::string>& list, std::string_view id) {
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -136,12 +145,10 @@ void cs_main::f_intimacy_effect(float change) {
 
 void cs_main::f_int_effect(int change) {
     if (player.gfref == 0) return;
-    if (player.gfref < 0 || player.gfref >= static_cast<int>(girls.size())) {
-        engine::log::warn("intimacy change for partner ", player.gfref, " outside the roster");
-        return;
-    }
+    gstats* partner = partner_record();
+    if (!partner) return;
     alert(std::to_string(change), "score");
-    gstats& g = girls[static_cast<std::size_t>(player.gfref)];
+    gstats& g = *partner;
     g.score += static_cast<float>(change);
     g.dayscore += static_cast<float>(change);
     g.score = std::clamp(g.score, score_min, score_max);
@@ -196,25 +203,25 @@ void cs_main::f_food_effect(std::string food, int target) {
         const int f = engine::parse_int_or(parts.empty() ? "" : parts[0], 0);
         const int d = parts.size() > 1 ? engine::parse_int_or(parts[1], 0) : 0;
         // A bite is a third of the whole item, scaled by its quality.
-        const float food_gain = ((static_cast<float>(f) / 3.0f) * static_cast<float>(quality)) / 100.0f;
-        const float drink_gain = ((static_cast<float>(d) / 3.0f) * static_cast<float>(quality)) / 100.0f;
+        const float food_gain =
+            ((static_cast<float>(f) / 3.0f) * static_cast<float>(quality)) / 100.0f;
+        const float drink_gain =
+            ((static_cast<float>(d) / 3.0f) * static_cast<float>(quality)) / 100.0f;
         auto apply = [&](float& fo, float& dr) {
             fo = std::clamp(fo + food_gain, food_min, food_max);
             dr = std::clamp(dr + drink_gain, food_min, food_max);
         };
-        const bool partner_ok = player.gfref >= 0 && player.gfref < static_cast<int>(girls.size());
         if (target == 0) apply(player.food, player.drink);
-        if (target == 1 && partner_ok) {
-            gstats& g = girls[static_cast<std::size_t>(player.gfref)];
-            apply(g.food, g.drink);
-        }
+        if (target == 1)
+            if (gstats* g = partner_record()) apply(g->food, g->drink);
         if (target == 1 && gui_state == "stats_chara") f_chara_stats();
         if (target == 0 && gui_state == "stats_player") f_player_stats();
     }
 
     if (target == 1 && portions == 2 && name) {
-        if (player.gfref < 0 || player.gfref >= static_cast<int>(girls.size())) return;
-        gstats& g = girls[static_cast<std::size_t>(player.gfref)];
+        gstats* partner = partner_record();
+        if (!partner) return;
+        gstats& g = *partner;
         const bool favourite = contains(g.favfood, food);
         const bool eaten = contains(g.remfood, food);
         const bool icecream = contains(icecream_array, food);

@@ -18,7 +18,7 @@ std::array<std::string, N> empty_slots() {
 // The player.
 class pstats {
 public:
-    int mode = 2;  // 2 story, 1 body-pillow partner, 0 created girl
+    int mode = 2;   // 2 story, 1 body-pillow partner, 0 created girl
     int gfref = 0;  // roster slot of the partner, 0 none
     std::string pillow = "90202";
     int rent = 10000;
@@ -48,13 +48,32 @@ public:
 
     template <class V>
     void fields(V& v) {
-        v("mode", mode); v("gfref", gfref); v("pillow", pillow); v("rent", rent);
-        v("pname", pname); v("hp", hp); v("stamina", stamina); v("hair", hair);
-        v("hcolor", hcolor); v("eyes", eyes); v("ecolor", ecolor); v("mouth", mouth);
-        v("emotion", emotion); v("bscale", bscale); v("food", food); v("drink", drink);
-        v("equip", equip); v("grades", grades); v("daycount", daycount);
-        v("timecount", timecount); v("money", money); v("limits", limits); v("exp0", exp0);
-        v("exp1", exp1); v("photo", photo); v("skills", skills);
+        v("mode", mode);
+        v("gfref", gfref);
+        v("pillow", pillow);
+        v("rent", rent);
+        v("pname", pname);
+        v("hp", hp);
+        v("stamina", stamina);
+        v("hair", hair);
+        v("hcolor", hcolor);
+        v("eyes", eyes);
+        v("ecolor", ecolor);
+        v("mouth", mouth);
+        v("emotion", emotion);
+        v("bscale", bscale);
+        v("food", food);
+        v("drink", drink);
+        v("equip", equip);
+        v("grades", grades);
+        v("daycount", daycount);
+        v("timecount", timecount);
+        v("money", money);
+        v("limits", limits);
+        v("exp0", exp0);
+        v("exp1", exp1);
+        v("photo", photo);
+        v("skills", skills);
     }
 };
 
@@ -89,13 +108,30 @@ public:
 
     template <class V>
     void fields(V& v) {
-        v("name", name); v("hair", hair); v("hcolor", hcolor); v("eyes", eyes);
-        v("ecolor", ecolor); v("mouth", mouth); v("emotion", emotion); v("bscale", bscale);
-        v("kissready", kissready); v("food", food); v("drink", drink); v("bequip", bequip);
-        v("equip", equip); v("grades", grades); v("message", message);
-        v("skillreq", skillreq); v("favfood", favfood); v("topics", topics);
-        v("remfood", remfood); v("likes", likes); v("reqfood", reqfood);
-        v("dayscore", dayscore); v("score", score); v("kisses", kisses);
+        v("name", name);
+        v("hair", hair);
+        v("hcolor", hcolor);
+        v("eyes", eyes);
+        v("ecolor", ecolor);
+        v("mouth", mouth);
+        v("emotion", emotion);
+        v("bscale", bscale);
+        v("kissready", kissready);
+        v("food", food);
+        v("drink", drink);
+        v("bequip", bequip);
+        v("equip", equip);
+        v("grades", grades);
+        v("message", message);
+        v("skillreq", skillreq);
+        v("favfood", favfood);
+        v("topics", topics);
+        v("remfood", remfood);
+        v("likes", likes);
+        v("reqfood", reqfood);
+        v("dayscore", dayscore);
+        v("score", score);
+        v("kisses", kisses);
     }
 };
 
@@ -114,15 +150,24 @@ public:
     std::string lang = "en";
     std::string langfull = "English";
     int firstrun = 0;
-    std::array<std::string, 10> achievements{"0", "0", "0", "0", "0",
-                                             "0", "0", "0", "0", "0"};
+    std::array<std::string, 10> achievements{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
 
     template <class V>
     void fields(V& v) {
-        v("scheme", scheme); v("aratio", aratio); v("shadows", shadows); v("music", music);
-        v("water", water); v("scroll", scroll); v("sensitivity", sensitivity); v("aa", aa);
-        v("vsync", vsync); v("fps", fps); v("lang", lang); v("langfull", langfull);
-        v("firstrun", firstrun); v("achievements", achievements);
+        v("scheme", scheme);
+        v("aratio", aratio);
+        v("shadows", shadows);
+        v("music", music);
+        v("water", water);
+        v("scroll", scroll);
+        v("sensitivity", sensitivity);
+        v("aa", aa);
+        v("vsync", vsync);
+        v("fps", fps);
+        v("lang", lang);
+        v("langfull", langfull);
+        v("firstrun", firstrun);
+        v("achievements", achievements);
     }
 };
 
@@ -131,7 +176,9 @@ public:
     std::array<std::string, 20> items = empty_slots<20>();
 
     template <class V>
-    void fields(V& v) { v("items", items); }
+    void fields(V& v) {
+        v("items", items);
+    }
 };
 
 class cstored {
@@ -142,8 +189,12 @@ public:
     std::array<item_rack, 35> racks{};
 
     template <class V>
-    void fields(V& v) { v("inventory", inventory); v("ema", ema); v("house", house);
-                        v("racks", racks); }
+    void fields(V& v) {
+        v("inventory", inventory);
+        v("ema", ema);
+        v("house", house);
+        v("racks", racks);
+    }
 
     static std::array<std::string, 20> default_inventory();
     static std::array<std::string, 36> default_house();

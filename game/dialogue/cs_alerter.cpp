@@ -91,9 +91,10 @@ engine::object* cs_alerter::spawn(engine::object& parent, float x, float y) {
         return nullptr;
     }
     engine::object* o = world().instantiate(*tpl, &parent);
-    if (o) place(o, {x, y}, o->get<engine::rect_transform>()
-                               ? o->get<engine::rect_transform>()->size_delta
-                               : engine::vec2(100.0f));
+    if (o)
+        place(o, {x, y},
+              o->get<engine::rect_transform>() ? o->get<engine::rect_transform>()->size_delta
+                                               : engine::vec2(100.0f));
     return o;
 }
 

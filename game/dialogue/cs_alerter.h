@@ -18,8 +18,8 @@ public:
     engine::template_ref pf_item_alert;
     engine::ref<engine::object> obj_item_alert;  // the pop-up on screen, or none
     // Stat icons (sprite paths).
-    std::string spr_score, spr_arts, spr_science, spr_cooking, spr_social, spr_sports,
-        spr_fashion, spr_grade;
+    std::string spr_score, spr_arts, spr_science, spr_cooking, spr_social, spr_sports, spr_fashion,
+        spr_grade;
 
     static inline engine::ref<engine::object> obj_ref;
     static void reset_statics();

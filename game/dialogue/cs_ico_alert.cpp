@@ -50,8 +50,8 @@ void cs_ico_alert::on_start() {
     s.x = scale_x_step;
     t.set_local_scale(s);
     if (kind == "heart" || kind == "zzz" || kind == "bubble" || kind == "chuu") {
-        sprite = kind == "heart" ? spr_heart
-                 : kind == "zzz" ? spr_zzz
+        sprite = kind == "heart"    ? spr_heart
+                 : kind == "zzz"    ? spr_zzz
                  : kind == "bubble" ? spr_bubble
                                     : spr_chuu;
         sin_offset = engine::random::range(0.0f, 5.0f);

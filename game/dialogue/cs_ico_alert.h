@@ -15,9 +15,9 @@ public:
     std::string item_id = "0";
     std::string kind = "none";
     std::string spr_heart, spr_bubble, spr_chuu, spr_zzz;  // sprite paths
-    std::string sprite;          // shown now
-    float alpha = 1.0f;          // of the icon
-    std::string item_sprite;     // "food": the item's sprite on "alert_img"
+    std::string sprite;                                    // shown now
+    float alpha = 1.0f;                                    // of the icon
+    std::string item_sprite;  // "food": the item's sprite on "alert_img"
     float item_alpha = 1.0f;
 
     void on_start() override;

@@ -11,8 +11,8 @@ class cs_item_alert : public engine::component {
 public:
     int value = 0;
     std::string kind = "item";
-    int counter = 0;          // physics steps lived
-    int counter_target = 100; // lifetime in steps; 200 for every kind but "item"
+    int counter = 0;           // physics steps lived
+    int counter_target = 100;  // lifetime in steps; 200 for every kind but "item"
 
     void on_awake() override;
     void on_start() override;

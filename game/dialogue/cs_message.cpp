@@ -1,6 +1,7 @@
 #include "game/dialogue/cs_message.h"
 
 #include "engine/core/random.h"
+#include "engine/core/statics.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
 #include "engine/scene/world.h"
@@ -25,9 +26,7 @@ constexpr const char* chara_colour = "<color='#FF98B4FF'>";
 constexpr const char* npc_colour = "<color='#FFF67EFF'>";
 constexpr int choice_cooldown = 10;  // physics steps
 
-cs_main* manager() {
-    return cs_main::gui_ref ? cs_main::gui_ref->get<cs_main>() : nullptr;
-}
+cs_main* manager() { return cs_main::gui_ref ? cs_main::gui_ref->get<cs_main>() : nullptr; }
 
 engine::object* owner_of_spot(const engine::ref<engine::object>& spot) {
     if (!spot) return nullptr;
@@ -35,9 +34,20 @@ engine::object* owner_of_spot(const engine::ref<engine::object>& spot) {
     return a ? a->parent_obj.get() : nullptr;
 }
 
-std::string lang_level(const std::string& lang) { return lang == "en" ? std::string() : "/" + lang; }
+std::string lang_level(const std::string& lang) {
+    return lang == "en" ? std::string() : "/" + lang;
+}
 
 }  // namespace
+
+void cs_message::reset_statics() {
+    obj_ref.reset();
+    ios_build = false;
+}
+
+namespace {
+const bool statics_registered = engine::statics::on_reset(&cs_message::reset_statics);
+}
 
 cs_message* cs_message::box() { return cs_message::obj_ref ? obj_ref->get<cs_message>() : nullptr; }
 
@@ -64,11 +74,16 @@ std::string cs_message::f_gender_replace(std::string text) {
     return text;
 }
 
-void cs_message::on_awake() { f_activate(); }
+void cs_message::on_awake() {
+    (void)statics_registered;
+    f_activate();
+}
 
 void cs_message::f_activate() {
     obj_ref = engine::ref<engine::object>(&owner());
-    auto child = [this](const char* name) { return engine::ref<engine::object>(owner().find_child(name)); };
+    auto child = [this](const char* name) {
+        return engine::ref<engine::object>(owner().find_child(name));
+    };
     mess_name = child("gui_mess_name");
     mess_text = child("gui_mess_text");
     mess_choice1 = child("gui_mess_choice1");
@@ -146,8 +161,9 @@ void cs_message::f_message(std::string_view mess, const std::string* option) {
     int pick = engine::random::range(0, n);
     // The ending's lines come in document order, one per confirm.
     if (final_talk) pick = xml_confession_step++;
-    std::string text = pick >= 0 && pick < n ? text_lookup::inner_text(nodes[static_cast<std::size_t>(pick)])
-                                             : std::string("...");
+    std::string text = pick >= 0 && pick < n
+                           ? text_lookup::inner_text(nodes[static_cast<std::size_t>(pick)])
+                           : std::string("...");
 
     load_name = text_lookup::inner_text(item.child("target"));
     load_emotion = text_lookup::inner_text(item.child("emotion"));
@@ -168,9 +184,12 @@ void cs_message::f_message(std::string_view mess, const std::string* option) {
     engine::object* speaker = main ? main->obj_player.get() : nullptr;
     if (!load_name.empty()) {
         speaker = nullptr;
-        if (load_name == "chara" && gfref != 8) speaker = main ? main->obj_chara.get() : nullptr;
-        else if (load_name == "npc" && cs_main::npc_spot) speaker = owner_of_spot(cs_main::npc_spot);
-        else if (load_name == "npc" && cs_main::interact_spot) speaker = owner_of_spot(cs_main::interact_spot);
+        if (load_name == "chara" && gfref != 8)
+            speaker = main ? main->obj_chara.get() : nullptr;
+        else if (load_name == "npc" && cs_main::npc_spot)
+            speaker = owner_of_spot(cs_main::npc_spot);
+        else if (load_name == "npc" && cs_main::interact_spot)
+            speaker = owner_of_spot(cs_main::interact_spot);
 
         if (load_name == "chara") {
             const std::size_t slot = gfref >= 0 && gfref < 10 ? static_cast<std::size_t>(gfref) : 0;
@@ -181,7 +200,9 @@ void cs_message::f_message(std::string_view mess, const std::string* option) {
                 const cs_ref* marker = speaker->get<cs_ref>();
                 const cs_npc* npc = speaker->get<cs_npc>();
                 if (marker && marker->ref_id >= 0 && marker->ref_id < 10)
-                    name = npc_colour + cs_main::girls[static_cast<std::size_t>(marker->ref_id)].name + "</color>";
+                    name = npc_colour +
+                           cs_main::girls[static_cast<std::size_t>(marker->ref_id)].name +
+                           "</color>";
                 else if (npc)
                     name = npc_colour + npc->npc_name + "</color>";
             }
@@ -269,8 +290,10 @@ void cs_message::f_message_confirm() {
     const std::string& state = cs_main::gui_state;
     cs_main* main = manager();
     if (state == "date") {
-        if (date_step == "load" && gui_cooldown == 0) f_step_choice();
-        else if (date_step == "reply" && gui_cooldown == 0) f_step_next();
+        if (date_step == "load" && gui_cooldown == 0)
+            f_step_choice();
+        else if (date_step == "reply" && gui_cooldown == 0)
+            f_step_next();
         return;
     }
     if (state == "final") {
@@ -330,8 +353,10 @@ void cs_message::on_fixed_update() {
         a_counter = 0;
     }
     const float a = ui::alpha(mess_wait.get());
-    if (wait_target == 1.0f && a < wait_target) ui::set_alpha(mess_wait.get(), a + 0.05f);
-    else if (wait_target == 0.0f && a > wait_target) ui::set_alpha(mess_wait.get(), a - 0.05f);
+    if (wait_target == 1.0f && a < wait_target)
+        ui::set_alpha(mess_wait.get(), a + 0.05f);
+    else if (wait_target == 0.0f && a > wait_target)
+        ui::set_alpha(mess_wait.get(), a - 0.05f);
 
     if (date_step == "choice") {
         engine::vec2 p = ui::anchored_position(mess_separator.get());

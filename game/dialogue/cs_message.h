@@ -18,6 +18,7 @@ namespace game {
 class cs_message : public engine::component {
 public:
     static inline engine::ref<engine::object> obj_ref;
+    static void reset_statics();
 
     std::string xpath_lang;
     std::string load_name;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/statics.h"
+#include "engine/resource/resource_fields.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
 #include "game/core/cs_main.h"
@@ -19,14 +20,22 @@ using clip_field = cs_sfx::clip_ptr cs_sfx::*;
 // The effects f_play_sfx knows, in the order it tests them. The clip-read-only ones (steps,
 // bites, ...) are deliberately absent: passed here they play nothing.
 constexpr std::array<std::pair<std::string_view, clip_field>, 16> effects{{
-    {"sfx_door", &cs_sfx::sfx_door},     {"sfx_impact", &cs_sfx::sfx_impact},
-    {"sfx_camera", &cs_sfx::sfx_camera}, {"sfx_locked", &cs_sfx::sfx_locked},
-    {"sfx_unlock", &cs_sfx::sfx_unlock}, {"sfx_prize", &cs_sfx::sfx_prize},
-    {"sfx_cash", &cs_sfx::sfx_cash},     {"sfx_paper", &cs_sfx::sfx_paper},
-    {"sfx_click", &cs_sfx::sfx_click},   {"sfx_beep", &cs_sfx::sfx_beep},
-    {"sfx_knife", &cs_sfx::sfx_knife},   {"sfx_miss", &cs_sfx::sfx_miss},
-    {"sfx_beep2", &cs_sfx::sfx_beep2},   {"sfx_beep3", &cs_sfx::sfx_beep3},
-    {"sfx_sq", &cs_sfx::sfx_sq},         {"sfx_bgmend", &cs_sfx::sfx_bgmend},
+    {"sfx_door", &cs_sfx::sfx_door},
+    {"sfx_impact", &cs_sfx::sfx_impact},
+    {"sfx_camera", &cs_sfx::sfx_camera},
+    {"sfx_locked", &cs_sfx::sfx_locked},
+    {"sfx_unlock", &cs_sfx::sfx_unlock},
+    {"sfx_prize", &cs_sfx::sfx_prize},
+    {"sfx_cash", &cs_sfx::sfx_cash},
+    {"sfx_paper", &cs_sfx::sfx_paper},
+    {"sfx_click", &cs_sfx::sfx_click},
+    {"sfx_beep", &cs_sfx::sfx_beep},
+    {"sfx_knife", &cs_sfx::sfx_knife},
+    {"sfx_miss", &cs_sfx::sfx_miss},
+    {"sfx_beep2", &cs_sfx::sfx_beep2},
+    {"sfx_beep3", &cs_sfx::sfx_beep3},
+    {"sfx_sq", &cs_sfx::sfx_sq},
+    {"sfx_bgmend", &cs_sfx::sfx_bgmend},
 }};
 
 constexpr std::array<std::pair<std::string_view, clip_field>, 4> music{{
@@ -142,7 +151,7 @@ void cs_sfx::f_bgm_stop() {
 }
 
 void cs_sfx::f_resume_bgm() {
-    if (cs_main::bgm != 1) return;
+    if (!bank() || cs_main::bgm != 1) return;
     if (engine::audio_source* scene = scene_music()) scene->play();
 }
 

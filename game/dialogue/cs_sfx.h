@@ -22,9 +22,9 @@ public:
     clip_ptr bgm_kiss, bgm_chase, bgm_fair, bgm_vr;
     clip_ptr sfx_door, sfx_camera, sfx_locked, sfx_unlock, sfx_prize, sfx_cash, sfx_paper,
         sfx_click, sfx_beep, sfx_knock, sfx_microwave, sfx_knife, sfx_miss, sfx_beep2, sfx_beep3,
-        sfx_bgmend, sfx_bite, sfx_sip, sfx_impact, sfx_splash, sfx_fsteps, sfx_fsteps1,
-        sfx_fsteps2, sfx_swim, sfx_swim1, sfx_wgun, sfx_tennis, sfx_tennis1, sfx_broom,
-        sfx_pencil, sfx_sq, sfx_bicycle1;
+        sfx_bgmend, sfx_bite, sfx_sip, sfx_impact, sfx_splash, sfx_fsteps, sfx_fsteps1, sfx_fsteps2,
+        sfx_swim, sfx_swim1, sfx_wgun, sfx_tennis, sfx_tennis1, sfx_broom, sfx_pencil, sfx_sq,
+        sfx_bicycle1;
 
     static inline engine::ref<engine::object> gui_sfx_ref;
     static void reset_statics();

@@ -22,8 +22,10 @@ std::vector<pugi::xml_node> localised(pugi::xml_node item, const std::string& la
 std::string inner_text(pugi::xml_node node) {
     std::string out;
     for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) {
-        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata) out += n.value();
-        else if (n.type() == pugi::node_element) out += inner_text(n);
+        if (n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata)
+            out += n.value();
+        else if (n.type() == pugi::node_element)
+            out += inner_text(n);
     }
     return out;
 }

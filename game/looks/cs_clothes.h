@@ -12,7 +12,10 @@ class cs_clothes : public engine::component {
 public:
     void f_clothes_update() { call_log::note("cs_clothes.f_clothes_update"); }
     void f_restore_hold() { call_log::note("cs_clothes.f_restore_hold"); }
-    void f_change_hold(const std::string& item) { call_log::note("cs_clothes.f_change_hold"); held = item; }
+    void f_change_hold(const std::string& item) {
+        call_log::note("cs_clothes.f_change_hold");
+        held = item;
+    }
     std::string held = "0";
 };
 

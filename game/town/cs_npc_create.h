@@ -9,7 +9,10 @@ namespace game {
 
 class cs_npc_create : public engine::component {
 public:
-    void f_school_start(int bell) { call_log::note("cs_npc_create.f_school_start"); last_bell = bell; }
+    void f_school_start(int bell) {
+        call_log::note("cs_npc_create.f_school_start");
+        last_bell = bell;
+    }
     void f_school_end() { call_log::note("cs_npc_create.f_school_end"); }
     int last_bell = 0;
 };

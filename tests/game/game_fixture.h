@@ -15,7 +15,8 @@ namespace game::testing {
 inline const char* rig_json = R"({
   "name": "gui_main",
   "components": [{"type": "cs_main",
-    "underwear_index": "xml/underwear", "clothes_index": "xml/clothes", "item_index": "xml/items",
+    "underwear_index": "xml/underwear", "clothes_index": "xml/clothes",
+    "item_index": "xml/items",
     "food_index": "xml/food", "recipe_index": "xml/recipes", "message_index": "xml/message",
     "system_index": "xml/system", "xml_lang": "xml/lang"}],
   "children": [
@@ -29,19 +30,22 @@ inline const char* rig_json = R"({
        {"name": "gui_mess_choice1", "components": [{"type": "text"}]},
        {"name": "gui_mess_choice2", "components": [{"type": "text"}]},
        {"name": "gui_mess_wait", "components": [{"type": "image"}]},
-       {"name": "gui_mess_separator", "components": [{"type": "image"}, {"type": "rect_transform"}]},
+       {"name": "gui_mess_separator",
+        "components": [{"type": "image"}, {"type": "rect_transform"}]},
        {"name": "gui_mess_back", "components": [{"type": "image"}]}]},
     {"name": "gui_misc", "active": false, "children": [
        {"name": "gui_req", "active": false, "children": [
           {"name": "gui_req_text", "components": [{"type": "text"}]},
-          {"name": "gui_req_ok", "components": [{"type": "rect_transform", "anchored_position": [-220, -120]}]},
+          {"name": "gui_req_ok",
+           "components": [{"type": "rect_transform", "anchored_position": [-220, -120]}]},
           {"name": "gui_req_cancel"}]},
        {"name": "gui_announce", "active": false, "components": [{"type": "cs_announce"}],
         "children": [{"name": "gui_text", "components": [{"type": "text"}]}]},
        {"name": "gui_skillreq", "components": [{"type": "rect_transform"}]}]},
     {"name": "gui_tr"},
     {"name": "gui_phone", "children": [
-       {"name": "gui_time", "children": [{"name": "gui_weekday", "components": [{"type": "text"}]}]}]}
+       {"name": "gui_time",
+        "children": [{"name": "gui_weekday", "components": [{"type": "text"}]}]}]}
   ]})";
 
 class GameTest : public engine::world_test {

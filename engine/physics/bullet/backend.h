@@ -8,9 +8,13 @@
 #include <optional>
 #include <vector>
 
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layers.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 
 namespace engine {
 class wheel_collider;
@@ -35,9 +39,9 @@ struct collider_state {
     backend* world = nullptr;
     std::uint64_t order = 0;
 
-    std::unique_ptr<btCollisionShape> shape;   // null when the collider has nothing to collide
-    std::unique_ptr<btTriangleMesh> mesh;      // a concave mesh's triangles
-    std::unique_ptr<btCollisionObject> object; // its own object when static or a trigger
+    std::unique_ptr<btCollisionShape> shape;    // null when the collider has nothing to collide
+    std::unique_ptr<btTriangleMesh> mesh;       // a concave mesh's triangles
+    std::unique_ptr<btCollisionObject> object;  // its own object when static or a trigger
     bool object_in_world = false;
 
     body_state* body = nullptr;  // the body it belongs to
@@ -72,11 +76,11 @@ struct body_state {
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     std::unique_ptr<btDefaultMotionState> motion;
-    std::vector<collider_state*> solids;    // creation order; compound child i is solids[i]
+    std::vector<collider_state*> solids;  // creation order; compound child i is solids[i]
     int wheel_count = 0;
 
-    vec3 com{0.0f};  // centre of mass in the object's local space
-    mat4 seen{0.0f}; // the object's matrix after the last write or sync
+    vec3 com{0.0f};   // centre of mass in the object's local space
+    mat4 seen{0.0f};  // the object's matrix after the last write or sync
     bool dirty = true;
     std::uint32_t layers = 0;
 
@@ -89,6 +93,8 @@ struct body_state {
     // Pending velocity changes: the first two are divided by mass (or turned by the inverse
     // inertia), the others are applied as they are.
     vec3 lin_scaled{0.0f}, lin_direct{0.0f}, ang_scaled{0.0f}, ang_direct{0.0f};
+    // Velocities going into the last step: what a collision reports as the impact speed.
+    btVector3 step_lin{0, 0, 0}, step_ang{0, 0, 0};
     // Velocities kept while there is no Bullet body yet.
     vec3 lin_velocity{0.0f}, ang_velocity{0.0f};
     std::optional<vec3> move_to;
@@ -107,7 +113,7 @@ struct pair_filter : btOverlapFilterCallback {
 
 struct object_info {
     bool known = false;
-    body_state* body = nullptr;     // attached body (for a trigger too)
+    body_state* body = nullptr;  // attached body (for a trigger too)
     collider_state* single = nullptr;
     std::uint32_t layers = 0;
     bool trigger = false;
@@ -125,6 +131,7 @@ struct contact_pair {
     ref<collider> ra, rb;
     ref<rigidbody> body_a, body_b;  // their bodies when the pair was seen
     bool trigger = false;
+    bool lost = false;  // one of its colliders left since the step; its exit is pending
     // Contact data for the collision callbacks.
     std::vector<contact_point> points;  // normals from b towards a
     vec3 velocity_a{0.0f}, velocity_b{0.0f};
@@ -145,6 +152,7 @@ struct backend {
 
     std::array<std::uint32_t, layer_count> matrix{};  // bit b of row a: a collides with b
     bool matrix_changed = false;
+    std::uint32_t changed_layers = 0;  // rows switched since the last refresh
 
     std::vector<collider_state*> colliders;  // creation order
     std::vector<body_state*> bodies;         // creation order
@@ -170,10 +178,22 @@ struct backend {
     void sync_poses(bool full);
     void sync_body_pose(body_state& b);
     void remove_object(collider_state& c);
+    // Wakes the sleeping bodies around an object that goes, moves or changes.
+    void wake_around(const btCollisionObject& o);
 
     void apply_velocities(body_state& b, float dt);
     void write_back();
-    void gather_contacts(std::vector<contact_pair>& out);
+    // A touching pair as the step left it, before it becomes a contact_pair.
+    struct raw_contact {
+        std::uint64_t ka, kb;
+        collider_state* a;
+        collider_state* b;
+        const btPersistentManifold* manifold;
+        bool trigger;
+    };
+    std::vector<raw_contact> raw;
+    void gather_contacts();
+    contact_pair make_pair(std::size_t first, std::size_t last) const;
     void deliver_contacts();
     void lose_collider(collider& c);
     void deliver_exits_of(collider& c);

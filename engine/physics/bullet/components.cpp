@@ -14,6 +14,15 @@ namespace {
 
 physics_world& physics(const component& c) { return c.world().system<physics_world>(); }
 
+// A collider asked about itself between steps answers with its present size and flags.
+void bring_up_to_date(const collider& c) {
+    collider_state* s = c.state();
+    if (!s) return;
+    if (s->needs_shape || s->needs_place || s->world->structure_dirty || c.key() != s->built ||
+        c.is_trigger != s->built_trigger)
+        s->world->prepare(true);
+}
+
 }  // namespace
 
 // Colliders ---------------------------------------------------------------------------------
@@ -41,6 +50,7 @@ bool bounds::contains(const vec3& p) const {
 engine::bounds collider::bounds() const {
     engine::bounds b;
     b.center = transform().position();
+    bring_up_to_date(*this);
     const collider_state* s = state();
     if (!s || !s->shape) return b;
     btVector3 lo, hi;
@@ -51,6 +61,7 @@ engine::bounds collider::bounds() const {
 }
 
 bool collider::raycast(const ray& r, raycast_hit& hit, float max_distance) const {
+    bring_up_to_date(*this);
     const collider_state* s = state();
     if (!s || !s->shape) return false;
     const float length = std::min(max_distance, 1.0e5f);
@@ -182,10 +193,18 @@ namespace {
 void accumulate(vec3& scaled, vec3& direct, const vec3& v, force_mode mode) {
     const float dt = time::fixed_delta();
     switch (mode) {
-        case force_mode::force: scaled += v * dt; break;
-        case force_mode::acceleration: direct += v * dt; break;
-        case force_mode::impulse: scaled += v; break;
-        case force_mode::velocity_change: direct += v; break;
+        case force_mode::force:
+            scaled += v * dt;
+            break;
+        case force_mode::acceleration:
+            direct += v * dt;
+            break;
+        case force_mode::impulse:
+            scaled += v;
+            break;
+        case force_mode::velocity_change:
+            direct += v;
+            break;
     }
 }
 }  // namespace

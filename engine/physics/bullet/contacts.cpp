@@ -9,25 +9,44 @@ namespace engine::physics_detail {
 
 namespace {
 
-constexpr float trigger_slop = 0.0f;     // a trigger counts from touching on
-constexpr float collision_slop = 0.01f;  // metres; keeps resting contacts from flickering
+constexpr float trigger_slop = 0.0f;  // a trigger counts from touching on
+// Metres. Bullet keeps points a little before touching and lets its solver act on them, so a
+// body slows down before it touches; counting those points reports the real impact speed and
+// keeps resting contacts from flickering.
+constexpr float collision_slop = 0.03f;
 
 enum event { enter, stay, leave };
 
+// The velocity of a collider's point as it went into the step (the solver has already
+// stopped a body that hit something).
 vec3 velocity_at(const collider_state& c, const btVector3& p) {
     if (!c.body || !c.body->body) return vec3(0.0f);
-    const btRigidBody& b = *c.body->body;
-    return from_bt(b.getVelocityInLocalPoint(p - b.getCenterOfMassPosition()));
+    const body_state& b = *c.body;
+    if (b.built_kinematic) {
+        const btRigidBody& k = *b.body;
+        return from_bt(k.getVelocityInLocalPoint(p - k.getCenterOfMassPosition()));
+    }
+    return from_bt(b.step_lin + b.step_ang.cross(p - b.body->getCenterOfMassPosition()));
 }
 
 // Calls `hook` on every live component of the object (components added meanwhile wait).
 template <class F>
 void send(object* o, const char* what, F&& hook) {
     if (!o || o->is_destroyed() || !o->active_in_hierarchy()) return;
-    std::vector<component*> list;
-    list.reserve(o->components().size());
-    for (const auto& c : o->components()) list.push_back(c.get());
-    for (component* c : list) {
+    // Pointers stay valid to the end of the frame even if a hook destroys a component.
+    constexpr std::size_t inline_count = 16;
+    component* fixed[inline_count];
+    std::vector<component*> more;
+    const auto& comps = o->components();
+    const std::size_t n = comps.size();
+    component** list = fixed;
+    if (n > inline_count) {
+        more.resize(n);
+        list = more.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) list[i] = comps[i].get();
+    for (std::size_t i = 0; i < n; ++i) {
+        component* c = list[i];
         if (!c->is_active_and_enabled()) continue;
         world::guarded(what, c, [&] { hook(*c); });
     }
@@ -44,13 +63,17 @@ void deliver_trigger(const contact_pair& p, int ev) {
     collider* a = p.ra.get();
     collider* b = p.rb.get();
     if (!a || !b) return;
-    const char* what = ev == enter ? "on_trigger_enter" : ev == stay ? "on_trigger_stay"
-                                                                     : "on_trigger_exit";
+    const char* what = ev == enter  ? "on_trigger_enter"
+                       : ev == stay ? "on_trigger_stay"
+                                    : "on_trigger_exit";
     auto to = [&](object* o, collider& other) {
         send(o, what, [&](component& c) {
-            if (ev == enter) c.on_trigger_enter(other);
-            else if (ev == stay) c.on_trigger_stay(other);
-            else c.on_trigger_exit(other);
+            if (ev == enter)
+                c.on_trigger_enter(other);
+            else if (ev == stay)
+                c.on_trigger_stay(other);
+            else
+                c.on_trigger_exit(other);
         });
     };
     to(&a->owner(), *b);
@@ -66,8 +89,10 @@ void deliver_collision(const contact_pair& p, bool entering) {
     const char* what = entering ? "on_collision_enter" : "on_collision_exit";
     auto to = [&](object* o, const collision& info) {
         send(o, what, [&](component& c) {
-            if (entering) c.on_collision_enter(info);
-            else c.on_collision_exit(info);
+            if (entering)
+                c.on_collision_enter(info);
+            else
+                c.on_collision_exit(info);
         });
     };
     collision seen_by_a;
@@ -89,8 +114,28 @@ void deliver_collision(const contact_pair& p, bool entering) {
     to(body_object(p.body_b, b->owner()), seen_by_b);
 }
 
-void backend::gather_contacts(std::vector<contact_pair>& out) {
-    out.clear();
+namespace {
+
+bool qualifies(const backend& be, const collider_state& c0, const collider_state& c1,
+               bool trigger) {
+    if (trigger ? !(c0.body || c1.body)
+                : !((c0.body && c0.body->dynamic()) || (c1.body && c1.body->dynamic())))
+        return false;
+    return ((be.matrix[static_cast<std::size_t>(c0.layer)] >> static_cast<unsigned>(c1.layer)) &
+            1u) != 0;
+}
+
+bool is_compound(const btCollisionObject* o) {
+    return o->getUserIndex() == owned_by_body &&
+           static_cast<const body_state*>(o->getUserPointer())->compound != nullptr;
+}
+
+}  // namespace
+
+// Every touching collider pair of this step, sorted by creation order; a pair may appear once
+// per manifold (compound parts) and stays adjacent.
+void backend::gather_contacts() {
+    raw.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -98,119 +143,142 @@ void backend::gather_contacts(std::vector<contact_pair>& out) {
         if (points == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        const bool parts = is_compound(o0) || is_compound(o1);
+        collider_state* last0 = nullptr;
+        collider_state* last1 = nullptr;
         for (int j = 0; j < points; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             collider_state* c0 = collider_at(o0, pt.m_index0);
             collider_state* c1 = collider_at(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1) continue;
+            if (!c0 || !c1 || c0 == c1 || (c0 == last0 && c1 == last1)) continue;
             const bool trigger = c0->owner->is_trigger || c1->owner->is_trigger;
             if (pt.getDistance() > (trigger ? trigger_slop : collision_slop)) continue;
-            if (trigger ? !(c0->body || c1->body)
-                        : !((c0->body && c0->body->dynamic()) || (c1->body && c1->body->dynamic())))
+            if (!qualifies(*this, *c0, *c1, trigger)) {
+                if (!parts) break;
                 continue;
-            if (((matrix[static_cast<std::size_t>(c0->layer)] >> static_cast<unsigned>(c1->layer)) &
-                 1u) == 0)
-                continue;
+            }
+            last0 = c0;
+            last1 = c1;
             const bool swap = c1->order < c0->order;
             collider_state* a = swap ? c1 : c0;
             collider_state* b = swap ? c0 : c1;
-            if (out.empty() || out.back().ka != a->order || out.back().kb != b->order) {
-                contact_pair p;
-                p.ka = a->order;
-                p.kb = b->order;
-                p.a = a->owner;
-                p.b = b->owner;
-                p.trigger = trigger;
-                out.push_back(std::move(p));
-            }
-            contact_pair& p = out.back();
-            if (trigger) continue;
+            raw.push_back({a->order, b->order, a, b, m, trigger});
+            if (!parts) break;
+        }
+    }
+    std::stable_sort(raw.begin(), raw.end(), [](const raw_contact& x, const raw_contact& y) {
+        return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb;
+    });
+}
+
+// A new pair from its raw entries [first, last): references and, for a collision, the points.
+contact_pair backend::make_pair(std::size_t first, std::size_t last) const {
+    const raw_contact& r = raw[first];
+    contact_pair p;
+    p.ka = r.ka;
+    p.kb = r.kb;
+    p.a = r.a->owner;
+    p.b = r.b->owner;
+    p.trigger = r.trigger;
+    p.ra = ref<collider>(p.a);
+    p.rb = ref<collider>(p.b);
+    p.body_a = ref<rigidbody>(r.a->body ? r.a->body->owner : nullptr);
+    p.body_b = ref<rigidbody>(r.b->body ? r.b->body->owner : nullptr);
+    if (p.trigger) return p;
+    for (std::size_t k = first; k < last; ++k) {
+        const btPersistentManifold* m = raw[k].manifold;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() > collision_slop) continue;
+            const collider_state* c0 = collider_at(m->getBody0(), pt.m_index0);
+            const collider_state* c1 = collider_at(m->getBody1(), pt.m_index1);
+            const bool swap = c0 == r.b;
+            if ((swap ? c1 : c0) != r.a || (swap ? c0 : c1) != r.b) continue;
             // Bullet's normal points from body 1 towards body 0.
             const btVector3 normal = swap ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
             const btVector3 at = pt.getPositionWorldOnB();
-            p.points.push_back({from_bt(at), from_bt(normal), pt.getDistance()});
-            if (p.points.size() == 1) {
-                p.velocity_a = velocity_at(*a, at);
-                p.velocity_b = velocity_at(*b, at);
+            if (p.points.empty()) {
+                p.velocity_a = velocity_at(*r.a, at);
+                p.velocity_b = velocity_at(*r.b, at);
             }
+            p.points.push_back({from_bt(at), from_bt(normal), pt.getDistance()});
         }
     }
-    std::stable_sort(out.begin(), out.end());
-    // One entry per pair: a pair may span several manifolds (compound parts).
-    std::vector<contact_pair> merged;
-    merged.reserve(out.size());
-    for (auto& p : out) {
-        if (!merged.empty() && merged.back().same(p)) {
-            auto& pts = merged.back().points;
-            pts.insert(pts.end(), p.points.begin(), p.points.end());
-            continue;
-        }
-        merged.push_back(std::move(p));
-    }
-    out = std::move(merged);
-    for (auto& p : out) {
-        p.ra = ref<collider>(p.a);
-        p.rb = ref<collider>(p.b);
-        p.body_a = ref<rigidbody>(p.a->state() && p.a->state()->body ? p.a->state()->body->owner
-                                                                     : nullptr);
-        p.body_b = ref<rigidbody>(p.b->state() && p.b->state()->body ? p.b->state()->body->owner
-                                                                     : nullptr);
-    }
+    return p;
 }
 
 void backend::deliver_contacts() {
-    std::vector<contact_pair> now;
-    gather_contacts(now);
+    gather_contacts();
     std::vector<contact_pair> exits = std::move(pending_exits);
     pending_exits.clear();
-    std::vector<const contact_pair*> enters, stays;
+    std::vector<contact_pair> next;
+    next.reserve(raw.size());
+    std::vector<std::size_t> enters, stays;
     std::size_t i = 0, j = 0;
-    while (i < pairs.size() || j < now.size()) {
-        if (j == now.size() || (i < pairs.size() && pairs[i] < now[j])) {
+    auto before = [](std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
+        return a1 != a2 ? a1 < a2 : b1 < b2;
+    };
+    while (i < pairs.size() || j < raw.size()) {
+        if (i < pairs.size() && pairs[i].lost) {
+            ++i;  // its exit is already pending; if it still touches it enters again
+            continue;
+        }
+        std::size_t k = j;
+        if (j < raw.size())
+            while (k < raw.size() && raw[k].ka == raw[j].ka && raw[k].kb == raw[j].kb) ++k;
+        if (j == raw.size() ||
+            (i < pairs.size() && before(pairs[i].ka, pairs[i].kb, raw[j].ka, raw[j].kb))) {
             exits.push_back(std::move(pairs[i++]));
-        } else if (i == pairs.size() || now[j] < pairs[i]) {
-            enters.push_back(&now[j++]);
+        } else if (i == pairs.size() || before(raw[j].ka, raw[j].kb, pairs[i].ka, pairs[i].kb)) {
+            enters.push_back(next.size());
+            next.push_back(make_pair(j, k));
+            j = k;
         } else {
-            if (now[j].trigger) stays.push_back(&now[j]);
-            ++i;
-            ++j;
+            if (pairs[i].trigger) stays.push_back(next.size());
+            next.push_back(std::move(pairs[i++]));
+            j = k;
         }
     }
     // The new set is in place before any callback, so a collider that a callback switches
-    // off leaves from it (and gets its exit at the next step).
-    pairs = std::move(now);
-    std::vector<contact_pair> entering, staying;
-    entering.reserve(enters.size());
-    for (const contact_pair* p : enters) entering.push_back(*p);
-    staying.reserve(stays.size());
-    for (const contact_pair* p : stays) staying.push_back(*p);
+    // off leaves it (and gets its exit at the next step).
+    pairs = std::move(next);
 
-    auto live = [](const contact_pair& p) {
+    auto live = [this](std::size_t at) {
+        const contact_pair& p = pairs[at];
         collider* a = p.ra.get();
         collider* b = p.rb.get();
-        return a && b && a->state() && b->state();
+        return !p.lost && a && b && a->state() && b->state();
     };
     for (const auto& p : exits) {
         if (!p.ra || !p.rb) continue;
-        if (p.trigger) deliver_trigger(p, leave);
-        else deliver_collision(p, false);
+        if (p.trigger)
+            deliver_trigger(p, leave);
+        else
+            deliver_collision(p, false);
     }
-    for (const auto& p : entering) {
-        if (!live(p)) continue;
-        if (p.trigger) deliver_trigger(p, enter);
-        else deliver_collision(p, true);
+    for (std::size_t at : enters) {
+        if (at >= pairs.size() || !live(at)) continue;
+        const contact_pair p = pairs[at];  // a callback may change the list
+        if (p.trigger)
+            deliver_trigger(p, enter);
+        else
+            deliver_collision(p, true);
     }
-    for (const auto& p : staying)
-        if (live(p)) deliver_trigger(p, stay);
+    for (std::size_t at : stays) {
+        if (at >= pairs.size() || !live(at)) continue;
+        const contact_pair p = pairs[at];
+        deliver_trigger(p, stay);
+    }
 }
 
 // A collider left the world between steps: its pairs end, and their exits go out at the next
 // step (or at once, if it is being destroyed).
 void backend::lose_collider(collider& c) {
-    auto gone = [&](const contact_pair& p) { return p.a == &c || p.b == &c; };
     for (auto& p : pairs)
-        if (gone(p)) pending_exits.push_back(p);
-    pairs.erase(std::remove_if(pairs.begin(), pairs.end(), gone), pairs.end());
+        if (!p.lost && (p.a == &c || p.b == &c)) {
+            pending_exits.push_back(p);
+            p.lost = true;
+        }
 }
 
 void backend::deliver_exits_of(collider& c) {
@@ -224,8 +292,10 @@ void backend::deliver_exits_of(collider& c) {
         }
     }
     for (const auto& p : now) {
-        if (p.trigger) deliver_trigger(p, leave);
-        else deliver_collision(p, false);
+        if (p.trigger)
+            deliver_trigger(p, leave);
+        else
+            deliver_collision(p, false);
     }
 }
 

@@ -17,8 +17,8 @@ namespace physics_detail {
 
 namespace {
 
-constexpr float sleep_linear = 0.1f;    // metres per second
-constexpr float sleep_angular = 0.1f;   // radians per second
+constexpr float sleep_linear = 0.1f;   // metres per second
+constexpr float sleep_angular = 0.1f;  // radians per second
 constexpr float default_friction = 0.6f;
 
 // Children of a compound that lie on layers that do not collide are skipped one by one.
@@ -27,7 +27,8 @@ bool child_pair_allowed(const btCollisionShape* a, const btCollisionShape* b) {
     const auto* cb = static_cast<const collider_state*>(b->getUserPointer());
     if (!ca || !cb) return true;
     return ((ca->world->matrix[static_cast<std::size_t>(ca->layer)] >>
-             static_cast<unsigned>(cb->layer)) & 1u) != 0;
+             static_cast<unsigned>(cb->layer)) &
+            1u) != 0;
 }
 
 vec3 abs3(const vec3& v) { return glm::abs(v); }
@@ -67,7 +68,8 @@ object_info info_of(const btCollisionObject* o) {
 
 collider_state* collider_at(const btCollisionObject* o, int index) {
     if (!o) return nullptr;
-    if (o->getUserIndex() == owned_by_collider) return static_cast<collider_state*>(o->getUserPointer());
+    if (o->getUserIndex() == owned_by_collider)
+        return static_cast<collider_state*>(o->getUserPointer());
     if (o->getUserIndex() != owned_by_body) return nullptr;
     auto* b = static_cast<body_state*>(o->getUserPointer());
     if (b->solids.empty()) return nullptr;
@@ -126,15 +128,40 @@ backend::~backend() {
     }
 }
 
+namespace {
+struct wake_callback : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* p) override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (o->getUserIndex() == owned_by_body && !o->isStaticOrKinematicObject() && !o->isActive())
+            o->activate(true);
+        return true;
+    }
+};
+}  // namespace
+
+void backend::wake_around(const btCollisionObject& o) {
+    if (!o.getCollisionShape()) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    wake_callback cb;
+    broadphase.aabbTest(lo - pad, hi + pad, cb);
+}
+
 void backend::remove_object(collider_state& c) {
-    if (c.object && c.object_in_world) dynamics.removeCollisionObject(c.object.get());
+    if (c.object && c.object_in_world) {
+        wake_around(*c.object);
+        dynamics.removeCollisionObject(c.object.get());
+    }
     c.object_in_world = false;
 }
 
 void backend::teardown(body_state& b) {
     if (b.body) {
-        b.lin_velocity = from_bt(b.body->getLinearVelocity());
-        b.ang_velocity = from_bt(b.body->getAngularVelocity());
+        // A kinematic body's velocity is only its last push; it does not carry over.
+        b.lin_velocity = b.built_kinematic ? vec3(0.0f) : from_bt(b.body->getLinearVelocity());
+        b.ang_velocity = b.built_kinematic ? vec3(0.0f) : from_bt(b.body->getAngularVelocity());
+        wake_around(*b.body);
         dynamics.removeRigidBody(b.body.get());
         b.body.reset();
     }
@@ -173,8 +200,10 @@ void backend::notice_changes() {
         const int layer = c->owner->owner().layer();
         if (layer != c->layer) {
             c->layer = layer;
-            if (c->part_of_body()) c->body->dirty = true;
-            else if (c->object_in_world) c->needs_place = true;
+            if (c->part_of_body())
+                c->body->dirty = true;
+            else if (c->object_in_world)
+                c->needs_place = true;
         }
         if (c->owner->is_trigger != c->built_trigger) {
             c->needs_place = true;
@@ -221,16 +250,19 @@ void backend::build_shape(collider_state& c) {
         case collider_kind::capsule: {
             const auto& cap = static_cast<const capsule_collider&>(*c.owner);
             c.axis = std::clamp(cap.direction, 0, 2);
-            const float across = c.axis == 0 ? std::max(s.y, s.z)
+            const float across = c.axis == 0   ? std::max(s.y, s.z)
                                  : c.axis == 1 ? std::max(s.x, s.z)
                                                : std::max(s.x, s.y);
             c.radius = std::max(std::abs(cap.radius) * across, 1e-4f);
             const float length = std::abs(cap.height) * s[c.axis];
             c.half_segment = std::max(0.0f, length * 0.5f - c.radius);
             const float cyl = c.half_segment * 2.0f;
-            if (c.axis == 0) c.shape = std::make_unique<btCapsuleShapeX>(c.radius, cyl);
-            else if (c.axis == 1) c.shape = std::make_unique<btCapsuleShape>(c.radius, cyl);
-            else c.shape = std::make_unique<btCapsuleShapeZ>(c.radius, cyl);
+            if (c.axis == 0)
+                c.shape = std::make_unique<btCapsuleShapeX>(c.radius, cyl);
+            else if (c.axis == 1)
+                c.shape = std::make_unique<btCapsuleShape>(c.radius, cyl);
+            else
+                c.shape = std::make_unique<btCapsuleShapeZ>(c.radius, cyl);
             break;
         }
         case collider_kind::mesh: {
@@ -245,7 +277,8 @@ void backend::build_shape(collider_state& c) {
                     log::warn("mesh collider on '", c.owner->owner().name,
                               "' moves with a body, so it collides as its convex hull");
                 auto hull = std::make_unique<btConvexHullShape>();
-                for (std::size_t i = 0; i < n; ++i) hull->addPoint(to_bt(m.triangles[i] * s), false);
+                for (std::size_t i = 0; i < n; ++i)
+                    hull->addPoint(to_bt(m.triangles[i] * s), false);
                 hull->recalcLocalAabb();
                 c.shape = std::move(hull);
             } else {
@@ -280,8 +313,9 @@ void backend::place(collider_state& c) {
     o.setCollisionShape(c.shape.get());
     int flags = btCollisionObject::CF_STATIC_OBJECT;
     if (c.owner->is_trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (c.body) flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) |
-                        btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (c.body)
+        flags =
+            (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
     o.setCollisionFlags(flags);
     o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     o.setFriction(default_friction);
@@ -348,9 +382,12 @@ void backend::build_body(body_state& b) {
     const float mass = r.is_kinematic ? 0.0f : std::max(r.mass, 1e-6f);
     btVector3 inertia(0, 0, 0);
     if (!r.is_kinematic) {
-        if (r.inertia_override) inertia = to_bt(*r.inertia_override);
-        else if (!b.solids.empty()) shape->calculateLocalInertia(mass, inertia);
-        else inertia = btVector3(mass, mass, mass);
+        if (r.inertia_override)
+            inertia = to_bt(*r.inertia_override);
+        else if (!b.solids.empty())
+            shape->calculateLocalInertia(mass, inertia);
+        else
+            inertia = btVector3(mass, mass, mass);
     }
     if (!b.motion) b.motion = std::make_unique<btDefaultMotionState>();
     b.motion->setWorldTransform(frame);
@@ -396,12 +433,22 @@ void backend::build_body(body_state& b) {
         if (c->body == &b && !c->part_of_body()) c->needs_place = true;
 }
 
+// Objects on switched layers get new broadphase proxies, so their pairs are filtered again.
 void backend::refresh_proxies() {
+    const std::uint32_t changed = changed_layers;
     matrix_changed = false;
+    changed_layers = 0;
     for (body_state* b : bodies)
-        if (b->body) dynamics.refreshBroadphaseProxy(b->body.get());
+        if (b->body && (b->layers & changed)) {
+            wake_around(*b->body);
+            dynamics.refreshBroadphaseProxy(b->body.get());
+        }
     for (collider_state* c : colliders)
-        if (c->object_in_world) dynamics.refreshBroadphaseProxy(c->object.get());
+        if (c->object_in_world &&
+            ((std::uint32_t{1} << static_cast<unsigned>(c->layer)) & changed)) {
+            wake_around(*c->object);
+            dynamics.refreshBroadphaseProxy(c->object.get());
+        }
 }
 
 void backend::sync_body_pose(body_state& b) {
@@ -442,8 +489,10 @@ void backend::sync_poses(bool full) {
         const mat4& m = c->owner->owner().transform().local_to_world();
         if (m == c->seen) continue;
         c->seen = m;
+        wake_around(*c->object);
         c->object->setWorldTransform(c->pose());
         dynamics.updateSingleAabb(c->object.get());
+        wake_around(*c->object);
     }
     // A solid part that moved within its body changes the body's shape.
     if (full)
@@ -507,7 +556,7 @@ void backend::apply_velocities(body_state& b, float dt) {
                         b.ang_scaled != vec3(0.0f) || b.ang_direct != vec3(0.0f);
     if (pushed) body.activate(true);
     if (!body.isActive()) return;
-    body.updateInertiaTensor();
+    if (b.ang_scaled != vec3(0.0f)) body.updateInertiaTensor();  // after a teleport's turn
     btVector3 v = body.getLinearVelocity();
     btVector3 w = body.getAngularVelocity();
     v += (to_bt(b.lin_scaled) * body.getInvMass() + to_bt(b.lin_direct)) * body.getLinearFactor();
@@ -544,7 +593,12 @@ void physics_world::physics_step(float dt) {
     physics_detail::backend& be = *backend_;
     be.prepare(true);
     for (wheel_collider* w : be.wheels) w->physics_step(dt);
-    for (body_state* b : be.bodies) be.apply_velocities(*b, dt);
+    for (body_state* b : be.bodies) {
+        be.apply_velocities(*b, dt);
+        if (!b->body) continue;
+        b->step_lin = b->body->getLinearVelocity();
+        b->step_ang = b->body->getAngularVelocity();
+    }
     // One internal step per call: the step length is the caller's.
     be.dynamics.stepSimulation(dt, 0, dt);
     be.write_back();
@@ -568,8 +622,10 @@ void physics_world::ignore_layer_collision(int a, int b, bool ignore) {
         m[static_cast<std::size_t>(a)] |= bb;
         m[static_cast<std::size_t>(b)] |= ba;
     }
-    if (m[static_cast<std::size_t>(a)] != ra || m[static_cast<std::size_t>(b)] != rb)
+    if (m[static_cast<std::size_t>(a)] != ra || m[static_cast<std::size_t>(b)] != rb) {
         backend_->matrix_changed = true;
+        backend_->changed_layers |= ba | bb;
+    }
 }
 
 bool physics_world::get_ignore_layer_collision(int a, int b) const {
@@ -586,10 +642,9 @@ void physics_world::add(collider& c) {
     s->order = c.creation_order();
     s->layer = c.owner().layer();
     c.state_slot().reset(s);
-    auto at = std::lower_bound(be.colliders.begin(), be.colliders.end(), s,
-                               [](const collider_state* a, const collider_state* b) {
-                                   return a->order < b->order;
-                               });
+    auto at = std::lower_bound(
+        be.colliders.begin(), be.colliders.end(), s,
+        [](const collider_state* a, const collider_state* b) { return a->order < b->order; });
     be.colliders.insert(at, s);
     if (c.kind() == collider_kind::wheel) {
         auto* w = static_cast<wheel_collider*>(&c);
@@ -610,6 +665,8 @@ void physics_world::remove(collider& c) {
     if (s->body) {
         if (s->part_of_body()) be.teardown(*s->body);
         if (c.kind() == collider_kind::wheel) --s->body->wheel_count;
+        auto& solids = s->body->solids;
+        solids.erase(std::remove(solids.begin(), solids.end(), s), solids.end());
     }
     be.remove_object(*s);
     be.colliders.erase(std::remove(be.colliders.begin(), be.colliders.end(), s),
@@ -627,10 +684,9 @@ void physics_world::add(rigidbody& r) {
     s->world = &be;
     s->order = r.creation_order();
     r.state_slot().reset(s);
-    auto it = std::lower_bound(be.bodies.begin(), be.bodies.end(), s,
-                               [](const body_state* a, const body_state* b) {
-                                   return a->order < b->order;
-                               });
+    auto it = std::lower_bound(
+        be.bodies.begin(), be.bodies.end(), s,
+        [](const body_state* a, const body_state* b) { return a->order < b->order; });
     be.bodies.insert(it, s);
     be.structure_dirty = true;
 }

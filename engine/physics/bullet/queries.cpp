@@ -94,9 +94,8 @@ void each_candidate_collider(backend& be, const btVector3& lo, const btVector3& 
 }
 
 void sort_by_creation(std::vector<collider_state*>& v) {
-    std::sort(v.begin(), v.end(), [](const collider_state* a, const collider_state* b) {
-        return a->order < b->order;
-    });
+    std::sort(v.begin(), v.end(),
+              [](const collider_state* a, const collider_state* b) { return a->order < b->order; });
 }
 
 struct ray_collector : btCollisionWorld::RayResultCallback {
@@ -122,10 +121,9 @@ struct ray_collector : btCollisionWorld::RayResultCallback {
         const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         collider_state* c = collider_at(r.m_collisionObject, index);
         if (!c || !passes(*c, mask, triggers)) return m_closestHitFraction;
-        const btVector3 n = normal_in_world
-                                ? r.m_hitNormalLocal
-                                : r.m_collisionObject->getWorldTransform().getBasis() *
-                                      r.m_hitNormalLocal;
+        const btVector3 n = normal_in_world ? r.m_hitNormalLocal
+                                            : r.m_collisionObject->getWorldTransform().getBasis() *
+                                                  r.m_hitNormalLocal;
         hits.push_back({r.m_hitFraction, n, c});
         m_collisionObject = r.m_collisionObject;
         if (!all) m_closestHitFraction = r.m_hitFraction;
@@ -159,16 +157,18 @@ namespace physics_detail {
 
 // Used by the wheels: the nearest solid hit that is not part of `self`.
 bool cast_ray_excluding(backend& be, const vec3& from, const vec3& dir, float length,
-                        const body_state* self, float& distance, vec3& normal) {
+                        const body_state* self, layer_mask mask, float& distance, vec3& normal) {
     ray_collector cb;
     cb.triggers = query_triggers::ignore;
     cb.exclude = self;
+    cb.mask = mask;
     const btVector3 a = to_bt(from);
     const btVector3 b = to_bt(from + dir * length);
     be.dynamics.rayTest(a, b, cb);
     if (cb.hits.empty()) return false;
-    auto best = std::min_element(cb.hits.begin(), cb.hits.end(),
-                                 [](const auto& x, const auto& y) { return x.fraction < y.fraction; });
+    auto best = std::min_element(cb.hits.begin(), cb.hits.end(), [](const auto& x, const auto& y) {
+        return x.fraction < y.fraction;
+    });
     distance = best->fraction * length;
     normal = from_bt(best->normal.length2() > 0 ? best->normal.normalized() : best->normal);
     return true;
@@ -278,8 +278,8 @@ std::vector<raycast_hit> physics_world::raycast_all(const ray& r, float max_dist
     return out;
 }
 
-bool physics_world::linecast(const vec3& start, const vec3& end, raycast_hit& hit,
-                             layer_mask mask, query_triggers triggers) {
+bool physics_world::linecast(const vec3& start, const vec3& end, raycast_hit& hit, layer_mask mask,
+                             query_triggers triggers) {
     const float length = glm::length(end - start);
     if (length <= 0.0f) return false;
     return raycast(ray(start, end - start), hit, length, mask, triggers);

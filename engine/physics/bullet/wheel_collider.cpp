@@ -10,7 +10,7 @@ namespace engine {
 
 namespace physics_detail {
 bool cast_ray_excluding(backend& be, const vec3& from, const vec3& dir, float length,
-                        const body_state* self, float& distance, vec3& normal);
+                        const body_state* self, layer_mask mask, float& distance, vec3& normal);
 }
 
 using namespace physics_detail;
@@ -37,7 +37,9 @@ void wheel_collider::physics_step(float dt) {
     float dist = 0.0f;
     vec3 normal(0.0f, 1.0f, 0.0f);
     const float omega_was = run_.rpm * two_pi / 60.0f;
-    if (!cast_ray_excluding(*s->world, anchor, -up, reach, b, dist, normal)) {
+    // The wheel feels what its own layer collides with.
+    const auto hits = static_cast<layer_mask>(s->world->matrix[static_cast<std::size_t>(s->layer)]);
+    if (!cast_ray_excluding(*s->world, anchor, -up, reach, b, hits, dist, normal)) {
         // In the air the wheel spins freely under its own torques.
         const float inertia = std::max(0.5f * mass * r * r, 1e-4f);
         float omega = omega_was + (motor_torque / inertia) * dt;
@@ -100,8 +102,8 @@ void wheel_collider::get_world_pose(vec3& position, quat& rotation) const {
     const vec3 up = t.up();
     const float travel = std::max(suspension_distance, 0.0f);
     position = t.transform_point(center) - up * (travel - run_.compression);
-    rotation = angle_axis(steer_angle, up) * t.rotation() * angle_axis(run_.spin_degrees,
-                                                                        vec3(1.0f, 0.0f, 0.0f));
+    rotation = angle_axis(steer_angle, up) * t.rotation() *
+               angle_axis(run_.spin_degrees, vec3(1.0f, 0.0f, 0.0f));
 }
 
 }  // namespace engine

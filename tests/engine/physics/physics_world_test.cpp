@@ -6,8 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "engine/physics/wheel_collider.h"
 #include "engine/testing/world_test.h"
 
@@ -22,7 +26,9 @@ struct contact_log : component {
     void on_trigger_exit(collider& c) override { events.push_back("exit:" + c.owner().name); }
     void on_collision_enter(const collision& c) override {
         events.push_back("hit:" + (c.game_object ? c.game_object->name : std::string("?")));
+        last_hit = c;
     }
+    collision last_hit;
     void on_collision_exit(const collision& c) override {
         events.push_back("left:" + (c.game_object ? c.game_object->name : std::string("?")));
     }
@@ -238,6 +244,15 @@ TEST_F(PhysicsTest, CollisionEnterAndExitReachBothSides) {
     step_frames(50);
     EXPECT_EQ(ball_log.count("hit:floor"), 1);
     EXPECT_EQ(floor_log.count("hit:b"), 1);
+    const collision& hit = ball_log.last_hit;
+    EXPECT_EQ(hit.collider.get(), fl.get<box_collider>());
+    EXPECT_FALSE(hit.rigidbody) << "the floor is static";
+    EXPECT_GT(hit.relative_velocity.y, 3.0f) << "the floor came up at the falling ball";
+    ASSERT_FALSE(hit.contacts.empty());
+    EXPECT_NEAR(hit.contacts[0].normal.y, 1.0f, 1e-3f) << "from the floor towards the ball";
+    EXPECT_NEAR(hit.contacts[0].point.y, 0.0f, 0.05f);
+    EXPECT_EQ(floor_log.last_hit.rigidbody.get(), b.get<rigidbody>());
+    EXPECT_NEAR(floor_log.last_hit.contacts[0].normal.y, -1.0f, 1e-3f);
     b.get<rigidbody>()->set_velocity(vec3(0, 8, 0));
     step_frames(10);
     EXPECT_EQ(ball_log.count("left:floor"), 1);
@@ -282,9 +297,10 @@ TEST_F(PhysicsTest, OverlapSphereListsCollidersInCreationOrder) {
             o.add<sphere_collider>().radius = 0.2f;
         }
         trigger_box("t", vec3(0, 0, 0), vec3(1, 1, 1));
-        for (collider* c : physics().overlap_sphere(vec3(0), 2.0f)) names.push_back(c->owner().name);
-        const auto solids = physics().overlap_sphere(vec3(0), 2.0f, all_layers,
-                                                     query_triggers::ignore);
+        for (collider* c : physics().overlap_sphere(vec3(0), 2.0f))
+            names.push_back(c->owner().name);
+        const auto solids =
+            physics().overlap_sphere(vec3(0), 2.0f, all_layers, query_triggers::ignore);
         EXPECT_EQ(solids.size() + 1, names.size());
         for (object* r : std::vector<object*>(w().roots())) w().destroy(r);
         step_frames(1);
@@ -311,8 +327,8 @@ TEST_F(PhysicsTest, OverlapAndChecksHonourMasksAndShapes) {
     EXPECT_TRUE(physics().check_sphere(vec3(5, 0, 0), 1.0f, all_layers));
     EXPECT_TRUE(physics().check_box(vec3(5, 0.9f, 0), vec3(0.5f, 0.5f, 0.5f), identity_quat(),
                                     layers_only({2})));
-    EXPECT_FALSE(physics().check_box(vec3(5, 1.2f, 0), vec3(0.5f, 0.1f, 0.5f), identity_quat(),
-                                     all_layers));
+    EXPECT_FALSE(
+        physics().check_box(vec3(5, 1.2f, 0), vec3(0.5f, 0.1f, 0.5f), identity_quat(), all_layers));
 }
 
 TEST_F(PhysicsTest, RaycastsHonourMasksAndTheTriggerRule) {
@@ -348,10 +364,12 @@ TEST_F(PhysicsTest, RaycastsHonourMasksAndTheTriggerRule) {
     EXPECT_EQ(all[0].game_object()->name, "mist");
     EXPECT_EQ(all[1].game_object()->name, "wall");
     EXPECT_FALSE(physics().raycast(forward, 9.0f, default_query_mask, query_triggers::ignore));
-    EXPECT_FALSE(physics().linecast(vec3(0), vec3(0, 0, 9), default_query_mask,
-                                    query_triggers::ignore));
+    EXPECT_FALSE(
+        physics().linecast(vec3(0), vec3(0, 0, 9), default_query_mask, query_triggers::ignore));
     EXPECT_TRUE(physics().linecast(vec3(0), vec3(0, 0, 11)));
 
+    EXPECT_FALSE(physics().raycast(ray(vec3(0, 0, 10), vec3(0, 0, 1)), 5.0f))
+        << "a ray that starts inside a collider does not hit it";
     raycast_hit hit;
     EXPECT_TRUE(wall.get<box_collider>()->raycast(ray(vec3(0, 0, 20), vec3(0, 0, -1)), hit));
     EXPECT_NEAR(hit.point.z, 10.5f, 1e-3f);
@@ -489,6 +507,263 @@ TEST_F(PhysicsTest, SameInputsGiveTheSameResults) {
     };
     const auto first = run();
     EXPECT_EQ(run(), first);
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+class PhysicsRuntimeTest : public PhysicsTest {};
+
+TEST_F(PhysicsRuntimeTest, TriggerFlagSwitchedAtRunTime) {
+    object& pad = w().create("pad");
+    pad.transform().set_position(vec3(0, -0.5f, 0));
+    auto& box = pad.add<box_collider>();
+    box.size = vec3(4, 1, 4);
+    box.is_trigger = true;
+    auto& pad_log = pad.add<contact_log>();
+    object& b = ball("b", vec3(0, 0.5f, 0));
+    step_frames(10);
+    EXPECT_LT(b.transform().position().y, 0.4f) << "a trigger holds nothing up";
+    EXPECT_EQ(pad_log.count("enter:b"), 1);
+    b.transform().set_position(vec3(0, 0.6f, 0));
+    b.get<rigidbody>()->set_velocity(vec3(0));
+    box.is_trigger = false;
+    step_frames(30);
+    EXPECT_NEAR(b.transform().position().y, 0.5f, 0.05f) << "now it is solid";
+    EXPECT_EQ(pad_log.count("exit:b"), 1);
+    EXPECT_EQ(pad_log.count("hit:b"), 1);
+}
+
+TEST_F(PhysicsRuntimeTest, LeavingByDeactivationOrDestructionGivesExit) {
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 4, 4));
+    auto& log = zone.add<contact_log>();
+    object& a = ball("a", vec3(-1, 1, 0), 0.3f, false);
+    object& b = ball("b", vec3(1, 1, 0), 0.3f, false);
+    step_frames(2);
+    ASSERT_EQ(log.count("enter:a"), 1);
+    ASSERT_EQ(log.count("enter:b"), 1);
+    a.set_active(false);
+    step_frames(1);
+    EXPECT_EQ(log.count("exit:a"), 1);
+    w().destroy(&b);
+    EXPECT_EQ(log.count("exit:b"), 1);
+    step_frames(3);
+    EXPECT_EQ(log.count("exit:a"), 1);
+    EXPECT_EQ(log.count("exit:b"), 1);
+    a.set_active(true);
+    step_frames(1);
+    EXPECT_EQ(log.count("enter:a"), 2);
+}
+
+TEST_F(PhysicsRuntimeTest, SwitchingTheMatrixKeepsContactsOfTheLayersItKeeps) {
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 4, 4));
+    zone.set_layer(9);
+    auto& log = zone.add<contact_log>();
+    object& b = ball("b", vec3(0, 1, 0), 0.3f, false);
+    b.set_layer(8);
+    step_frames(2);
+    for (int i = 0; i < 6; ++i) {
+        physics().ignore_layer_collision(8, 11, i % 2 == 0);  // unrelated to the zone
+        physics().ignore_layer_collision(9, 9, i % 2 == 0);   // on the zone's layer, not its pair
+        step_frames(1);
+    }
+    EXPECT_EQ(log.count("enter:b"), 1);
+    EXPECT_EQ(log.count("exit:b"), 0);
+    physics().ignore_layer_collision(8, 9);
+    step_frames(1);
+    EXPECT_EQ(log.count("exit:b"), 1) << "the pair itself switched off";
+}
+
+TEST_F(PhysicsRuntimeTest, ResizingABodyInsideATriggerKeepsItInside) {
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 4, 4));
+    auto& log = zone.add<contact_log>();
+    object& b = ball("b", vec3(0, 1, 0), 0.3f, false);
+    step_frames(2);
+    b.get<sphere_collider>()->radius = 0.6f;
+    b.get<rigidbody>()->mass = 3.0f;
+    step_frames(2);
+    EXPECT_EQ(log.count("enter:b"), 1);
+    EXPECT_EQ(log.count("exit:b"), 0);
+    EXPECT_EQ(log.events.back(), "stay:b");
+}
+
+TEST_F(PhysicsRuntimeTest, AColliderAnswersForItselfBeforeTheNextStep) {
+    object& o = w().create("o");
+    o.transform().set_position(vec3(3, 0, 0));
+    auto& box = o.add<box_collider>();
+    box.size = vec3(2, 4, 6);
+    EXPECT_NEAR(box.bounds().extents.z, 3.0f, 1e-3f) << "just made";
+    box.size = vec3(2, 4, 8);
+    EXPECT_NEAR(box.bounds().extents.z, 4.0f, 1e-3f) << "just resized";
+    raycast_hit hit;
+    EXPECT_TRUE(box.raycast(ray(vec3(3, 0, -10), vec3(0, 0, 1)), hit));
+    EXPECT_NEAR(hit.distance, 6.0f, 1e-3f);
+}
+
+TEST_F(PhysicsRuntimeTest, CompoundPartsFollowTheLayerMatrixOneByOne) {
+    floor_box();
+    auto make = [&](float x) -> object& {
+        object& body = w().create("body");
+        body.transform().set_position(vec3(x, 2, 0));
+        body.add<sphere_collider>().radius = 0.5f;
+        body.add<rigidbody>().constraints = rigidbody_constraints::freeze_rotation;
+        object& foot = w().create("foot", &body);
+        foot.set_layer(5);
+        foot.transform().set_local_position(vec3(0, -1, 0));
+        foot.add<sphere_collider>().radius = 0.3f;
+        return body;
+    };
+    object& standing = make(0.0f);
+    object& sinking = make(5.0f);
+    step_frames(1);
+    // Only the second body's feet should pass through: switch the pair off for it alone by
+    // moving its foot to a layer that then stops colliding with the floor.
+    sinking.find_child("foot")->set_layer(6);
+    physics().ignore_layer_collision(6, 0);
+    step_frames(80);
+    EXPECT_NEAR(standing.transform().position().y, 1.3f, 0.05f) << "stands on its foot";
+    EXPECT_NEAR(sinking.transform().position().y, 0.5f, 0.05f) << "its foot passes the floor";
+}
+
+TEST_F(PhysicsRuntimeTest, ClonesGetTheirOwnBodies) {
+    object& original = ball("proto", vec3(0, 5, 0));
+    original.get<rigidbody>()->mass = 3.0f;
+    original.get<rigidbody>()->set_velocity(vec3(1, 0, 0));
+    object* copy = w().instantiate(original, vec3(10, 5, 0), identity_quat());
+    ASSERT_NE(copy, nullptr);
+    auto* rb = copy->get<rigidbody>();
+    EXPECT_EQ(rb->mass, 3.0f);
+    step_frames(10);
+    EXPECT_NEAR(copy->transform().position().x, 10.0f, 1e-4f) << "velocity is runtime state";
+    EXPECT_NEAR(original.transform().position().x, 0.2f, 1e-3f);
+    EXPECT_LT(copy->transform().position().y, 5.0f);
+    EXPECT_EQ(physics().overlap_sphere(vec3(10, copy->transform().position().y, 0), 0.1f).size(),
+              1u);
+}
+
+TEST_F(PhysicsRuntimeTest, ContinuousDetectionStopsAFastBallAtAThinWall) {
+    auto shoot = [&](collision_detection_mode mode, float x) {
+        object& wall = w().create("wall");
+        wall.transform().set_position(vec3(x, 0, 5));
+        wall.add<box_collider>().size = vec3(2, 2, 0.05f);
+        object& b = ball("fast", vec3(x, 0, 0), 0.1f, false);
+        auto* rb = b.get<rigidbody>();
+        rb->collision_detection = mode;
+        rb->set_velocity(vec3(0, 0, 100));
+        step_frames(5);
+        return b.transform().position().z;
+    };
+    EXPECT_GT(shoot(collision_detection_mode::discrete, 0.0f), 6.0f) << "tunnels through";
+    EXPECT_LT(shoot(collision_detection_mode::continuous_dynamic, 10.0f), 5.0f);
+}
+
+TEST_F(PhysicsRuntimeTest, KinematicSwitchKeepsThePoseAndMovePositionPushes) {
+    floor_box();
+    object& o = ball("o", vec3(0, 3, 0));
+    auto* rb = o.get<rigidbody>();
+    step_frames(5);
+    rb->is_kinematic = true;
+    step_frames(1);
+    const float held = o.transform().position().y;
+    step_frames(20);
+    EXPECT_EQ(o.transform().position().y, held) << "a kinematic body ignores gravity";
+    rb->move_position(vec3(2, 3, 0));
+    step_frames(1);
+    EXPECT_NEAR(o.transform().position().x, 2.0f, 1e-5f);
+    rb->is_kinematic = false;
+    step_frames(60);
+    EXPECT_NEAR(o.transform().position().y, 0.5f, 0.05f) << "dynamic again, it falls";
+    EXPECT_NEAR(o.transform().position().x, 2.0f, 0.05f);
+}
+
+TEST_F(PhysicsRuntimeTest, RestingBodiesSleepAndWakeWhenPushed) {
+    floor_box();
+    object& o = ball("o", vec3(0, 0.5f, 0));
+    auto* rb = o.get<rigidbody>();
+    rb->drag = 5.0f;
+    rb->angular_drag = 5.0f;
+    EXPECT_TRUE(run_until([&] { return rb->is_sleeping(); }, 400));
+    rb->add_force(vec3(0, 0, 50), force_mode::impulse);
+    step_frames(5);
+    EXPECT_FALSE(rb->is_sleeping());
+    EXPECT_GT(o.transform().position().z, 0.1f);
+    rb->sleep();
+    EXPECT_TRUE(rb->is_sleeping());
+    rb->wake_up();
+    EXPECT_FALSE(rb->is_sleeping());
+}
+
+TEST_F(PhysicsRuntimeTest, SleepersWakeWhenTheGroundGoesOrStopsColliding) {
+    object& fl = floor_box();
+    object& a = ball("a", vec3(0, 0.5f, 0));
+    object& b = ball("b", vec3(3, 0.5f, 0));
+    b.set_layer(7);
+    for (object* o : {&a, &b}) o->get<rigidbody>()->drag = 5.0f;
+    ASSERT_TRUE(run_until(
+        [&] { return a.get<rigidbody>()->is_sleeping() && b.get<rigidbody>()->is_sleeping(); },
+        400));
+    for (object* o : {&a, &b}) o->get<rigidbody>()->drag = 0.0f;
+    physics().ignore_layer_collision(7, 0);
+    step_frames(20);
+    EXPECT_LT(b.transform().position().y, 0.0f);
+    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.02f);
+    fl.get<box_collider>()->set_enabled(false);
+    step_frames(20);
+    EXPECT_LT(a.transform().position().y, 0.0f);
+}
+
+TEST_F(PhysicsRuntimeTest, WheelMotorDrivesAndBrakeStops) {
+    floor_box();
+    object& car = w().create("car");
+    car.transform().set_position(vec3(0, 0.75f, 0));
+    auto& rb = car.add<rigidbody>();
+    rb.mass = 100.0f;
+    car.add<box_collider>().size = vec3(1.2f, 0.4f, 2.0f);
+    std::vector<wheel_collider*> wheels;
+    for (int i = 0; i < 4; ++i) {
+        object& wo = w().create("wheel", &car);
+        wo.transform().set_local_position(vec3(i % 2 ? 0.6f : -0.6f, -0.2f, i < 2 ? 0.8f : -0.8f));
+        auto& wc = wo.add<wheel_collider>();
+        wc.radius = 0.3f;
+        wc.suspension_distance = 0.2f;
+        wc.spring = 8000.0f;
+        wc.damper = 800.0f;
+        wheels.push_back(&wc);
+    }
+    step_frames(25);
+    EXPECT_TRUE(wheels[0]->is_grounded());
+    // Wheels feel only what their layer collides with.
+    for (auto* wc : wheels) wc->owner().set_layer(17);
+    physics().ignore_layer_collision(17, 0);
+    step_frames(2);
+    EXPECT_FALSE(wheels[0]->is_grounded());
+    physics().ignore_layer_collision(17, 0, false);
+    step_frames(25);
+    EXPECT_TRUE(wheels[0]->is_grounded());
+    for (auto* wc : wheels) wc->motor_torque = 30.0f;
+    step_frames(100);
+    EXPECT_GT(car.transform().position().z, 1.0f);
+    EXPECT_GT(wheels[0]->rpm(), 10.0f);
+    for (auto* wc : wheels) {
+        wc->motor_torque = 0.0f;
+        wc->brake_torque = 500.0f;
+    }
+    step_frames(100);
+    EXPECT_LT(rb.velocity().z, 0.05f);
+    EXPECT_NEAR(wheels[0]->rpm(), 0.0f, 2.0f);
+    // Steering turns the car to the right while it drives.
+    for (auto* wc : wheels) {
+        wc->brake_torque = 0.0f;
+        wc->motor_torque = 30.0f;
+    }
+    wheels[0]->steer_angle = wheels[1]->steer_angle = 20.0f;
+    step_frames(100);
+    const float yaw = car.transform().euler_angles().y;
+    EXPECT_GT(yaw, 5.0f);
+    EXPECT_LT(yaw, 180.0f);
 }
 
 }  // namespace

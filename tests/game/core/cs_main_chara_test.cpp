@@ -32,7 +32,8 @@ TEST_F(CsMainCharaTest, FavouriteFoodsAlwaysCoverADrinkASnackAndAnIceCream) {
         EXPECT_TRUE(std::any_of(food.begin(), food.end(), [](const std::string& id) {
             return has(cs_main::icecream_array, id);
         })) << seed;
-        for (const char* never : {"33001", "31041", "32001"}) EXPECT_FALSE(has(food, never)) << seed;
+        for (const char* never : {"33001", "31041", "32001"})
+            EXPECT_FALSE(has(food, never)) << seed;
         saw_only_fallbacks = saw_only_fallbacks || food == fallbacks;
         EXPECT_EQ(cs_main::girls[8].favfood, food);
     }
@@ -49,7 +50,7 @@ TEST_F(CsMainCharaTest, TopicsFollowThePairRulesAndTheTopicDocuments) {
         EXPECT_NE(money, nomoney) << seed;
         EXPECT_EQ(has(t, "shopping"), money) << seed;
         EXPECT_EQ(has(t, "noshopping"), nomoney) << seed;
-        EXPECT_TRUE(has(t, "cute")) << seed;    // an alternative with one topic
+        EXPECT_TRUE(has(t, "cute")) << seed;  // an alternative with one topic
         EXPECT_TRUE(has(t, "music")) << seed;
         EXPECT_TRUE(has(t, "Nature")) << seed;  // the name's own letter case
         EXPECT_FALSE(has(t, "")) << seed;       // "talk_" names no topic

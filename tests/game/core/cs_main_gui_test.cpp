@@ -15,7 +15,8 @@ protected:
     void SetUp() override {
         RigTest::SetUp();
         m = &start();
-        engine::object& chara = spawn(R"({"name": "obj_chara", "components": [{"type": "cs_chara"}]})");
+        engine::object& chara =
+            spawn(R"({"name": "obj_chara", "components": [{"type": "cs_chara"}]})");
         m->obj_chara = engine::ref<engine::object>(&chara);
         cs_main::player.gfref = 2;
     }
@@ -26,10 +27,10 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
     struct row {
         const char* state;
         int vr;
-        const char* scene;    // object the exit needs, spawned first ("" none)
-        const char* after;    // gui_state afterwards
-        float intimacy;       // change of the partner's score
-        const char* call;     // noted call ("" none)
+        const char* scene;  // object the exit needs, spawned first ("" none)
+        const char* after;  // gui_state afterwards
+        float intimacy;     // change of the partner's score
+        const char* call;   // noted call ("" none)
     } rows[] = {
         {"none", 0, "", "none", 0.0f, ""},
         {"final", 0, "", "disable", 0.0f, ""},
@@ -67,12 +68,22 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         m->f_close_all();
         EXPECT_EQ(cs_main::gui_state, r.after) << r.state << " " << r.vr;
         EXPECT_EQ(cs_main::girls[2].score, 10.0f + r.intimacy) << r.state << " " << r.vr;
-        if (*r.call) EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.vr;
-        if (r.vr == 1 || r.vr == 3 || r.vr == 4) EXPECT_EQ(cs_main::vr, 0) << r.state << " " << r.vr;
+        if (*r.call) {
+            EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.vr;
+        }
+        if (r.vr == 1 || r.vr == 3 || r.vr == 4) {
+            EXPECT_EQ(cs_main::vr, 0) << r.state << " " << r.vr;
+        }
         const std::string after = r.after;
-        if (r.vr != 5 && after != "announce") EXPECT_FALSE(shown("gui_vr")) << r.state << r.vr;
-        if (r.vr == 5) EXPECT_TRUE(shown("gui_vr"));  // its counters come back
-        if (after != "disable") EXPECT_TRUE(shown("gui_toolbar")) << r.state;
+        if (r.vr != 5 && after != "announce") {
+            EXPECT_FALSE(shown("gui_vr")) << r.state << r.vr;
+        }
+        if (r.vr == 5) {
+            EXPECT_TRUE(shown("gui_vr"));  // its counters come back
+        }
+        if (after != "disable") {
+            EXPECT_TRUE(shown("gui_toolbar")) << r.state;
+        }
         if (extra) w().destroy(extra);
         cs_main::vr = 0;
         step_frames(1);
@@ -101,7 +112,11 @@ TEST_F(CsMainGuiTest, TheSimKissCostsNothing) {
 }
 
 TEST_F(CsMainGuiTest, CompanionBehavioursReturnToFollowing) {
-    struct row { const char* state; const char* before; const char* after; } rows[] = {
+    struct row {
+        const char* state;
+        const char* before;
+        const char* after;
+    } rows[] = {
         {"none", "ufo", "follow"}, {"hair_chara", "wait", "follow"}, {"none", "wait", "wait"}};
     for (const row& r : rows) {
         cs_chara::behavior = r.before;
@@ -113,8 +128,11 @@ TEST_F(CsMainGuiTest, CompanionBehavioursReturnToFollowing) {
 
 TEST_F(CsMainGuiTest, ClosingTheSaleReturnsTheItemWhenTheBagHasRoom) {
     engine::object& spot = spawn(R"({"name": "trigger_sell"})");
-    struct row { bool bag_full; const char* slot_after; bool spot_cleared; } rows[] = {
-        {false, "0", true}, {true, "31002/50", true}};
+    struct row {
+        bool bag_full;
+        const char* slot_after;
+        bool spot_cleared;
+    } rows[] = {{false, "0", true}, {true, "31002/50", true}};
     for (const row& r : rows) {
         cs_main::storage.inventory.fill(r.bag_full ? "30001" : "0");
         cs_main::sell_array[0] = "31002/50";
@@ -132,12 +150,17 @@ TEST_F(CsMainGuiTest, ClosingTheSaleReturnsTheItemWhenTheBagHasRoom) {
 }
 
 TEST_F(CsMainGuiTest, RideAndRoomCamerasSurviveThePanelReset) {
-    engine::object& cam = spawn(R"({"name": "camera_main", "components": [{"type": "cs_camera"}]})");
+    engine::object& cam =
+        spawn(R"({"name": "camera_main", "components": [{"type": "cs_camera"}]})");
     (void)cam;
-    struct row { int lock; const char* state; int after; bool zoom_ends; } rows[] = {
-        {3, "none", 3, false}, {10, "none", 10, false}, {12, "none", 12, false},
-        {1, "none", 0, false}, {11, "none", 0, false},  {7, "none", 0, true},
-        {3, "zoom", 0, true}};
+    struct row {
+        int lock;
+        const char* state;
+        int after;
+        bool zoom_ends;
+    } rows[] = {{3, "none", 3, false}, {10, "none", 10, false}, {12, "none", 12, false},
+                {1, "none", 0, false}, {11, "none", 0, false},  {7, "none", 0, true},
+                {3, "zoom", 0, true}};
     for (const row& r : rows) {
         call_log::clear();
         cs_camera::camera_lock = r.lock;
@@ -150,9 +173,12 @@ TEST_F(CsMainGuiTest, RideAndRoomCamerasSurviveThePanelReset) {
 }
 
 TEST_F(CsMainGuiTest, BooksOpenAsTheirStateWithTheirPage) {
-    struct row { const char* id; const char* call; } rows[] = {
-        {"book_survey", "cs_book.f_book_survey"}, {"book_math", "cs_book.f_book_math"},
-        {"book_piano", "cs_book.f_book_index"}};
+    struct row {
+        const char* id;
+        const char* call;
+    } rows[] = {{"book_survey", "cs_book.f_book_survey"},
+                {"book_math", "cs_book.f_book_math"},
+                {"book_piano", "cs_book.f_book_index"}};
     for (const row& r : rows) {
         call_log::clear();
         cs_main::gui_state = "none";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_loader.h"
@@ -26,8 +29,14 @@ protected:
 
 TEST_F(CsMainRequestsTest, GoingToBedAsksBedOrSkipByStamina) {
     cs_main::player.gfref = 2;
-    struct row { int stamina; const char* key; float intimacy; } rows[] = {
-        {15, "bedreq", 0.0f}, {16, "skipreq", -10.0f}, {0, "bedreq", 0.0f}, {20, "skipreq", -10.0f}};
+    struct row {
+        int stamina;
+        const char* key;
+        float intimacy;
+    } rows[] = {{15, "bedreq", 0.0f},
+                {16, "skipreq", -10.0f},
+                {0, "bedreq", 0.0f},
+                {20, "skipreq", -10.0f}};
     for (const row& r : rows) {
         cs_main::gui_state = "none";
         cs_main::girls[2].score = 20.0f;
@@ -47,9 +56,14 @@ TEST_F(CsMainRequestsTest, GoingToBedAsksBedOrSkipByStamina) {
 }
 
 TEST_F(CsMainRequestsTest, TheTableAsksOnlyForADishWithEmptyHands) {
-    struct row { const char* hand; const char* plate; const char* req_after; } rows[] = {
-        {"0", "0", "none"}, {"90700", "33011", "none"}, {"0", "31002", "none"},
-        {"0", "33011/80/3", "eatreq"}};
+    struct row {
+        const char* hand;
+        const char* plate;
+        const char* req_after;
+    } rows[] = {{"0", "0", "none"},
+                {"90700", "33011", "none"},
+                {"0", "31002", "none"},
+                {"0", "33011/80/3", "eatreq"}};
     for (const row& r : rows) {
         cs_main::req_action = "none";
         cs_main::gui_state = "none";
@@ -77,8 +91,10 @@ TEST_F(CsMainRequestsTest, EatingAtATableEndsInTheEatState) {
 }
 
 TEST_F(CsMainRequestsTest, TheTestOfTheDayFollowsTheWeekday) {
-    struct row { int daycount; const char* book; } rows[] = {
-        {4, "book_math"}, {1, "book_math"}, {2, "book_test"}, {12, "book_test"}};
+    struct row {
+        int daycount;
+        const char* book;
+    } rows[] = {{4, "book_math"}, {1, "book_math"}, {2, "book_test"}, {12, "book_test"}};
     for (const row& r : rows) {
         cs_main::player.daycount = r.daycount;
         confirm("kanjireq");
@@ -87,8 +103,10 @@ TEST_F(CsMainRequestsTest, TheTestOfTheDayFollowsTheWeekday) {
 }
 
 TEST_F(CsMainRequestsTest, ANoticeKeepsTheStateItWasAskedIn) {
-    struct row { const char* state; const char* after; } rows[] = {
-        {"inv_player", "inv_player"}, {"request", "none"}, {"nogui", "nogui"}};
+    struct row {
+        const char* state;
+        const char* after;
+    } rows[] = {{"inv_player", "inv_player"}, {"request", "none"}, {"nogui", "nogui"}};
     for (const row& r : rows) {
         at("gui_misc/gui_req").set_active(true);
         cs_main::gui_state = r.state;
@@ -124,11 +142,16 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
     cs_main::player.gfref = 2;
     cs_main::player.pname = "Haru";
     cs_main::girls[2].name = "Mio";
-    struct row { const char* key; const char* call; } rows[] = {
-        {"wgreq", "cs_wg.f_wg_start"},         {"100mreq", "cs_100m.f_event_start"},
-        {"arubaitoreq", "cs_arubaito.f_event_start"}, {"tennisreq", "cs_tennis.f_event_start"},
-        {"mgrreq", "cs_mgr.f_activate"},       {"pianoreq", "cs_book.f_book_index"},
-        {"savedelreq", "cs_save.f_save_delete"}};
+    struct row {
+        const char* key;
+        const char* call;
+    } rows[] = {{"wgreq", "cs_wg.f_wg_start"},
+                {"100mreq", "cs_100m.f_event_start"},
+                {"arubaitoreq", "cs_arubaito.f_event_start"},
+                {"tennisreq", "cs_tennis.f_event_start"},
+                {"mgrreq", "cs_mgr.f_activate"},
+                {"pianoreq", "cs_book.f_book_index"},
+                {"savedelreq", "cs_save.f_save_delete"}};
     for (const row& r : rows) {
         call_log::clear();
         cs_main::gui_state = "request";
@@ -142,7 +165,8 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
 }
 
 TEST_F(CsMainRequestsTest, HideAndSeekNeedsSomebodyToPlayWith) {
-    engine::object& spot = spawn(R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})");
+    engine::object& spot =
+        spawn(R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})");
     cs_main::action_trigger = engine::ref<engine::object>(&spot);
     confirm("hsreq");
     EXPECT_FALSE(call_log::has("cs_hideseek.f_event_start"));
@@ -162,13 +186,42 @@ TEST_F(CsMainRequestsTest, QuittingGoesBackToTheTitle) {
 }
 
 TEST_F(CsMainRequestsTest, DrawingOpensTheColouringPage) {
-    engine::object& player = spawn(R"({"name": "obj_player", "components": [{"type": "cs_clothes"}]})");
+    engine::object& player =
+        spawn(R"({"name": "obj_player", "components": [{"type": "cs_clothes"}]})");
     m->obj_player = engine::ref<engine::object>(&player);
     confirm("drawreq");
     EXPECT_EQ(cs_main::gui_state, "crayon");
     EXPECT_FALSE(shown("gui_toolbar"));
     EXPECT_EQ(cs_camera::camera_lock, 4);
     EXPECT_TRUE(call_log::has("cs_gui_btns.f_activate"));
+}
+
+TEST_F(CsMainRequestsTest, TheWaterSlideLaunchesTheFloat) {
+    spawn(R"({"name": "slide", "children": [
+        {"name": "pf_swimring", "components": [{"type": "rigidbody", "is_kinematic": true, "use_gravity": false},
+                                               {"type": "sphere_collider", "radius": 0.5}],
+         "children": [{"name": "trigger_ring", "components": [{"type": "sphere_collider", "radius": 0.4, "is_trigger": true}]},
+                      {"name": "ps_splash", "components": [{"type": "audio_source", "play_on_awake": false,
+                                                            "clip": "core2/audio/sfx_door"}]}]}]})");
+    engine::object& flt = *w().find("slide/pf_swimring");
+    engine::object& seat = *flt.find_child("trigger_ring");
+    engine::object& spot =
+        spawn(R"({"name": "slide_spot", "components": [{"type": "cs_action", "stamina": 4}]})");
+    cs_main::bench_spot = engine::ref<engine::object>(&seat);
+    cs_main::date_spot = engine::ref<engine::object>(&spot);
+    cs_main::player.stamina = 10;
+    confirm("wslidereq");
+    EXPECT_EQ(cs_main::player.stamina, 6);
+    EXPECT_FALSE(spot.active_self());
+    EXPECT_EQ(flt.parent(), nullptr);
+    auto* body = flt.get<engine::rigidbody>();
+    EXPECT_FALSE(body->is_kinematic);
+    EXPECT_EQ(body->drag, 0.05f);
+    EXPECT_FALSE(seat.get<engine::sphere_collider>()->enabled());
+    EXPECT_TRUE(flt.find_child("ps_splash")->get<engine::audio_source>()->is_playing());
+    EXPECT_EQ(cs_camera::camera_lock, 10);
+    step_frames(2);
+    EXPECT_GT(engine::dot(body->velocity(), flt.transform().forward()), 10.0f);
 }
 
 TEST_F(CsMainRequestsTest, DeletingASaveRemembersTheSlot) {

@@ -56,9 +56,12 @@ TEST_F(CsMainStartupTest, TheClockShowsTheLaggingMinuteAndStartsSchoolOnce) {
     (void)spawner;
     call_log::clear();
     cs_main::player.timecount = 8.0f;
-    struct row { int ticks; const char* label; int starts, ends; } rows[] = {
-        {1, "8 : 00", 0, 0},   {60, "8 : 59", 0, 0},  {61, "9 : 00", 1, 0},
-        {181, "11 : 00", 1, 1}, {541, "17 : 00", 1, 1}, {600, "17 : 00", 1, 1}};
+    struct row {
+        int ticks;
+        const char* label;
+        int starts, ends;
+    } rows[] = {{1, "8 : 00", 0, 0},    {60, "8 : 59", 0, 0},   {61, "9 : 00", 1, 0},
+                {181, "11 : 00", 1, 1}, {541, "17 : 00", 1, 1}, {600, "17 : 00", 1, 1}};
     int done = 0;
     for (const row& r : rows) {
         for (; done < r.ticks; ++done) m.f_clock_tick();
@@ -84,7 +87,8 @@ TEST_F(CsMainStartupTest, TheClockTicksEveryFiveSeconds) {
 
 TEST_F(CsMainStartupTest, TheSitButtonRefreshesAfter120FramesThenEvery61) {
     start();
-    engine::object& player = spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    engine::object& player =
+        spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
     player.get<cs_body>()->bench_in_reach = true;
     call_log::clear();
     std::vector<int> refreshes;
@@ -103,7 +107,7 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         const char* state;
         bool message_shown;
         const char* key;
-        const char* call;        // noted call, or empty
+        const char* call;  // noted call, or empty
         const char* state_after;
     } rows[] = {
         {"none", false, "escape", "cs_phone.f_quit_btn", "request"},
@@ -121,8 +125,12 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         cs_main::req_action = "none";
         press(r.key);
         step_frames(1);
-        if (*r.call) EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.key;
-        if (!*r.call) EXPECT_TRUE(call_log::all().empty()) << r.state << " " << r.key;
+        if (*r.call) {
+            EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.key;
+        }
+        if (!*r.call) {
+            EXPECT_TRUE(call_log::all().empty()) << r.state << " " << r.key;
+        }
         EXPECT_EQ(cs_main::gui_state, r.state_after) << r.state << " " << r.key;
         cs_main::gui_state = "none";
         step_frames(2);
@@ -131,7 +139,8 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
 
 TEST_F(CsMainStartupTest, EConfirmsAShownLineBeforeTheActionAndHoldsPickTheTool) {
     cs_main& m = start();
-    engine::object& spot = spawn(R"({"name": "trigger_x", "components": [{"type": "cs_action", "action": "date"}]})");
+    engine::object& spot =
+        spawn(R"({"name": "trigger_x", "components": [{"type": "cs_action", "action": "date"}]})");
     cs_main::action_trigger = engine::ref<engine::object>(&spot);
     step_frames(7);
     ASSERT_TRUE(shown("gui_ml"));
@@ -151,7 +160,8 @@ TEST_F(CsMainStartupTest, EConfirmsAShownLineBeforeTheActionAndHoldsPickTheTool)
     cs_main::action_trigger.reset();
     step_frames(7);
     EXPECT_FALSE(shown("gui_ml"));
-    engine::object& player = spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    engine::object& player =
+        spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
     m.obj_player = engine::ref<engine::object>(&player);
     cs_main::player.equip[8] = "90700/50";  // the water gun
     call_log::clear();
@@ -159,6 +169,18 @@ TEST_F(CsMainStartupTest, EConfirmsAShownLineBeforeTheActionAndHoldsPickTheTool)
     step_frames(1);
     EXPECT_TRUE(call_log::has("cs_body.f_wgun_switch"));
     EXPECT_FALSE(call_log::has("cs_main.f_triggers_e"));
+}
+
+TEST_F(CsMainStartupTest, TheFrameRateShowsOnlyWhenSwitchedOn) {
+    cs_main& m = start();
+    step_seconds(2.0f);
+    EXPECT_EQ(m.m_frameCounter, 0);
+    EXPECT_EQ(at("gui_fps/gui_text").get<engine::text>()->value, "");
+    cs_main::sett.fps = 1;
+    m.f_toggle_fps();
+    EXPECT_TRUE(shown("gui_fps"));
+    step_seconds(2.5f);
+    EXPECT_EQ(at("gui_fps/gui_text").get<engine::text>()->value, "FPS: 60");
 }
 
 TEST_F(CsMainStartupTest, TheTopLeftButtonShowsCloseOutsideFreePlay) {
@@ -174,7 +196,8 @@ TEST_F(CsMainStartupTest, TheTopLeftButtonShowsCloseOutsideFreePlay) {
 
 TEST_F(CsMainStartupTest, CollisionsFollowThePostures) {
     cs_main& m = start();
-    engine::object& player = spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    engine::object& player =
+        spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
     engine::object& chara = spawn(R"({"name": "obj_chara", "components": [{"type": "cs_chara"}]})");
     m.obj_player = engine::ref<engine::object>(&player);
     m.obj_chara = engine::ref<engine::object>(&chara);
@@ -184,9 +207,9 @@ TEST_F(CsMainStartupTest, CollisionsFollowThePostures) {
         const char* behavior;
         bool loose_player, loose_chara, player_chara;  // colliding
     } rows[] = {
-        {0, 0, "follow", true, true, true},   {1, 0, "follow", false, true, false},
+        {0, 0, "follow", true, true, true},     {1, 0, "follow", false, true, false},
         {11, 1, "follow", false, false, false}, {30, 22, "follow", true, false, true},
-        {0, 0, "ufo", true, true, false},     {50, 50, "follow", true, true, true},
+        {0, 0, "ufo", true, true, false},       {50, 50, "follow", true, true, true},
     };
     for (const row& r : rows) {
         cs_body::sit_state = r.body;

@@ -11,6 +11,9 @@
 namespace game {
 namespace {
 
+constexpr const char* food_doc_short =
+    R"(<index><item><uid>30001</uid><name>Cola</name><effect>30/15</effect></item></index>)";
+
 class CsMainStatsTest : public testing::RigTest {
 protected:
     void SetUp() override {
@@ -22,7 +25,10 @@ protected:
     // Pop-ups made so far (each stays under the alerter for its life).
     int popups() { return static_cast<int>(alerts->child_count()); }
     std::string popup_text(int i) {
-        return alerts->child(static_cast<std::size_t>(i))->find_child("gui_text")->get<engine::text>()->value;
+        return alerts->child(static_cast<std::size_t>(i))
+            ->find_child("gui_text")
+            ->get<engine::text>()
+            ->value;
     }
     void load_food(const char* xml) {
         cs_main::xml_food.load_string(xml);
@@ -32,8 +38,9 @@ protected:
 };
 
 TEST_F(CsMainStatsTest, StaminaStaysWithinItsBounds) {
-    struct row { int before, change, after; } rows[] = {
-        {3, -5, 0}, {12, 20, 20}, {10, 4, 14}, {20, INT_MAX, 20}, {0, INT_MIN, 0}};
+    struct row {
+        int before, change, after;
+    } rows[] = {{3, -5, 0}, {12, 20, 20}, {10, 4, 14}, {20, INT_MAX, 20}, {0, INT_MIN, 0}};
     for (const row& r : rows) {
         cs_main::player.stamina = r.before;
         cs_main::f_stamina_effect(r.change);
@@ -42,9 +49,14 @@ TEST_F(CsMainStatsTest, StaminaStaysWithinItsBounds) {
 }
 
 TEST_F(CsMainStatsTest, IntimacyRoundsHalfToEvenAndClampsTheScoreOnly) {
-    struct row { float change; float score_before, score_after, dayscore_after; } rows[] = {
-        {2.5f, 0.0f, 2.0f, 2.0f},     {-2.5f, 0.0f, -2.0f, -2.0f},  {3.5f, 0.0f, 4.0f, 4.0f},
-        {10.0f, 9995.0f, 9999.0f, 10.0f}, {-10.0f, -995.0f, -999.0f, -10.0f}};
+    struct row {
+        float change;
+        float score_before, score_after, dayscore_after;
+    } rows[] = {{2.5f, 0.0f, 2.0f, 2.0f},
+                {-2.5f, 0.0f, -2.0f, -2.0f},
+                {3.5f, 0.0f, 4.0f, 4.0f},
+                {10.0f, 9995.0f, 9999.0f, 10.0f},
+                {-10.0f, -995.0f, -999.0f, -10.0f}};
     for (const row& r : rows) {
         gstats& g = cs_main::girls[3];
         g.score = r.score_before;
@@ -64,6 +76,16 @@ TEST_F(CsMainStatsTest, NoPartnerMeansNoIntimacyAndNoAlert) {
     EXPECT_EQ(popups(), 0);
 }
 
+TEST_F(CsMainStatsTest, APartnerOutsideTheRosterChangesNothing) {
+    load_food(food_doc_short);
+    cs_main::player.gfref = 12;
+    cs_main::f_intimacy_effect(5.0f);
+    root->get<cs_main>()->f_food_effect("30001/100/2", 1);
+    step_frames(1);
+    EXPECT_EQ(popups(), 0);
+    EXPECT_TRUE(logged_containing("outside the roster"));
+}
+
 TEST_F(CsMainStatsTest, TheLuckCharmBendsItsSkillOnly) {
     struct row {
         const char* charm;
@@ -78,7 +100,7 @@ TEST_F(CsMainStatsTest, TheLuckCharmBendsItsSkillOnly) {
         {"90305", "science", -8.0f, 0, "90305/80"},      // lucky: -8 + 1 clamped to 0 .. 50
         {"90305/100", "arts", 5.0f, 5, "90305/100"},     // arts has no charm
         {"90304/100", "sports", 2.0f, 3, "90304/80"},
-        {"90401/100", "social", 2.0f, 3, "90401/100"},   // a 904 charm never loses charge
+        {"90401/100", "social", 2.0f, 3, "90401/100"},  // a 904 charm never loses charge
         {"90411/100", "social", 0.0f, -1, "90411/100"},
         {"90303/100", "cooking", 4.0f, 5, "90303/80"},
         {"90355/100", "science", 4.0f, 4, "90355/100"},  // digits outside the table: no luck
@@ -87,11 +109,11 @@ TEST_F(CsMainStatsTest, TheLuckCharmBendsItsSkillOnly) {
         cs_main::player.skills.fill(100);
         cs_main::player.equip[11] = r.charm;
         cs_main::f_skill_effect(r.skill, r.change);
-        const int index = std::string(r.skill) == "science" ? 0
-                          : std::string(r.skill) == "arts"  ? 1
+        const int index = std::string(r.skill) == "science"  ? 0
+                          : std::string(r.skill) == "arts"   ? 1
                           : std::string(r.skill) == "sports" ? 2
                           : std::string(r.skill) == "social" ? 3
-                                                              : 4;
+                                                             : 4;
         EXPECT_EQ(cs_main::player.skills[static_cast<std::size_t>(index)], 100 + r.added)
             << r.charm << " " << r.skill;
         EXPECT_EQ(cs_main::player.equip[11], r.charm_after) << r.charm << " " << r.skill;
@@ -100,9 +122,14 @@ TEST_F(CsMainStatsTest, TheLuckCharmBendsItsSkillOnly) {
 
 TEST_F(CsMainStatsTest, LuckCategoryAndEffect) {
     cs_main& m = *root->get<cs_main>();
-    struct row { const char* charm; int category, luck; } rows[] = {
-        {"0", 0, 0}, {"90403", 904, 3}, {"90313/5", 903, -3}, {"90313/0", 903, 0},
-        {"55010", 550, 0}};
+    struct row {
+        const char* charm;
+        int category, luck;
+    } rows[] = {{"0", 0, 0},
+                {"90403", 904, 3},
+                {"90313/5", 903, -3},
+                {"90313/0", 903, 0},
+                {"55010", 550, 0}};
     for (const row& r : rows) {
         cs_main::player.equip[11] = r.charm;
         EXPECT_EQ(m.f_check_luck("category"), r.category) << r.charm;
@@ -120,7 +147,7 @@ TEST_F(CsMainStatsTest, SkillsAndGradesClampButTheAlertShowsTheChange) {
     EXPECT_EQ(cs_main::player.grades[1], 100);
     cs_main::f_skill_effect("juggling", 3.0f);  // unknown: only the alert
     step_frames(1);
-    ASSERT_EQ(popups(), 1);  // one at a time
+    ASSERT_EQ(popups(), 1);         // one at a time
     EXPECT_EQ(popup_text(0), "5");  // as asked, though the clamp took only 1
 }
 
@@ -169,13 +196,13 @@ constexpr const char* food_doc = R"(<index>
 TEST_F(CsMainStatsTest, ABiteIsAThirdOfTheItemScaledByQuality) {
     load_food(food_doc);
     cs_main& m = *root->get<cs_main>();
-    struct row { const char* food; float food_gain, drink_gain; } rows[] = {
-        {"30001/50", 5.0f, 2.5f},
-        {"30001", 10.0f, 5.0f},
-        {"31002/100/3", 4.0f, 0.0f},
+    struct row {
+        const char* food;
+        float food_gain, drink_gain;
+    } rows[] = {
+        {"30001/50", 5.0f, 2.5f},    {"30001", 10.0f, 5.0f},    {"31002/100/3", 4.0f, 0.0f},
         {"31002/abc/2", 0.0f, 0.0f},  // a quality that is no number reads 0
-        {"31002//2", 0.0f, 0.0f},
-        {"99999/100", 0.0f, 0.0f},    // not in the document
+        {"31002//2", 0.0f, 0.0f},    {"99999/100", 0.0f, 0.0f},  // not in the document
     };
     for (const row& r : rows) {
         cs_main::player.food = 20.0f;
@@ -202,8 +229,8 @@ TEST_F(CsMainStatsTest, ThePartnerRemembersHerLastFiveFoods) {
     gstats& g = cs_main::girls[3];
     g.favfood = {"31001", "31002", "31003", "31004", "31005", "31006"};
     g.remfood.clear();
-    for (const char* f : {"31001/100/2", "31002/100/2", "31003/100/2", "31004/100/2",
-                          "31005/100/2", "31006/100/2"})
+    for (const char* f :
+         {"31001/100/2", "31002/100/2", "31003/100/2", "31004/100/2", "31005/100/2", "31006/100/2"})
         m.f_food_effect(f, 1);
     EXPECT_EQ(g.remfood, (std::vector<std::string>{"31002", "31003", "31004", "31005", "31006"}));
     m.f_food_effect("31001/100/3", 1);  // not the bite that reacts
@@ -229,9 +256,9 @@ TEST_F(CsMainStatsTest, FoodRequestsAndDislikesMoveIntimacy) {
         {"reqfood", "31002/100/2", {"31002"}, 0.0f},  // eaten already: only the line
         {"31002", "31002/100/2", {}, 3.0f},
         {"31002", "30001/100/2", {}, -3.0f},
-        {"", "33011/100/2", {}, -3.0f},               // not a favourite
-        {"", "33011/100/2", {"33011"}, -5.0f},        // not a favourite, and again
-        {"", "30001/20/2", {}, 0.0f},                 // too poor to judge: "dinnerbad" only
+        {"", "33011/100/2", {}, -3.0f},         // not a favourite
+        {"", "33011/100/2", {"33011"}, -5.0f},  // not a favourite, and again
+        {"", "30001/20/2", {}, 0.0f},           // too poor to judge: "dinnerbad" only
     };
     for (const row& r : rows) {
         g.reqfood = r.reqfood;
@@ -269,7 +296,8 @@ TEST_F(CsMainStatsTest, AGoodDishSometimesPraisedButNeverAtTheDesk) {
 TEST_F(CsMainStatsTest, APoorBiteShocksTheCompanion) {
     load_food(food_doc);
     cs_main& m = *root->get<cs_main>();
-    engine::object& chara = spawn(R"({"name": "obj_chara", "components": [{"type": "cs_customize"}]})");
+    engine::object& chara =
+        spawn(R"({"name": "obj_chara", "components": [{"type": "cs_customize"}]})");
     m.obj_chara = engine::ref<engine::object>(&chara);
     auto* face = chara.get<cs_customize>();
     m.f_food_effect("31002/29", 0);

@@ -66,9 +66,9 @@ TEST_F(CsMainTest, ItemNamesAndDescriptionsByDocumentAndLanguage) {
         {"en", "30001", false, "Cola"},
         {"en", "20001", false, "Odd socks"},  // any other first digit: the clothes
         {"en", "60005", false, "Striped shirt"},
-        {"en", "50003", false, "..."},        // no name at all
+        {"en", "50003", false, "..."},  // no name at all
         {"en", "50003", true, "A hat nobody named."},
-        {"en", "99999", false, "..."},        // no such item
+        {"en", "99999", false, "..."},  // no such item
         {"ja", "90001", false, "スマホ"},
         {"ja", "90001", true, "電話と写真と時計。"},
         {"ja", "60005", true, "Blue and white stripes."},  // untranslated element falls back
@@ -88,7 +88,7 @@ TEST_F(CsMainTest, ItemNamesAndDescriptionsByDocumentAndLanguage) {
 }
 
 TEST_F(CsMainTest, WeekdaysRunFromDayOneAndNameThemselvesInTheLanguage) {
-    const std::pair<int, int> days[] = {{1, 1}, {6, 6}, {7, 7}, {8, 1}, {14, 7},
+    const std::pair<int, int> days[] = {{1, 1}, {6, 6},  {7, 7},  {8, 1}, {14, 7},
                                         {0, 7}, {-1, 6}, {-7, 7}, {-8, 6}};
     for (auto [day, weekday] : days) {
         cs_main::player.daycount = day;
@@ -119,6 +119,20 @@ TEST_F(CsMainTest, LanguageStatistics) {
     // Items: 2 names, 2 texts, 1 ja name and 1 ja text; the topic documents that parse add
     // 1 text, 2 choices and 2 replies each.
     EXPECT_EQ(m.f_lang_full("ja"), "4.55%");
+}
+
+TEST_F(CsMainTest, MissingOrBrokenDocumentsReadAsNotFound) {
+    root = &spawn(R"({"name": "gui_main", "components": [{"type": "cs_main",
+                     "item_index": "xml/items", "message_index": "XML/talk_broken"}]})");
+    cs_main& m = *root->get<cs_main>();
+    EXPECT_EQ(cs_main::gui_ref.get(), root);  // the game still starts
+    EXPECT_EQ(m.f_item_name("90001"), "Phone");
+    EXPECT_EQ(m.f_item_name("30001"), "...");
+    EXPECT_EQ(cs_message::f_gui_string("quitreq"), "error");
+    EXPECT_EQ(m.f_weekday_update(), "...");
+    EXPECT_TRUE(logged_containing("food_index is not set"));
+    EXPECT_TRUE(logged_containing("talk_broken"));
+    EXPECT_TRUE(cs_main::recipes.empty());
 }
 
 // The interface root of the content pack, as the boot scene holds it.
@@ -154,8 +168,8 @@ TEST_F(CsMainTest, TheSamplePackRigStartsTheGame) {
     EXPECT_FALSE(m.gui_req->active_self());
 
     m.f_chara_build();
-    EXPECT_TRUE(std::find(cs_main::girls[9].topics.begin(), cs_main::girls[9].topics.end(), "music") !=
-                cs_main::girls[9].topics.end());
+    EXPECT_TRUE(std::find(cs_main::girls[9].topics.begin(), cs_main::girls[9].topics.end(),
+                          "music") != cs_main::girls[9].topics.end());
 }
 
 }  // namespace

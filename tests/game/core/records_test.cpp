@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/data/json_record.h"
+// The save code reads the records beside the manager: both headers must go together.
+#include "game/core/cs_main.h"
 
 namespace game {
 namespace {

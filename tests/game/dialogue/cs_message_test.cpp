@@ -62,12 +62,9 @@ TEST_F(CsMessageTest, ShowsSpokenLinesWithTheirFallbacks) {
         const char* key;
         const char* expected;
     } cases[] = {
-        {"en", "plain", "Just a plain line."},
-        {"ja", "tootired", "疲れすぎている。"},
-        {"ja", "plain", "Just a plain line."},
-        {"en", "silent", "..."},
-        {"en", "nosuchline", "..."},
-        {"en", "", "There is nothing to do here."},
+        {"en", "plain", "Just a plain line."}, {"ja", "tootired", "疲れすぎている。"},
+        {"ja", "plain", "Just a plain line."}, {"en", "silent", "..."},
+        {"en", "nosuchline", "..."},           {"en", "", "There is nothing to do here."},
     };
     for (const auto& c : cases) {
         cs_main::sett.lang = c.lang;
@@ -151,11 +148,14 @@ TEST_F(CsMessageTest, ACompanionLineShowsOnlyWithAPartner) {
 
 TEST_F(CsMessageTest, ATownspersonSpeaksUnderTheRosterNameOnlyWithTheMarker) {
     engine::object& shy = spawn(R"({"name": "npc_girl", "components": [
-        {"type": "cs_npc", "npc_name": "Ririka"}, {"type": "cs_customize"}, {"type": "cs_ref", "ref_id": 3}],
+        {"type": "cs_npc", "npc_name": "Ririka"}, {"type": "cs_customize"},
+        {"type": "cs_ref", "ref_id": 3}],
       "children": [{"name": "obj_h_dummy", "components": [{"type": "cs_action", "action": "npc",
                      "parent_obj": "npc_girl"}]}]})");
-    engine::object& plain = spawn(R"({"name": "npc", "components": [{"type": "cs_npc", "npc_name": "Ririka"}],
-      "children": [{"name": "obj_h_dummy", "components": [{"type": "cs_action", "parent_obj": "npc"}]}]})");
+    engine::object& plain =
+        spawn(R"({"name": "npc", "components": [{"type": "cs_npc", "npc_name": "Ririka"}],
+      "children": [{"name": "obj_h_dummy",
+                    "components": [{"type": "cs_action", "parent_obj": "npc"}]}]})");
 
     cs_main::npc_spot = engine::ref<engine::object>(shy.find_child("obj_h_dummy"));
     cs_message::f_gui_message("npcshy");
@@ -200,8 +200,8 @@ TEST_F(CsMessageTest, RequestKindsOneAndTwo) {
 TEST_F(CsMessageTest, TheEventPanelListsCostAndSkills) {
     cs_main::req_action = "datereq";
     cs_message::f_event_req("dating", 3, "intimacy", "social", nullptr);
-    const std::string head = "Action : Date\n" + std::string(25, '-') +
-                             "\n<color='yellow'>Stamina : -3</color>\n";
+    const std::string head =
+        "Action : Date\n" + std::string(25, '-') + "\n<color='yellow'>Stamina : -3</color>\n";
     EXPECT_EQ(ui::text_of(req().find_child("gui_req_text")), head + "Effect : Intimacy, Social");
     EXPECT_EQ(cs_main::req_action, "datereq");
     EXPECT_EQ(cs_main::gui_state, "request");
@@ -227,10 +227,11 @@ TEST_F(CsMessageTest, ConfirmDependsOnTheInterfaceState) {
         const char* state;
         const char* after;
     } cases[] = {
-        {"message", "none"}, {"npcgirl", "none"}, {"arrest", "none"},
-        {"request", "request"}, {"nogui", "nogui"}, {"dateinvite", "dateinvite"},
+        {"message", "none"},    {"npcgirl", "none"}, {"arrest", "none"},
+        {"request", "request"}, {"nogui", "nogui"},  {"dateinvite", "dateinvite"},
     };
-    engine::object& cam = spawn(R"({"name": "camera_main", "components": [{"type": "cs_camera"}]})");
+    engine::object& cam =
+        spawn(R"({"name": "camera_main", "components": [{"type": "cs_camera"}]})");
     for (const auto& c : cases) {
         cs_message::f_gui_message("plain");
         at("gui_tr").set_active(true);
@@ -250,7 +251,8 @@ TEST_F(CsMessageTest, ConfirmDependsOnTheInterfaceState) {
 TEST_F(CsMessageTest, TheInvitedGirlJoinsOnlyAfterTheReply) {
     engine::object& girl = spawn(R"({"name": "npc_girl", "components": [
         {"type": "cs_npc"}, {"type": "cs_ref", "ref_id": 4}],
-      "children": [{"name": "spot", "components": [{"type": "cs_action", "parent_obj": "npc_girl"}]}]})");
+      "children": [{"name": "spot",
+                    "components": [{"type": "cs_action", "parent_obj": "npc_girl"}]}]})");
     cs_main::interact_spot = engine::ref<engine::object>(girl.find_child("spot"));
     cs_main::player.gfref = 4;
     cs_message::f_gui_message("plain");

@@ -1,0 +1,123 @@
+#include "engine/physics/bullet/bare_scene.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/bullet/backend.h"
+
+namespace engine::physics_detail {
+
+struct bare_scene::impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
+    std::vector<std::unique_ptr<btCollisionObject>> statics;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    std::vector<btTransform> poses;
+
+    btCollisionShape* make(shape_kind kind, float size) {
+        switch (kind) {
+            case sphere:
+                shapes.push_back(std::make_unique<btSphereShape>(size * 0.5f));
+                break;
+            case box:
+                shapes.push_back(std::make_unique<btBoxShape>(btVector3(size, size, size) * 0.5f));
+                break;
+            case capsule:
+                shapes.push_back(std::make_unique<btCapsuleShape>(size * 0.25f, size * 0.5f));
+                break;
+        }
+        return shapes.back().get();
+    }
+
+    ~impl() {
+        for (auto& b : bodies) dynamics.removeRigidBody(b.get());
+        for (auto& s : statics) dynamics.removeCollisionObject(s.get());
+    }
+};
+
+bare_scene::bare_scene() : impl_(std::make_unique<impl>()) {
+    impl_->dynamics.setGravity(btVector3(0, -9.81f, 0));
+    impl_->dynamics.setForceUpdateAllAabbs(false);
+}
+
+bare_scene::~bare_scene() = default;
+
+void bare_scene::add_mesh(const std::vector<vec3>& triangles) {
+    auto mesh = std::make_unique<btTriangleMesh>();
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3)
+        mesh->addTriangle(to_bt(triangles[i]), to_bt(triangles[i + 1]), to_bt(triangles[i + 2]));
+    impl_->shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true));
+    impl_->meshes.push_back(std::move(mesh));
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(impl_->shapes.back().get());
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    impl_->dynamics.addCollisionObject(
+        o.get(), btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    impl_->statics.push_back(std::move(o));
+}
+
+void bare_scene::add_static(shape_kind kind, const vec3& position, float size, bool trigger) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(impl_->make(kind, size));
+    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(position)));
+    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                         (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    impl_->dynamics.addCollisionObject(
+        o.get(), btBroadphaseProxy::StaticFilter,
+        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    impl_->statics.push_back(std::move(o));
+}
+
+void bare_scene::add_body(shape_kind kind, const vec3& position, float size, float mass) {
+    btCollisionShape* shape = impl_->make(kind, size);
+    btVector3 inertia;
+    shape->calculateLocalInertia(mass, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+    info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), to_bt(position));
+    info.m_angularDamping = 0.05f;
+    info.m_friction = 0.6f;
+    info.m_linearSleepingThreshold = 0.1f;
+    info.m_angularSleepingThreshold = 0.1f;
+    impl_->bodies.push_back(std::make_unique<btRigidBody>(info));
+    impl_->dynamics.addRigidBody(impl_->bodies.back().get());
+    impl_->poses.resize(impl_->bodies.size());
+}
+
+void bare_scene::step(float dt) {
+    impl_->dynamics.stepSimulation(dt, 0, dt);
+    for (std::size_t i = 0; i < impl_->bodies.size(); ++i)
+        impl_->poses[i] = impl_->bodies[i]->getWorldTransform();
+}
+
+namespace {
+struct counter : btCollisionWorld::ContactResultCallback {
+    std::vector<const btCollisionObject*> hits;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper* other, int, int) override {
+        if (cp.getDistance() <= 0 && (hits.empty() || hits.back() != other->getCollisionObject()))
+            hits.push_back(other->getCollisionObject());
+        return 0;
+    }
+};
+}  // namespace
+
+std::size_t bare_scene::overlap_sphere(const vec3& center, float radius) {
+    btSphereShape probe_shape(radius);
+    btCollisionObject probe;
+    probe.setCollisionShape(&probe_shape);
+    probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
+    counter cb;
+    impl_->dynamics.contactTest(&probe, cb);
+    return cb.hits.size();
+}
+
+vec3 bare_scene::body_position(std::size_t i) const {
+    return from_bt(impl_->bodies[i]->getWorldTransform().getOrigin());
+}
+
+}  // namespace engine::physics_detail
