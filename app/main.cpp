@@ -80,15 +80,20 @@ std::optional<options> parse(int argc, char** argv) {
             return std::nullopt;
         }
         bool ok = true;
-        if (a == "--content") o.content = std::string(*v);
-        else if (a == "--data-dir") o.data_dir = std::string(*v);
-        else if (a == "--frames") ok = parse_number(*v, o.frames) && o.frames >= 0;
+        if (a == "--content")
+            o.content = std::string(*v);
+        else if (a == "--data-dir")
+            o.data_dir = std::string(*v);
+        else if (a == "--frames")
+            ok = parse_number(*v, o.frames) && o.frames >= 0;
         else if (a == "--seed") {
             std::uint32_t s = 0;
             ok = parse_number(*v, s);
             o.seed = s;
-        } else if (a == "--screenshot") o.screenshot = std::string(*v);
-        else if (a == "--script") o.script = std::string(*v);
+        } else if (a == "--screenshot")
+            o.screenshot = std::string(*v);
+        else if (a == "--script")
+            o.script = std::string(*v);
         else if (a == "--size") {
             const auto x = v->find('x');
             ok = x != std::string_view::npos && parse_number(v->substr(0, x), o.width) &&
@@ -116,8 +121,8 @@ int main(int argc, char** argv) {
     }
     if (!opt->content.empty()) resources::set_content_root(opt->content);
     if (!opt->data_dir.empty()) data_folder::set_root(opt->data_dir);
-    random::seed(opt->seed.value_or(static_cast<std::uint32_t>(
-        std::chrono::steady_clock::now().time_since_epoch().count())));
+    random::seed(opt->seed.value_or(
+        static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));
 
     std::optional<platform::input_script> script;
     if (!opt->script.empty()) {
@@ -142,7 +147,8 @@ int main(int argc, char** argv) {
     if (win) {
         renderer.attach_surface(win.get());
     } else {
-        input::set_screen_size(vec2(static_cast<float>(opt->width), static_cast<float>(opt->height)));
+        input::set_screen_size(
+            vec2(static_cast<float>(opt->width), static_cast<float>(opt->height)));
         log::info("running headless, ", opt->width, " x ", opt->height);
     }
 
@@ -165,9 +171,10 @@ int main(int argc, char** argv) {
             delta = static_cast<float>(real);
         }
         if (script)
-            script->deliver(time::time() + delta,
-                            [&](const std::string& file) { renderer.request_screenshot(file); },
-                            [&] { quit = true; });
+            script->deliver(
+                time::time() + delta,
+                [&](const std::string& file) { renderer.request_screenshot(file); },
+                [&] { quit = true; });
         if (!opt->screenshot.empty() && n == (frames > 0 ? frames : 1))
             renderer.request_screenshot(opt->screenshot);
         loop.frame(delta, real);

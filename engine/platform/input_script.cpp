@@ -21,7 +21,8 @@ std::vector<std::string> words(const std::string& line) {
         if (i >= line.size()) break;
         if (line[i] == '"') {
             const std::size_t end = line.find('"', i + 1);
-            out.push_back(line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
+            out.push_back(
+                line.substr(i + 1, end == std::string::npos ? std::string::npos : end - i - 1));
             i = end == std::string::npos ? line.size() : end + 1;
         } else {
             std::size_t end = i;
@@ -87,7 +88,8 @@ input_script input_script::parse(const std::string& text, const std::string& sou
     return s;
 }
 
-void input_script::deliver(double game_time, const std::function<void(const std::string&)>& screenshot,
+void input_script::deliver(double game_time,
+                           const std::function<void(const std::string&)>& screenshot,
                            const std::function<void()>& quit) {
     for (const auto& k : releases_) input::device::key_event(k, false);
     releases_.clear();

@@ -40,11 +40,16 @@ void update_screen_size(SDL_Window* win) {
 
 const char* mouse_key(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return "mouse 0";
-        case SDL_BUTTON_RIGHT: return "mouse 1";
-        case SDL_BUTTON_MIDDLE: return "mouse 2";
-        case SDL_BUTTON_X1: return "mouse 3";
-        default: return "mouse 4";
+        case SDL_BUTTON_LEFT:
+            return "mouse 0";
+        case SDL_BUTTON_RIGHT:
+            return "mouse 1";
+        case SDL_BUTTON_MIDDLE:
+            return "mouse 2";
+        case SDL_BUTTON_X1:
+            return "mouse 3";
+        default:
+            return "mouse 4";
     }
 }
 }  // namespace
@@ -54,7 +59,7 @@ std::string key_name_for_sdl(int code) {
     std::transform(n.begin(), n.end(), n.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (n == "keypad enter") return "enter";
-    if (n.starts_with("keypad ") && n.size() == 8) return "[" + n.substr(7) + "]";
+    if (n.starts_with("keypad ") && n.size() == 8) return std::string{'[', n[7], ']'};
     if (n == "left gui") return "left cmd";
     if (n == "right gui") return "right cmd";
     return n;
@@ -137,7 +142,9 @@ bool window::pump_events() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 if (e.key.repeat) break;
@@ -150,9 +157,11 @@ bool window::pump_events() {
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                motion += vec2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel));
-                input::device::mouse_move(vec2(static_cast<float>(e.motion.x) * sx,
-                                               static_cast<float>(h) - static_cast<float>(e.motion.y) * sy));
+                motion +=
+                    vec2(static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel));
+                input::device::mouse_move(
+                    vec2(static_cast<float>(e.motion.x) * sx,
+                         static_cast<float>(h) - static_cast<float>(e.motion.y) * sy));
                 break;
             case SDL_MOUSEWHEEL:
                 input::device::mouse_scroll(vec2(e.wheel.preciseX, e.wheel.preciseY));
@@ -172,7 +181,8 @@ bool window::pump_events() {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) update_screen_size(impl_->win);
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     // Axes as a game pad would give them: keys push fully, the mouse by its motion.

@@ -23,6 +23,16 @@ struct draw_item {
     std::shared_ptr<const material> mat;
     float depth = 0.0f;  // distance from the camera along its view
     int sorting_order = 0;
+    bool cast_shadows = true;
+    bool receive_shadows = true;
+    int layer = 0;
+};
+
+// A texture cast onto the opaque surfaces inside a frustum.
+struct projector_data {
+    mat4 to_texture{1.0f};  // world to texture space: x, y 0..1 across, z 0..1 near to far
+    std::shared_ptr<const material> mat;
+    int ignore_layers = 0;
 };
 
 // Camera-facing quads, already placed in world space (sprites and particles).
@@ -60,10 +70,18 @@ struct fog_data {
 enum class effect_kind { grayscale, blur, tilt_shift };
 struct effect_data {
     effect_kind kind = effect_kind::grayscale;
-    float amount = 1.0f;      // grayscale strength; blur radius in pixels; tilt-shift blur
-    int iterations = 1;       // blur passes
-    float focus = 0.5f;       // tilt-shift: the sharp band's centre (0 bottom, 1 top)
-    float band = 0.2f;        // tilt-shift: half height of the sharp band
+    float amount = 1.0f;  // grayscale strength; blur radius in pixels; tilt-shift blur
+    int iterations = 1;   // blur passes
+    float focus = 0.5f;   // tilt-shift: the sharp band's centre (0 bottom, 1 top)
+    float band = 0.2f;    // tilt-shift: half height of the sharp band
+};
+
+// The sun's shadow: a depth map from the first directional light that has shadows on.
+struct shadow_data {
+    bool enabled = false;
+    mat4 light_view_proj{1.0f};  // world to the light's clip space
+    float strength = 1.0f;
+    bool soft = false;
 };
 
 enum class clear_mode { skybox, solid_colour, depth_only, nothing };
@@ -81,7 +99,9 @@ struct view_data {
     colour ambient{0.2f, 0.2f, 0.2f, 1.0f};
     fog_data fog;
     std::vector<light_data> lights;  // the first few count
+    shadow_data shadow;              // for lights[0]
     std::vector<draw_item> opaque;   // front to back
+    std::vector<projector_data> projectors;
     std::vector<draw_item> transparent;  // back to front, merged with billboards by depth
     std::vector<billboard_batch> billboards;
     std::vector<effect_data> effects;

@@ -23,15 +23,15 @@ camera::camera(const camera& o)
       target_texture(o.target_texture) {}
 
 void camera::on_enable() {
-    if (registered_) return;
+    if (registered_.on) return;
     world().system<render_system>().add(this);
-    registered_ = true;
+    registered_.on = true;
 }
 
 void camera::on_disable() {
-    if (!registered_) return;
+    if (!registered_.on) return;
     if (auto* s = world().find_system<render_system>()) s->remove(this);
-    registered_ = false;
+    registered_.on = false;
 }
 
 void camera::on_destroy() { on_disable(); }

@@ -6,6 +6,7 @@
 
 #include "engine/core/colour.h"
 #include "engine/core/math.h"
+#include "engine/render/registration.h"
 #include "engine/render/texture.h"
 #include "engine/scene/component.h"
 
@@ -33,10 +34,10 @@ public:
     float near_clip = 0.3f;
     float far_clip = 1000.0f;
     bool orthographic = false;
-    float orthographic_size = 5.0f;  // half height in units
+    float orthographic_size = 5.0f;     // half height in units
     vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};  // viewport: x, y, width, height as fractions
-    float depth = 0.0f;                  // lower draws first
-    int culling_mask = -1;               // layers drawn (all)
+    float depth = 0.0f;                 // lower draws first
+    int culling_mask = -1;              // layers drawn (all)
     camera_clear clear_flags = camera_clear::skybox;
     colour background{0.19f, 0.30f, 0.47f, 1.0f};
     std::shared_ptr<render_texture> target_texture;
@@ -64,7 +65,7 @@ public:
     static camera* main();
 
 private:
-    bool registered_ = false;
+    registration registered_;
 };
 
 }  // namespace engine

@@ -19,15 +19,15 @@ const bool settings_reset = statics::on_reset([] { render_settings::current().re
 }  // namespace
 
 void sky_renderer::on_enable() {
-    if (registered_) return;
+    if (registered_.on) return;
     world().system<render_system>().add(this);
-    registered_ = true;
+    registered_.on = true;
 }
 
 void sky_renderer::on_disable() {
-    if (!registered_) return;
+    if (!registered_.on) return;
     if (auto* s = world().find_system<render_system>()) s->remove(this);
-    registered_ = false;
+    registered_.on = false;
 }
 
 void sky_renderer::on_destroy() { on_disable(); }

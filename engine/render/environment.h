@@ -4,6 +4,7 @@
 // "ambient": "#404040"}), the sky dome that follows the hour of the day, and the wind zone.
 #include "engine/core/colour.h"
 #include "engine/core/math.h"
+#include "engine/render/registration.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -11,7 +12,7 @@ namespace engine {
 struct render_settings {
     bool fog = false;
     colour fog_colour{0.5f, 0.5f, 0.5f, 1.0f};
-    float fog_start = 0.0f;   // units from the camera; linear fog only
+    float fog_start = 0.0f;  // units from the camera; linear fog only
     float fog_end = 300.0f;
     colour ambient_light{0.21f, 0.23f, 0.26f, 1.0f};
 
@@ -31,19 +32,19 @@ public:
     void on_disable() override;
     void on_destroy() override;
 
-    float hour = 12.0f;           // 0..24
-    float brightness = 1.0f;      // atmosphere brightness
-    float contrast = 1.5f;        // atmosphere contrast
-    float cloud_coverage = 0.3f;  // 0..1
-    float fogginess = 0.0f;       // 0..1: washes the sky towards the fog colour
+    float hour = 12.0f;               // 0..24
+    float brightness = 1.0f;          // atmosphere brightness
+    float contrast = 1.5f;            // atmosphere contrast
+    float cloud_coverage = 0.3f;      // 0..1
+    float fogginess = 0.0f;           // 0..1: washes the sky towards the fog colour
     float ambient_multiplier = 1.0f;  // daytime ambient light
-    bool drive_ambient = true;    // sets the scene's ambient light from the sky
+    bool drive_ambient = true;        // sets the scene's ambient light from the sky
 
     // The gradient for the current values.
     sky_colours colours() const;
 
 private:
-    bool registered_ = false;
+    registration registered_;
 };
 
 enum class wind_mode { directional, spherical };

@@ -29,8 +29,8 @@ public:
 
 class tilt_shift_effect : public image_effect {
 public:
-    float focus = 0.5f;      // centre of the sharp band, 0 bottom .. 1 top
-    float blur_area = 0.2f;  // half height of the sharp band
+    float focus = 0.5f;          // centre of the sharp band, 0 bottom .. 1 top
+    float blur_area = 0.2f;      // half height of the sharp band
     float max_blur_size = 4.0f;  // pixels
     effect_data describe() const override;
 };

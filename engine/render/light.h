@@ -2,6 +2,7 @@
 // Lights: directional (the sun), point and spot, with intensity, range and a shadows switch.
 #include "engine/core/colour.h"
 #include "engine/render/material.h"
+#include "engine/render/registration.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -12,10 +13,16 @@ enum class light_shadows { none, hard, soft };
 class light : public component {
 public:
     light() = default;
-    light(const light& other) : component(other), type(other.type), color(other.color),
-        intensity(other.intensity), range(other.range), spot_angle(other.spot_angle),
-        shadows(other.shadows), shadow_strength(other.shadow_strength),
-        culling_mask(other.culling_mask) {}
+    light(const light& other)
+        : component(other),
+          type(other.type),
+          color(other.color),
+          intensity(other.intensity),
+          range(other.range),
+          spot_angle(other.spot_angle),
+          shadows(other.shadows),
+          shadow_strength(other.shadow_strength),
+          culling_mask(other.culling_mask) {}
     light& operator=(const light&) = delete;
 
     void on_enable() override;
@@ -32,7 +39,7 @@ public:
     int culling_mask = -1;
 
 private:
-    bool registered_ = false;
+    registration registered_;
 };
 
 // A texture cast onto the scene from a frustum (decals, blob shadows).
@@ -55,7 +62,7 @@ public:
     mat4 projection_matrix() const;
 
 private:
-    bool registered_ = false;
+    registration registered_;
 };
 
 }  // namespace engine

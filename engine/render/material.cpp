@@ -9,7 +9,8 @@ namespace engine {
 
 int material::queue() const {
     if (render_queue >= 0) return render_queue;
-    for (std::string_view word : {"Transparent", "Fade", "Particles", "Sprites", "UI/", "Unlit/Alpha"})
+    for (std::string_view word :
+         {"Transparent", "Fade", "Particles", "Sprites", "UI/", "Unlit/Alpha"})
         if (shader.find(word) != std::string::npos) return 3000;
     return 2000;
 }
@@ -69,8 +70,10 @@ std::shared_ptr<material> read_material(std::string_view text, std::string_view 
     }
     auto m = std::make_shared<material>();
     m->name = std::string(source);
-    if (auto s = j.find("shader"); s != j.end() && s->is_string()) m->shader = s->get<std::string>();
-    if (auto q = j.find("queue"); q != j.end() && q->is_number_integer()) m->render_queue = q->get<int>();
+    if (auto s = j.find("shader"); s != j.end() && s->is_string())
+        m->shader = s->get<std::string>();
+    if (auto q = j.find("queue"); q != j.end() && q->is_number_integer())
+        m->render_queue = q->get<int>();
     auto num = [](const json& x) { return x.is_number() ? x.get<float>() : 0.0f; };
     auto props = j.find("properties");
     if (props == j.end() || !props->is_object()) return m;
@@ -85,8 +88,7 @@ std::shared_ptr<material> read_material(std::string_view text, std::string_view 
         } else if (v.is_number()) {
             m->set_float(key, v.get<float>());
         } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-            colour c{num(v[0]), num(v[1]), num(v[2]),
-                     v.size() == 4 ? num(v[3]) : 1.0f};
+            colour c{num(v[0]), num(v[1]), num(v[2]), v.size() == 4 ? num(v[3]) : 1.0f};
             m->set_colour(key, c);
         } else if (v.is_string()) {
             const std::string s = v.get<std::string>();

@@ -249,12 +249,18 @@ std::shared_ptr<mesh> mesh::builtin(std::string_view shape) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (auto it = made.find(key); it != made.end()) return it->second;
     std::shared_ptr<mesh> m;
-    if (key == "cube") m = make_cube();
-    else if (key == "sphere") m = make_sphere();
-    else if (key == "capsule") m = make_capsule();
-    else if (key == "cylinder") m = make_cylinder();
-    else if (key == "plane") m = make_plane();
-    else if (key == "quad") m = make_quad();
+    if (key == "cube")
+        m = make_cube();
+    else if (key == "sphere")
+        m = make_sphere();
+    else if (key == "capsule")
+        m = make_capsule();
+    else if (key == "cylinder")
+        m = make_cylinder();
+    else if (key == "plane")
+        m = make_plane();
+    else if (key == "quad")
+        m = make_quad();
     if (m) made.emplace(key, m);
     return m;
 }

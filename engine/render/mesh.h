@@ -48,7 +48,7 @@ public:
     std::vector<vec3> positions;
     std::vector<vec3> normals;
     std::vector<vec2> uvs;
-    std::vector<colour> colours;  // empty: white
+    std::vector<colour> colours;                        // empty: white
     std::vector<std::vector<std::uint32_t>> submeshes;  // triangles, per material slot
     std::vector<bone_weight> bone_weights;              // empty unless skinned
     std::vector<mat4> bind_poses;                       // inverse bind matrices per bone

@@ -64,13 +64,15 @@ std::vector<float> read_floats(const tinygltf::Model& g, int accessor, int n) {
     if (a.bufferView < 0) return std::vector<float>(a.count * static_cast<std::size_t>(n), 0.0f);
     const auto& view = g.bufferViews[static_cast<std::size_t>(a.bufferView)];
     const auto& buf = g.buffers[static_cast<std::size_t>(view.buffer)];
-    const int comp_size = tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
+    const int comp_size =
+        tinygltf::GetComponentSizeInBytes(static_cast<std::uint32_t>(a.componentType));
     const int comps = tinygltf::GetNumComponentsInType(static_cast<std::uint32_t>(a.type));
     if (comp_size <= 0 || comps <= 0) return out;
-    const std::size_t stride = view.byteStride ? view.byteStride
-                                               : static_cast<std::size_t>(comp_size * comps);
+    const std::size_t stride =
+        view.byteStride ? view.byteStride : static_cast<std::size_t>(comp_size * comps);
     const std::size_t base = view.byteOffset + a.byteOffset;
-    if (a.count > 0 && base + stride * (a.count - 1) + static_cast<std::size_t>(comp_size * comps) > buf.data.size())
+    if (a.count > 0 && base + stride * (a.count - 1) + static_cast<std::size_t>(comp_size * comps) >
+                           buf.data.size())
         return out;
     out.resize(a.count * static_cast<std::size_t>(n), 0.0f);
     for (std::size_t i = 0; i < a.count; ++i) {
@@ -79,7 +81,9 @@ std::vector<float> read_floats(const tinygltf::Model& g, int accessor, int n) {
             float v = 0.0f;
             const unsigned char* q = p + c * comp_size;
             switch (a.componentType) {
-                case TINYGLTF_COMPONENT_TYPE_FLOAT: std::memcpy(&v, q, 4); break;
+                case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                    std::memcpy(&v, q, 4);
+                    break;
                 case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
                     v = a.normalized ? *q / 255.0f : *q;
                     break;
@@ -107,7 +111,8 @@ std::vector<float> read_floats(const tinygltf::Model& g, int accessor, int n) {
                     v = a.normalized ? std::max(s / 32767.0f, -1.0f) : s;
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
             out[i * static_cast<std::size_t>(n) + static_cast<std::size_t>(c)] = v;
         }
@@ -135,7 +140,8 @@ std::shared_ptr<material> convert_material(const tinygltf::Model& g, int index,
     const int tex = gm.pbrMetallicRoughness.baseColorTexture.index;
     if (tex >= 0 && tex < static_cast<int>(g.textures.size())) {
         const int src = g.textures[static_cast<std::size_t>(tex)].source;
-        if (src >= 0 && src < static_cast<int>(images.size()) && images[static_cast<std::size_t>(src)])
+        if (src >= 0 && src < static_cast<int>(images.size()) &&
+            images[static_cast<std::size_t>(src)])
             m->set_main_texture(images[static_cast<std::size_t>(src)]);
     }
     if (gm.emissiveFactor.size() == 3 &&
@@ -195,8 +201,10 @@ void convert_mesh(const tinygltf::Model& g, const tinygltf::Mesh& gm, model& out
                 m->bone_weights.resize(first + i);
                 bone_weight bw;
                 for (int k = 0; k < 4; ++k) {
-                    bw.index[static_cast<std::size_t>(k)] = static_cast<int>(joints[i * 4 + static_cast<std::size_t>(k)]);
-                    bw.weight[static_cast<std::size_t>(k)] = weights[i * 4 + static_cast<std::size_t>(k)];
+                    bw.index[static_cast<std::size_t>(k)] =
+                        static_cast<int>(joints[i * 4 + static_cast<std::size_t>(k)]);
+                    bw.weight[static_cast<std::size_t>(k)] =
+                        weights[i * 4 + static_cast<std::size_t>(k)];
                 }
                 m->bone_weights.push_back(bw);
             }
@@ -212,16 +220,18 @@ void convert_mesh(const tinygltf::Model& g, const tinygltf::Mesh& gm, model& out
             s.delta_positions.resize(first, vec3(0.0f));
             s.delta_normals.resize(first, vec3(0.0f));
             auto it = prim.targets[t].find("POSITION");
-            const auto dp = it == prim.targets[t].end() ? std::vector<float>() : read_floats(g, it->second, 3);
+            const auto dp =
+                it == prim.targets[t].end() ? std::vector<float>() : read_floats(g, it->second, 3);
             auto itn = prim.targets[t].find("NORMAL");
-            const auto dn = itn == prim.targets[t].end() ? std::vector<float>() : read_floats(g, itn->second, 3);
+            const auto dn = itn == prim.targets[t].end() ? std::vector<float>()
+                                                         : read_floats(g, itn->second, 3);
             for (std::size_t i = 0; i < count; ++i) {
-                s.delta_positions.push_back(dp.size() >= (i + 1) * 3
-                                                ? mirror(vec3(dp[i * 3], dp[i * 3 + 1], dp[i * 3 + 2]))
-                                                : vec3(0.0f));
-                s.delta_normals.push_back(dn.size() >= (i + 1) * 3
-                                              ? mirror(vec3(dn[i * 3], dn[i * 3 + 1], dn[i * 3 + 2]))
-                                              : vec3(0.0f));
+                s.delta_positions.push_back(
+                    dp.size() >= (i + 1) * 3 ? mirror(vec3(dp[i * 3], dp[i * 3 + 1], dp[i * 3 + 2]))
+                                             : vec3(0.0f));
+                s.delta_normals.push_back(
+                    dn.size() >= (i + 1) * 3 ? mirror(vec3(dn[i * 3], dn[i * 3 + 1], dn[i * 3 + 2]))
+                                             : vec3(0.0f));
             }
         }
         std::vector<std::uint32_t> tris;
@@ -229,7 +239,8 @@ void convert_mesh(const tinygltf::Model& g, const tinygltf::Mesh& gm, model& out
             for (float f : read_floats(g, prim.indices, 1))
                 tris.push_back(static_cast<std::uint32_t>(first) + static_cast<std::uint32_t>(f));
         } else {
-            for (std::size_t i = 0; i < count; ++i) tris.push_back(static_cast<std::uint32_t>(first + i));
+            for (std::size_t i = 0; i < count; ++i)
+                tris.push_back(static_cast<std::uint32_t>(first + i));
         }
         // The mirror turns the winding around.
         for (std::size_t i = 0; i + 2 < tris.size(); i += 3) std::swap(tris[i + 1], tris[i + 2]);
@@ -270,7 +281,8 @@ std::shared_ptr<model> read_model(const std::filesystem::path& file) {
             out->textures.push_back(nullptr);
             continue;
         }
-        std::vector<std::uint8_t> bytes = png_codec::encode(img.width, img.height, img.image.data(), true);
+        std::vector<std::uint8_t> bytes =
+            png_codec::encode(img.width, img.height, img.image.data(), true);
         auto t = texture::decode(bytes);
         if (t) t->name = img.name;
         out->textures.push_back(t);
@@ -284,18 +296,21 @@ std::shared_ptr<model> read_model(const std::filesystem::path& file) {
         for (int c : n.children) mn.children.push_back(c);
         if (n.matrix.size() == 16) {
             mat4 m;
-            for (int i = 0; i < 16; ++i) m[i / 4][i % 4] = static_cast<float>(n.matrix[static_cast<std::size_t>(i)]);
+            for (int i = 0; i < 16; ++i)
+                m[i / 4][i % 4] = static_cast<float>(n.matrix[static_cast<std::size_t>(i)]);
             m = mirror(m);
             vec3 skew;
             vec4 persp;
             glm::decompose(m, mn.scale, mn.rotation, mn.position, skew, persp);
         } else {
             if (n.translation.size() == 3)
-                mn.position = mirror(vec3(static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+                mn.position = mirror(vec3(static_cast<float>(n.translation[0]),
+                                          static_cast<float>(n.translation[1]),
                                           static_cast<float>(n.translation[2])));
             if (n.rotation.size() == 4)
-                mn.rotation = mirror(quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                                          static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
+                mn.rotation = mirror(
+                    quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                         static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
             if (n.scale.size() == 3)
                 mn.scale = vec3(static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
                                 static_cast<float>(n.scale[2]));
@@ -319,12 +334,14 @@ std::shared_ptr<model> read_model(const std::filesystem::path& file) {
         for (std::size_t j = 0; j < s.joints.size(); ++j) {
             mat4 m(1.0f);
             if (ibm.size() >= (j + 1) * 16)
-                for (int k = 0; k < 16; ++k) m[k / 4][k % 4] = ibm[j * 16 + static_cast<std::size_t>(k)];
+                for (int k = 0; k < 16; ++k)
+                    m[k / 4][k % 4] = ibm[j * 16 + static_cast<std::size_t>(k)];
             poses.push_back(mirror(m));
         }
         const int skin_index = static_cast<int>(out->skins.size());
         for (const auto& n : out->nodes)
-            if (n.skin == skin_index && n.mesh >= 0 && n.mesh < static_cast<int>(out->meshes.size()))
+            if (n.skin == skin_index && n.mesh >= 0 &&
+                n.mesh < static_cast<int>(out->meshes.size()))
                 out->meshes[static_cast<std::size_t>(n.mesh)]->bind_poses = poses;
         out->skins.push_back(std::move(ms));
     }
@@ -352,7 +369,8 @@ std::shared_ptr<model> read_model(const std::filesystem::path& file) {
             }
             const int n = c.path == anim_path::rotation ? 4 : 3;
             const std::vector<float> v = read_floats(g, smp.output, n);
-            for (std::size_t i = 0; i + static_cast<std::size_t>(n) <= v.size(); i += static_cast<std::size_t>(n)) {
+            for (std::size_t i = 0; i + static_cast<std::size_t>(n) <= v.size();
+                 i += static_cast<std::size_t>(n)) {
                 vec4 x(0.0f);
                 for (int k = 0; k < n; ++k) x[k] = v[i + static_cast<std::size_t>(k)];
                 if (c.path == anim_path::position) x = vec4(mirror(vec3(x)), 0.0f);

@@ -39,7 +39,7 @@ struct anim_channel {
     int node = -1;
     anim_path path = anim_path::position;
     anim_interpolation interpolation = anim_interpolation::linear;
-    std::vector<float> times;   // seconds
+    std::vector<float> times;  // seconds
     // xyz for position and scale, xyzw for rotation quaternions; cubic keys hold in-tangent,
     // value and out-tangent in turn.
     std::vector<vec4> values;

@@ -8,7 +8,7 @@ int anti_aliasing();
 void set_anti_aliasing(int samples);  // other values snap down to 0, 2, 4 or 8
 int vsync_count();                    // 0 off, 1 every refresh
 void set_vsync_count(int n);
-int target_frame_rate();              // -1: as fast as possible
+int target_frame_rate();  // -1: as fast as possible
 void set_target_frame_rate(int fps);
 bool shadows();
 void set_shadows(bool on);

@@ -11,6 +11,7 @@
 #include "engine/render/gl/gl_backend.h"
 #include "engine/render/image_effects.h"
 #include "engine/render/light.h"
+#include "engine/render/quality.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/type_registry.h"
 
@@ -102,10 +103,18 @@ view_data render_system::build_view(const camera& cam) const {
     const engine::transform& ct = cam.transform();
     v.camera_position = ct.position();
     switch (cam.clear_flags) {
-        case camera_clear::skybox: v.clear = clear_mode::skybox; break;
-        case camera_clear::solid_colour: v.clear = clear_mode::solid_colour; break;
-        case camera_clear::depth_only: v.clear = clear_mode::depth_only; break;
-        case camera_clear::nothing: v.clear = clear_mode::nothing; break;
+        case camera_clear::skybox:
+            v.clear = clear_mode::skybox;
+            break;
+        case camera_clear::solid_colour:
+            v.clear = clear_mode::solid_colour;
+            break;
+        case camera_clear::depth_only:
+            v.clear = clear_mode::depth_only;
+            break;
+        case camera_clear::nothing:
+            v.clear = clear_mode::nothing;
+            break;
     }
     v.background = cam.background;
 
@@ -151,6 +160,21 @@ view_data render_system::build_view(const camera& cam) const {
     }
 
     view_basis basis{v.camera_position, ct.right(), ct.up(), ct.forward()};
+    // The sun's shadow covers a box in front of the camera.
+    if (quality::shadows() && !ls.empty() && ls.front()->type == light_type::directional &&
+        ls.front()->shadows != light_shadows::none) {
+        constexpr float shadow_distance = 40.0f;  // units in front of the camera
+        const float radius = shadow_distance * 0.5f;
+        const vec3 centre = v.camera_position + basis.forward * radius;
+        const vec3 dir = glm::normalize(ls.front()->transform().forward());
+        const vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+        const mat4 view = glm::lookAtLH(centre - dir * radius * 2.0f, centre, up);
+        const mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+        v.shadow.enabled = true;
+        v.shadow.light_view_proj = proj * view;
+        v.shadow.strength = std::clamp(ls.front()->shadow_strength, 0.0f, 1.0f);
+        v.shadow.soft = ls.front()->shadows == light_shadows::soft;
+    }
     for (const renderer* r : renderers_) {
         if (!active(r) || !r->visible_in_layer(cam.culling_mask)) continue;
         std::shared_ptr<const mesh> m;
@@ -165,7 +189,15 @@ view_data render_system::build_view(const camera& cam) const {
                     std::min<int>(i, static_cast<int>(r->shared_materials.size()) - 1));
                 const auto& mat = r->shared_materials[slot];
                 if (!mat) continue;
-                draw_item d{m, i, model, mat, depth, r->sorting_order};
+                draw_item d{m,
+                            i,
+                            model,
+                            mat,
+                            depth,
+                            r->sorting_order,
+                            r->cast_shadows,
+                            r->receive_shadows,
+                            r->owner().layer()};
                 (mat->transparent() ? v.transparent : v.opaque).push_back(std::move(d));
             }
         }
@@ -187,7 +219,8 @@ view_data render_system::build_view(const camera& cam) const {
     });
     std::stable_sort(v.transparent.begin(), v.transparent.end(),
                      [](const draw_item& a, const draw_item& b) {
-                         if (a.mat->queue() != b.mat->queue()) return a.mat->queue() < b.mat->queue();
+                         if (a.mat->queue() != b.mat->queue())
+                             return a.mat->queue() < b.mat->queue();
                          if (a.sorting_order != b.sorting_order)
                              return a.sorting_order < b.sorting_order;
                          return a.depth > b.depth;
@@ -198,6 +231,9 @@ view_data render_system::build_view(const camera& cam) const {
                              return a.sorting_order < b.sorting_order;
                          return a.depth > b.depth;
                      });
+    for (const projector* p : projectors_)
+        if (active(p) && p->mat)
+            v.projectors.push_back({p->projection_matrix(), p->mat, p->ignore_layers});
     v.effects = effects_of(cam.owner());
     return v;
 }
@@ -253,6 +289,10 @@ void render_system::draw_screen(bool present) {
 }
 
 void render_system::render() {
+    if (surface_ && quality::vsync_count() != vsync_applied_) {
+        vsync_applied_ = quality::vsync_count();
+        surface_->set_vsync(vsync_applied_);
+    }
     // Headless, only cameras with targets draw, and the screen only for a screenshot.
     for (camera* c : sorted_cameras())
         if (c->target_texture) draw_camera(*c);
@@ -279,7 +319,9 @@ std::shared_ptr<texture> render_system::capture_screen() {
     return t;
 }
 
-void render_system::request_screenshot(std::filesystem::path file) { screenshot_ = std::move(file); }
+void render_system::request_screenshot(std::filesystem::path file) {
+    screenshot_ = std::move(file);
+}
 
 void render_system::write_screenshot() {
     const std::filesystem::path file = std::move(screenshot_);
@@ -289,8 +331,10 @@ void render_system::write_screenshot() {
     const std::vector<std::uint8_t> png = shot->encode_png();
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    if (!out) log::error("screenshot: cannot write ", file.string());
-    else log::info("screenshot written to ", file.string());
+    if (!out)
+        log::error("screenshot: cannot write ", file.string());
+    else
+        log::info("screenshot written to ", file.string());
 }
 
 render_backend* acquire_backend() { return world::current().system<render_system>().backend(); }

@@ -94,6 +94,7 @@ private:
     bool backend_failed_ = false;
     std::filesystem::path screenshot_;
     int views_drawn_ = 0;
+    int vsync_applied_ = -1;
     mutable ui_draw_list ui_scratch_;
 };
 

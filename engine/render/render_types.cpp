@@ -123,7 +123,8 @@ struct field_codec<light_shadows> : basic_codec<light_shadows> {
 template <>
 struct field_codec<camera_clear> : basic_codec<camera_clear> {
     static bool read(const json& j, camera_clear& e, load_context&) {
-        return enum_names<camera_clear>::read(j, e, {"skybox", "solid_colour", "depth_only", "nothing"});
+        return enum_names<camera_clear>::read(j, e,
+                                              {"skybox", "solid_colour", "depth_only", "nothing"});
     }
 };
 template <>
@@ -161,9 +162,11 @@ struct field_codec<std::shared_ptr<const sprite>> : basic_codec<std::shared_ptr<
 void register_render_loaders() {
     static const std::vector<std::string> image_exts = {".png", ".jpg", ".jpeg", ".tga", ".bmp"};
     resources::register_loader<texture>(
-        image_exts, [](const std::filesystem::path& f, std::string_view) -> std::shared_ptr<texture> {
+        image_exts,
+        [](const std::filesystem::path& f, std::string_view) -> std::shared_ptr<texture> {
             auto bytes = read_bytes(f);
-            auto t = bytes ? texture::decode(*bytes) : nullptr;
+            // Content pictures are seen at many sizes: mipmapped.
+            auto t = bytes ? texture::decode(*bytes, texture_format::rgba32, true) : nullptr;
             if (!t) {
                 log::error("texture ", f.string(), " cannot be decoded");
                 return nullptr;
@@ -172,7 +175,8 @@ void register_render_loaders() {
             return t;
         });
     resources::register_loader<sprite>(
-        image_exts, [](const std::filesystem::path& f, std::string_view path) -> std::shared_ptr<sprite> {
+        image_exts,
+        [](const std::filesystem::path& f, std::string_view path) -> std::shared_ptr<sprite> {
             auto t = resources::load<texture>(path);
             if (!t) return nullptr;
             auto s = sprite::from_texture(t);
@@ -180,7 +184,8 @@ void register_render_loaders() {
             return s;
         });
     resources::register_loader<material>(
-        {".mat"}, [](const std::filesystem::path& f, std::string_view path) -> std::shared_ptr<material> {
+        {".mat"},
+        [](const std::filesystem::path& f, std::string_view path) -> std::shared_ptr<material> {
             auto text = resources::read_file(f);
             if (!text) return nullptr;
             auto m = read_material(*text, path);

@@ -17,15 +17,15 @@ renderer::renderer(const renderer& o)
       update_when_offscreen(o.update_when_offscreen) {}
 
 void renderer::on_enable() {
-    if (registered_) return;
+    if (registered_.on) return;
     world().system<render_system>().add(this);
-    registered_ = true;
+    registered_.on = true;
 }
 
 void renderer::on_disable() {
-    if (!registered_) return;
+    if (!registered_.on) return;
     if (auto* s = world().find_system<render_system>()) s->remove(this);
-    registered_ = false;
+    registered_.on = false;
 }
 
 void renderer::on_destroy() { on_disable(); }
@@ -56,8 +56,10 @@ std::shared_ptr<material> renderer::shared_material() const {
 }
 
 void renderer::set_shared_material(std::shared_ptr<material> m) {
-    if (shared_materials.empty()) shared_materials.push_back(std::move(m));
-    else shared_materials.front() = std::move(m);
+    if (shared_materials.empty())
+        shared_materials.push_back(std::move(m));
+    else
+        shared_materials.front() = std::move(m);
 }
 
 void renderer::set_shared_materials(std::vector<std::shared_ptr<material>> list) {

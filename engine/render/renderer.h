@@ -8,6 +8,7 @@
 #include "engine/core/colour.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
+#include "engine/render/registration.h"
 #include "engine/render/texture.h"
 #include "engine/scene/component.h"
 
@@ -62,7 +63,7 @@ public:
 
 private:
     std::vector<std::shared_ptr<material>> own_copies_;
-    bool registered_ = false;
+    registration registered_;
 };
 
 class mesh_renderer : public renderer {

@@ -108,8 +108,7 @@ std::vector<std::uint8_t> texture::encode_png() const {
     for (int y = 0; y < height_; ++y)
         std::memcpy(&top_first[static_cast<std::size_t>(height_ - 1 - y) * row],
                     &rgba_[static_cast<std::size_t>(y) * row], row);
-    return png_codec::encode(width_, height_, top_first.data(),
-                             format_ == texture_format::rgba32);
+    return png_codec::encode(width_, height_, top_first.data(), format_ == texture_format::rgba32);
 }
 
 bool texture::load_image(const std::vector<std::uint8_t>& bytes) {
@@ -130,8 +129,8 @@ bool texture::load_image(const std::vector<std::uint8_t>& bytes) {
 }
 
 std::shared_ptr<texture> texture::decode(const std::vector<std::uint8_t>& bytes,
-                                         texture_format format) {
-    auto t = std::make_shared<texture>(0, 0, format);
+                                         texture_format format, bool mipmaps) {
+    auto t = std::make_shared<texture>(0, 0, format, mipmaps);
     if (!t->load_image(bytes)) return nullptr;
     return t;
 }

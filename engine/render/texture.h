@@ -74,7 +74,8 @@ public:
     // Replaces size and pixels from PNG (or JPEG) bytes; false and unchanged when undecodable.
     bool load_image(const std::vector<std::uint8_t>& bytes);
     static std::shared_ptr<texture> decode(const std::vector<std::uint8_t>& bytes,
-                                           texture_format format = texture_format::rgba32);
+                                           texture_format format = texture_format::rgba32,
+                                           bool mipmaps = false);
 
 private:
     texture_format format_;
@@ -121,10 +122,10 @@ private:
 struct sprite {
     std::string name;
     std::shared_ptr<const texture> tex;
-    pixel_rect rect;                // in the texture's pixels
-    vec2 pivot{0.5f, 0.5f};         // fraction of the rect
+    pixel_rect rect;         // in the texture's pixels
+    vec2 pivot{0.5f, 0.5f};  // fraction of the rect
     float pixels_per_unit = 100.0f;
-    vec4 border{0.0f};              // sliced borders in pixels (left, bottom, right, top)
+    vec4 border{0.0f};  // sliced borders in pixels (left, bottom, right, top)
 
     static std::shared_ptr<sprite> from_texture(std::shared_ptr<const texture> t);
     vec4 uv_rect() const;  // (u0, v0, u1, v1)

@@ -172,7 +172,9 @@ public:
         glDeleteBuffers(1, &stream_vbo_);
         glDeleteVertexArrays(1, &stream_vao_);
         glDeleteVertexArrays(1, &empty_vao_);
-        for (GLuint p : {lit_, sky_, post_, ui_}) glDeleteProgram(p);
+        for (GLuint p : {lit_, sky_, post_, ui_, depth_, projector_}) glDeleteProgram(p);
+        if (shadow_fbo_) glDeleteFramebuffers(1, &shadow_fbo_);
+        if (shadow_tex_) glDeleteTextures(1, &shadow_tex_);
     }
 
     bool init() {
@@ -185,7 +187,9 @@ public:
         sky_ = link(shaders::screen_vs, shaders::sky_fs);
         post_ = link(shaders::screen_vs, shaders::post_fs);
         ui_ = link(shaders::ui_vs, shaders::ui_fs);
-        if (!lit_ || !sky_ || !post_ || !ui_) return false;
+        depth_ = link(shaders::depth_vs, shaders::depth_fs);
+        projector_ = link(shaders::lit_vs, shaders::projector_fs);
+        if (!lit_ || !sky_ || !post_ || !ui_ || !depth_ || !projector_) return false;
         glGetIntegerv(GL_MAX_SAMPLES, &max_samples_);
         const std::uint8_t white[4] = {255, 255, 255, 255};
         glGenTextures(1, &white_);
@@ -238,6 +242,7 @@ public:
         pixel_rect vp = clip_rect(v.viewport, dest->w, dest->h);
         if (vp.width <= 0 || vp.height <= 0) return;
 
+        if (v.shadow.enabled) draw_shadow_map(v);
         // With effects the view is drawn into a scratch target, then filtered into place.
         target* draw = dest;
         pixel_rect draw_vp = vp;
@@ -382,17 +387,26 @@ private:
             const vec3 n = i < m.normals.size() ? m.normals[i] : vec3(0, 1, 0);
             const vec2 uv = i < m.uvs.size() ? m.uvs[i] : vec2(0.0f);
             const colour c = i < m.colours.size() ? m.colours[i] : colour::white;
-            const float vals[floats_per_vertex] = {m.positions[i].x, m.positions[i].y,
-                                                   m.positions[i].z, n.x, n.y, n.z, uv.x, uv.y,
-                                                   c.r, c.g, c.b, c.a};
+            const float vals[floats_per_vertex] = {m.positions[i].x,
+                                                   m.positions[i].y,
+                                                   m.positions[i].z,
+                                                   n.x,
+                                                   n.y,
+                                                   n.z,
+                                                   uv.x,
+                                                   uv.y,
+                                                   c.r,
+                                                   c.g,
+                                                   c.b,
+                                                   c.a};
             std::memcpy(p, vals, sizeof vals);
         }
         std::vector<std::uint32_t> idx;
         g.ranges.clear();
         for (const auto& sub : m.submeshes) {
-            g.ranges.emplace_back(idx.size() * sizeof(std::uint32_t), static_cast<GLsizei>(sub.size()));
-            for (std::uint32_t i : sub)
-                idx.push_back(i < m.positions.size() ? i : 0);
+            g.ranges.emplace_back(idx.size() * sizeof(std::uint32_t),
+                                  static_cast<GLsizei>(sub.size()));
+            for (std::uint32_t i : sub) idx.push_back(i < m.positions.size() ? i : 0);
         }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -436,7 +450,21 @@ private:
         return g.tex;
     }
 
-    GLint loc(GLuint prog, const char* name) { return glGetUniformLocation(prog, name); }
+    // Uniform names are literals, so their addresses key the cache.
+    GLint loc(GLuint prog, const char* name) {
+        const auto key = std::make_pair(prog, name);
+        auto it = locations_.find(key);
+        if (it != locations_.end()) return it->second;
+        const GLint l = glGetUniformLocation(prog, name);
+        locations_.emplace(key, l);
+        return l;
+    }
+    struct loc_hash {
+        std::size_t operator()(const std::pair<GLuint, const char*>& k) const {
+            return std::hash<const void*>()(k.second) ^ (static_cast<std::size_t>(k.first) << 1);
+        }
+    };
+    std::unordered_map<std::pair<GLuint, const char*>, GLint, loc_hash> locations_;
 
     void clear_view(const view_data& v) {
         GLbitfield bits = 0;
@@ -450,6 +478,7 @@ private:
         if (v.clear == clear_mode::skybox && v.sky) {
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_BLEND);
+            glDisable(GL_CULL_FACE);  // the full-screen triangle's winding is GL's, not ours
             glUseProgram(sky_);
             const mat4 inv = glm::inverse(v.projection * v.view);
             glUniformMatrix4fv(loc(sky_, "u_inv_view_proj"), 1, GL_FALSE, &inv[0][0]);
@@ -461,8 +490,64 @@ private:
         }
     }
 
+    static constexpr int shadow_size = 2048;  // texels per side
+
+    void draw_shadow_map(const view_data& v) {
+        if (!shadow_fbo_) {
+            glGenTextures(1, &shadow_tex_);
+            glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadow_size, shadow_size, 0,
+                         GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+            glGenFramebuffers(1, &shadow_fbo_);
+            glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_,
+                                   0);
+            glDrawBuffer(GL_NONE);
+            glReadBuffer(GL_NONE);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        glViewport(0, 0, shadow_size, shadow_size);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // Both faces cast: thin planes and open meshes still shade what lies under them.
+        glDisable(GL_CULL_FACE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        glUseProgram(depth_);
+        glUniformMatrix4fv(loc(depth_, "u_view_proj"), 1, GL_FALSE,
+                           &v.shadow.light_view_proj[0][0]);
+        for (const draw_item& d : v.opaque) {
+            if (!d.cast_shadows) continue;
+            gpu_mesh& g = upload(*d.geometry);
+            if (d.submesh < 0 || static_cast<std::size_t>(d.submesh) >= g.ranges.size()) continue;
+            glUniformMatrix4fv(loc(depth_, "u_model"), 1, GL_FALSE, &d.model[0][0]);
+            glBindVertexArray(g.vao);
+            const auto& [off, count] = g.ranges[static_cast<std::size_t>(d.submesh)];
+            glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(off));
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
     void scene_uniforms(const view_data& v) {
         glUseProgram(lit_);
+        shadow_on_ = v.shadow.enabled;
+        glUniformMatrix4fv(loc(lit_, "u_shadow_vp"), 1, GL_FALSE, &v.shadow.light_view_proj[0][0]);
+        glUniform1f(loc(lit_, "u_shadow_strength"), v.shadow.strength);
+        glUniform1i(loc(lit_, "u_shadow_soft"), v.shadow.soft ? 1 : 0);
+        glUniform1i(loc(lit_, "u_shadow_map"), 3);
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D, shadow_tex_);
+        glActiveTexture(GL_TEXTURE0);
         const mat4 vp = v.projection * v.view;
         glUniformMatrix4fv(loc(lit_, "u_view_proj"), 1, GL_FALSE, &vp[0][0]);
         glUniform3f(loc(lit_, "u_ambient"), v.ambient.r, v.ambient.g, v.ambient.b);
@@ -501,14 +586,14 @@ private:
         for (int i = 0; i < 3; ++i) {
             const texture_base* t = m ? m->get_texture(tex_names[i]).get() : nullptr;
             if (i == 0 && override_tex) t = override_tex;
-            if (i > 0 && t) layers = i;
+            if (i > 0 && t) layers |= 1 << (i - 1);
             glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + i));
             glBindTexture(GL_TEXTURE_2D, texture_of(t));
             const vec2 s = m ? m->get_texture_scale(tex_names[i]) : vec2(1.0f);
             const vec2 o = m ? m->get_texture_offset(tex_names[i]) : vec2(0.0f);
             glUniform4f(loc(lit_, st_u[i]), s.x, s.y, o.x, o.y);
-            const colour c = m && m->has_property(col_names[i]) ? m->get_colour(col_names[i])
-                                                                  : colour::white;
+            const colour c =
+                m && m->has_property(col_names[i]) ? m->get_colour(col_names[i]) : colour::white;
             glUniform4f(loc(lit_, col_u[i]), c.r, c.g, c.b, c.a);
         }
         glActiveTexture(GL_TEXTURE0);
@@ -516,14 +601,16 @@ private:
         const bool unlit = force_unlit || (m && unlit_shader(m->shader));
         glUniform1i(loc(lit_, "u_unlit"), unlit ? 1 : 0);
         const float cutoff = m && m->has_property("_Cutoff") ? m->get_float("_Cutoff") : 0.0f;
-        glUniform1f(loc(lit_, "u_cutoff"), m && m->transparent() ? std::max(cutoff, 0.002f) : cutoff);
+        glUniform1f(loc(lit_, "u_cutoff"),
+                    m && m->transparent() ? std::max(cutoff, 0.002f) : cutoff);
         vec3 emission(0.0f);
         if (m && m->has_property("_EmissionColor")) {
             const colour e = m->get_colour("_EmissionColor");
             emission = vec3(e.r, e.g, e.b);
         }
         // Glow-in-the-dark: self-illumination scales with the power (negative dims).
-        if (m && m->has_property("_IllumPower")) emission += vec3(m->get_float("_IllumPower") * 0.5f);
+        if (m && m->has_property("_IllumPower"))
+            emission += vec3(m->get_float("_IllumPower") * 0.5f);
         glUniform3f(loc(lit_, "u_emission"), emission.x, emission.y, emission.z);
     }
 
@@ -531,6 +618,7 @@ private:
         gpu_mesh& g = upload(*d.geometry);
         if (d.submesh < 0 || static_cast<std::size_t>(d.submesh) >= g.ranges.size()) return;
         material_uniforms(d.mat.get(), nullptr, false);
+        glUniform1i(loc(lit_, "u_shadow_on"), shadow_on_ && d.receive_shadows ? 1 : 0);
         glUniformMatrix4fv(loc(lit_, "u_model"), 1, GL_FALSE, &d.model[0][0]);
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
         glUniformMatrix3fv(loc(lit_, "u_normal_mat"), 1, GL_FALSE, &nm[0][0]);
@@ -544,6 +632,7 @@ private:
     void draw_billboards(const billboard_batch& b) {
         if (b.quads.empty()) return;
         material_uniforms(b.mat.get(), b.tex.get(), true);
+        glUniform1i(loc(lit_, "u_shadow_on"), 0);
         const mat4 id(1.0f);
         glUniformMatrix4fv(loc(lit_, "u_model"), 1, GL_FALSE, &id[0][0]);
         const glm::mat3 nm(1.0f);
@@ -552,10 +641,12 @@ private:
         v.reserve(b.quads.size() * 6 * floats_per_vertex);
         static const int order[6] = {0, 1, 2, 0, 2, 3};
         for (const auto& q : b.quads) {
-            const vec2 uv[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
+            const vec2 uv[4] = {
+                {q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
             for (int k : order) {
                 const vec3& p = q.corners[k];
-                const float vals[floats_per_vertex] = {p.x, p.y, p.z, 0, 0, -1, uv[k].x, uv[k].y,
+                const float vals[floats_per_vertex] = {p.x,      p.y,      p.z,      0,
+                                                       0,        -1,       uv[k].x,  uv[k].y,
                                                        q.tint.r, q.tint.g, q.tint.b, q.tint.a};
                 v.insert(v.end(), vals, vals + floats_per_vertex);
             }
@@ -569,6 +660,47 @@ private:
         glEnable(GL_CULL_FACE);
     }
 
+    void draw_projectors(const view_data& v) {
+        glUseProgram(projector_);
+        const mat4 vp = v.projection * v.view;
+        glUniformMatrix4fv(loc(projector_, "u_view_proj"), 1, GL_FALSE, &vp[0][0]);
+        glUniform1i(loc(projector_, "u_tex"), 0);
+        glEnable(GL_BLEND);
+        glDepthMask(GL_FALSE);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -1.0f);
+        for (const projector_data& p : v.projectors) {
+            const bool multiply = p.mat->shader.find("Multiply") != std::string::npos;
+            if (multiply)
+                glBlendFunc(GL_DST_COLOR, GL_ZERO);
+            else
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glUniform1i(loc(projector_, "u_multiply"), multiply ? 1 : 0);
+            glUniformMatrix4fv(loc(projector_, "u_to_texture"), 1, GL_FALSE, &p.to_texture[0][0]);
+            const colour c = p.mat->color();
+            glUniform4f(loc(projector_, "u_colour"), c.r, c.g, c.b, c.a);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, texture_of(p.mat->main_texture().get()));
+            for (const draw_item& d : v.opaque) {
+                if ((static_cast<unsigned>(p.ignore_layers) >> d.layer) & 1u) continue;
+                gpu_mesh& g = upload(*d.geometry);
+                if (d.submesh < 0 || static_cast<std::size_t>(d.submesh) >= g.ranges.size())
+                    continue;
+                glUniformMatrix4fv(loc(projector_, "u_model"), 1, GL_FALSE, &d.model[0][0]);
+                glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.0f ? GL_CCW : GL_CW);
+                glBindVertexArray(g.vao);
+                const auto& [off, count] = g.ranges[static_cast<std::size_t>(d.submesh)];
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(off));
+            }
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+        glFrontFace(GL_CW);
+        glUseProgram(lit_);
+    }
+
     void draw_scene(const view_data& v) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -578,6 +710,7 @@ private:
         glDepthMask(GL_TRUE);
         scene_uniforms(v);
         for (const draw_item& d : v.opaque) draw_mesh_item(d);
+        if (!v.projectors.empty()) draw_projectors(v);
         // Transparent meshes and billboards together, back to front.
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -591,8 +724,10 @@ private:
                 mesh_next = a.sorting_order != b.sorting_order ? a.sorting_order < b.sorting_order
                                                                : a.depth >= b.depth;
             }
-            if (mesh_next) draw_mesh_item(v.transparent[i++]);
-            else draw_billboards(v.billboards[j++]);
+            if (mesh_next)
+                draw_mesh_item(v.transparent[i++]);
+            else
+                draw_billboards(v.billboards[j++]);
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
@@ -623,11 +758,12 @@ private:
             while (end < ui.quads.size() && ui.quads[end].tex == first.tex &&
                    ui.quads[end].clip == first.clip && ui.quads[end].clip_rect == first.clip_rect) {
                 const ui_quad& q = ui.quads[end];
-                const vec2 uv[4] = {{q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
+                const vec2 uv[4] = {
+                    {q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
                 for (int k : order) {
-                    const float vals[floats_per_vertex] = {q.corners[k].x, q.corners[k].y, 0, 0, 0, 0,
-                                                           uv[k].x, uv[k].y, q.tint.r, q.tint.g,
-                                                           q.tint.b, q.tint.a};
+                    const float vals[floats_per_vertex] = {
+                        q.corners[k].x, q.corners[k].y, 0,        0,        0,        0,
+                        uv[k].x,        uv[k].y,        q.tint.r, q.tint.g, q.tint.b, q.tint.a};
                     v.insert(v.end(), vals, vals + floats_per_vertex);
                 }
                 ++end;
@@ -713,7 +849,9 @@ private:
     }
 
     platform::gl_surface& surface_;
-    GLuint lit_ = 0, sky_ = 0, post_ = 0, ui_ = 0;
+    GLuint lit_ = 0, sky_ = 0, post_ = 0, ui_ = 0, depth_ = 0, projector_ = 0;
+    GLuint shadow_fbo_ = 0, shadow_tex_ = 0;
+    bool shadow_on_ = false;
     GLuint white_ = 0, empty_vao_ = 0, stream_vao_ = 0, stream_vbo_ = 0;
     GLint max_samples_ = 1;
     target screen_;

@@ -12,13 +12,16 @@ layout(location = 3) in vec4 a_colour;
 uniform mat4 u_model;
 uniform mat4 u_view_proj;
 uniform mat3 u_normal_mat;
+uniform mat4 u_shadow_vp;
 out vec3 v_world;
+out vec4 v_shadow_pos;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
 void main() {
     vec4 w = u_model * vec4(a_pos, 1.0);
     v_world = w.xyz;
+    v_shadow_pos = u_shadow_vp * w;
     v_normal = u_normal_mat * a_normal;
     v_uv = a_uv;
     v_colour = a_colour;
@@ -31,7 +34,12 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
+in vec4 v_shadow_pos;
 out vec4 o_colour;
+uniform sampler2DShadow u_shadow_map;
+uniform int u_shadow_on;        // this surface receives the sun's shadow
+uniform float u_shadow_strength;
+uniform int u_shadow_soft;
 uniform sampler2D u_tex0;
 uniform sampler2D u_tex1;
 uniform sampler2D u_tex2;
@@ -41,7 +49,7 @@ uniform vec4 u_st2;
 uniform vec4 u_colour0;
 uniform vec4 u_colour1;
 uniform vec4 u_colour2;
-uniform int u_layers;      // overlay textures in use: 0, 1 or 2
+uniform int u_layers;      // overlay textures in use: bit 0 the second, bit 1 the third
 uniform int u_unlit;
 uniform float u_cutoff;
 uniform vec3 u_emission;
@@ -56,10 +64,30 @@ uniform vec4 u_light_colour[8];  // rgb, w: cos of the spot's half angle
 vec4 layer(sampler2D t, vec4 st, vec4 tint) {
     return texture(t, v_uv * st.xy + st.zw) * tint;
 }
+float sun_shadow() {
+    vec3 p = v_shadow_pos.xyz / v_shadow_pos.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float bias = 0.0015;
+    if (u_shadow_soft == 0)
+        return mix(1.0, texture(u_shadow_map, vec3(p.xy, p.z - bias)), u_shadow_strength);
+    vec2 texel = 1.0 / vec2(textureSize(u_shadow_map, 0));
+    float sum = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            sum += texture(u_shadow_map, vec3(p.xy + vec2(x, y) * texel, p.z - bias));
+    return mix(1.0, sum / 9.0, u_shadow_strength);
+}
 void main() {
     vec4 base = layer(u_tex0, u_st0, u_colour0) * v_colour;
-    if (u_layers > 0) { vec4 c = layer(u_tex1, u_st1, u_colour1); base.rgb = mix(base.rgb, c.rgb, c.a); }
-    if (u_layers > 1) { vec4 c = layer(u_tex2, u_st2, u_colour2); base.rgb = mix(base.rgb, c.rgb, c.a); }
+    // Overlays (a garment's print, an eye texture) drawn over the base by their alpha.
+    if ((u_layers & 1) != 0) {
+        vec4 c = layer(u_tex1, u_st1, u_colour1);
+        base.rgb = mix(base.rgb, c.rgb, c.a);
+    }
+    if ((u_layers & 2) != 0) {
+        vec4 c = layer(u_tex2, u_st2, u_colour2);
+        base.rgb = mix(base.rgb, c.rgb, c.a);
+    }
     if (base.a < u_cutoff) discard;
     vec3 rgb = base.rgb;
     if (u_unlit == 0) {
@@ -84,6 +112,7 @@ void main() {
                     atten *= smoothstep(outer, mix(outer, 1.0, 0.2), c);
                 }
             }
+            if (i == 0 && u_shadow_on != 0) atten *= sun_shadow();
             lit += u_light_colour[i].rgb * max(dot(n, l), 0.0) * atten;
         }
         rgb = base.rgb * lit;
@@ -96,6 +125,35 @@ void main() {
     }
     o_colour = vec4(rgb, base.a);
 }
+)";
+
+inline constexpr const char* projector_fs = R"(#version 330 core
+in vec3 v_world;
+out vec4 o_colour;
+uniform mat4 u_to_texture;
+uniform sampler2D u_tex;
+uniform vec4 u_colour;
+uniform int u_multiply;
+void main() {
+    vec4 p = u_to_texture * vec4(v_world, 1.0);
+    if (p.w <= 0.0) discard;
+    vec3 t = p.xyz / p.w;
+    if (any(lessThan(t, vec3(0.0))) || any(greaterThan(t, vec3(1.0)))) discard;
+    vec4 c = texture(u_tex, t.xy) * u_colour;
+    // Multiply darkens toward the texture by its alpha; otherwise it is laid over.
+    o_colour = u_multiply != 0 ? vec4(mix(vec3(1.0), c.rgb, c.a), 1.0) : c;
+}
+)";
+
+inline constexpr const char* depth_vs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+uniform mat4 u_model;
+uniform mat4 u_view_proj;
+void main() { gl_Position = u_view_proj * u_model * vec4(a_pos, 1.0); }
+)";
+
+inline constexpr const char* depth_fs = R"(#version 330 core
+void main() {}
 )";
 
 // A full-screen triangle; v_uv covers the target 0..1.
