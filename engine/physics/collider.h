@@ -5,6 +5,7 @@
 // the change up at the next step.
 #include <array>
 
+#include "engine/core/bounds.h"
 #include "engine/core/math.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/ray.h"
@@ -16,14 +17,6 @@ namespace engine {
 class rigidbody;
 
 enum class collider_kind { box, sphere, capsule, mesh, wheel };
-
-struct bounds {
-    vec3 center{0.0f};
-    vec3 extents{0.0f};  // half sizes
-    vec3 min() const { return center - extents; }
-    vec3 max() const { return center + extents; }
-    bool contains(const vec3& p) const;
-};
 
 class collider : public component {
 public:

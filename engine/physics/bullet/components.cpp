@@ -42,11 +42,6 @@ rigidbody* collider::attached_rigidbody() const {
     return s && s->body ? s->body->owner : nullptr;
 }
 
-bool bounds::contains(const vec3& p) const {
-    const vec3 lo = min(), hi = max();
-    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
-}
-
 engine::bounds collider::bounds() const {
     engine::bounds b;
     b.center = transform().position();
