@@ -1,6 +1,8 @@
 #pragma once
 // The player's avatar as a physics body. So far only the statics other components share: the
 // posture code and the hand-tool code.
+#include <string>
+
 #include "game/core/call_log.h"
 #include "engine/scene/component.h"
 
@@ -21,6 +23,12 @@ public:
     void f_hand() { call_log::note("cs_body.f_hand"); }
     void f_bench_down() { call_log::note("cs_body.f_bench_down"); }
     void f_fw_end() { call_log::note("cs_body.f_fw_end"); }
+
+    // Title and creation
+    float shoes_offset = 0.0f;  // height the shoes add under the feet
+    std::string idle_kind;      // the idle look last begun
+    void f_idle_begin(const std::string& kind) { call_log::note("cs_body.f_idle_begin"); idle_kind = kind; }
+    void f_fix_height(bool instant) { call_log::note(instant ? "cs_body.f_fix_height(true)" : "cs_body.f_fix_height"); }
 };
 
 }  // namespace game

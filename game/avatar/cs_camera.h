@@ -22,6 +22,10 @@ public:
     void f_zoom_disable() { call_log::note("cs_camera.f_zoom_disable"); }
     void f_default_height() { call_log::note("cs_camera.f_default_height"); }
     void f_player_unhide() { call_log::note("cs_camera.f_player_unhide"); }
+
+    // Title and creation
+    float camera_x_current = 0.0f;  // orbit yaw now, degrees
+    float camera_x_target = 0.0f;   // orbit yaw it turns to, degrees
 };
 
 }  // namespace game

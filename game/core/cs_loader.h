@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
+#include "game/core/call_log.h"
 
 namespace game {
 
@@ -20,6 +21,9 @@ public:
         level_to_load = scene;
         load_kind = "level";
     }
+
+    // Title and creation
+    static void f_save_portrait() { call_log::note("cs_loader.f_save_portrait"); }
 };
 
 }  // namespace game
