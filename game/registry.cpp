@@ -49,6 +49,14 @@
 #include "game/world/cs_door.h"
 #include "game/world/cs_mgr.h"
 #include "game/world/cs_weather.h"
+#include "game/core/cs_game_end.h"
+#include "game/core/cs_intro.h"
+#include "game/core/cs_loader.h"
+#include "game/core/cs_map.h"
+#include "game/items/cs_spawn_top.h"
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/render_fields.h"
 
 namespace game {
 
@@ -231,6 +239,56 @@ void register_types(engine::type_registry& r) {
         .method("f_updates_btn", &cs_phone::f_updates_btn)
         .method("f_settings_btn", &cs_phone::f_settings_btn)
         .method("f_quit_btn", &cs_phone::f_quit_btn);
+
+
+    // Travel, nights and endings
+    r.add<cs_loader>("cs_loader")
+        .field("steam", &cs_loader::steam)
+        .field("gui_main", &cs_loader::gui_main)
+        .field("sky_dome", &cs_loader::sky_dome)
+        .field("camera_main", &cs_loader::camera_main)
+        .field("gui_daycount", &cs_loader::gui_daycount)
+        .field("gui_loading", &cs_loader::gui_loading)
+        .field("gui_loading_add", &cs_loader::gui_loading_add)
+        .field("gui_white", &cs_loader::gui_white)
+        .field("gui_game_end", &cs_loader::gui_game_end)
+        .method("f_fade_white", &cs_loader::f_fade_white)
+        .method("f_game_over", &cs_loader::f_game_over);
+    r.add<cs_map>("cs_map")
+        .field("gui_main", &cs_map::gui_main)
+        .field("obj_btn_home", &cs_map::obj_btn_home)
+        .field("obj_btn_school", &cs_map::obj_btn_school)
+        .field("obj_btn_jinja", &cs_map::obj_btn_jinja)
+        .field("obj_btn_park", &cs_map::obj_btn_park)
+        .field("obj_btn_akihabara", &cs_map::obj_btn_akihabara)
+        .method("f_map_home", &cs_map::f_map_home)
+        .method("f_map_school", &cs_map::f_map_school)
+        .method("f_map_jinja", &cs_map::f_map_jinja)
+        .method("f_map_park", &cs_map::f_map_park)
+        .method("f_map_akihabara", &cs_map::f_map_akihabara);
+    r.add<cs_game_end>("cs_game_end").field("gui_stamp", &cs_game_end::gui_stamp);
+    r.add<cs_intro>("cs_intro")
+        .field("sfx_src", &cs_intro::sfx_src)
+        .field("sfx_tune", &cs_intro::sfx_tune)
+        .field("sfx0", &cs_intro::sfx0)
+        .field("sfx1", &cs_intro::sfx1)
+        .field("sfx2", &cs_intro::sfx2);
+    r.add<cs_scroll>("cs_scroll")
+        .field("rail_block0", &cs_scroll::rail_block0)
+        .field("rail_block1", &cs_scroll::rail_block1)
+        .field("rail_block2", &cs_scroll::rail_block2)
+        .field("rail_block3", &cs_scroll::rail_block3)
+        .field("rail_block4", &cs_scroll::rail_block4)
+        .field("rail_block5", &cs_scroll::rail_block5)
+        .field("rail_block6", &cs_scroll::rail_block6);
+    r.add<cs_scroll_object>("cs_scroll_object");
+    r.add<cs_spawn_top>("cs_spawn_top").field("array_id", &cs_spawn_top::array_id);
+    r.extend<cs_main>("cs_main")
+        .field("mat_item", &cs_main::mat_item)
+        .field("mat_item2", &cs_main::mat_item2)
+        .method("f_level_delay", &cs_main::f_level_delay);
+    r.extend<cs_camera>("cs_camera").field("camera_phone", &cs_camera::camera_phone);
+    r.extend<cs_body>("cs_body").field("head_bone", &cs_body::head_bone);
 
     // Title and creation
     r.extend<cs_gui_title>("cs_gui_title")

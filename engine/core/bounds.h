@@ -1,5 +1,6 @@
 #pragma once
-// An axis-aligned box by centre and half sizes: collider bounds and renderer bounds share it.
+// An axis-aligned box by centre and half sizes, shared by physics (collider bounds) and
+// rendering (mesh bounds).
 #include "engine/core/math.h"
 
 namespace engine {

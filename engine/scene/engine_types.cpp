@@ -15,9 +15,9 @@ void register_engine_types(type_registry& r) {
     register_ui_types(r);
     register_audio_types(r);
     register_anim_types(r);
-    register_nav_types(r);
     register_physics_types(r);
     register_render_types(r);
+    register_nav_types(r);
 }
 
 }  // namespace engine

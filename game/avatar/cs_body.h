@@ -24,11 +24,15 @@ public:
     void f_bench_down() { call_log::note("cs_body.f_bench_down"); }
     void f_fw_end() { call_log::note("cs_body.f_fw_end"); }
 
+    // Travel, nights and endings
+    engine::ref<engine::object> head_bone;  // the head, for the portrait camera
+    void f_begin_sleep() { call_log::note("cs_body.f_begin_sleep"); }
+    void f_fix_height(bool instant) { call_log::note(instant ? "cs_body.f_fix_height(true)" : "cs_body.f_fix_height"); }
+
     // Title and creation
     float shoes_offset = 0.0f;  // height the shoes add under the feet
     std::string idle_kind;      // the idle look last begun
     void f_idle_begin(const std::string& kind) { call_log::note("cs_body.f_idle_begin"); idle_kind = kind; }
-    void f_fix_height(bool instant) { call_log::note(instant ? "cs_body.f_fix_height(true)" : "cs_body.f_fix_height"); }
 };
 
 }  // namespace game

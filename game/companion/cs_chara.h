@@ -22,6 +22,19 @@ public:
     // Life cycle, stat effects and interface states
     int target_pos_counter = 0;  // walk-to steps left
     void f_fw_end() { call_log::note("cs_chara.f_fw_end"); }
+
+    // Travel, nights and endings
+    float shoes_offset = 0.0f;
+    engine::ref<engine::object> obj_h_dummy;  // head marker
+    void f_instant_sleep(engine::ref<engine::object> bed) {
+        call_log::note("cs_chara.f_instant_sleep");
+        (void)bed;
+        sit_state = 58;
+    }
+    void f_initialize_reset() { call_log::note("cs_chara.f_initialize_reset"); }
+    void f_enable_kinematic() { call_log::note("cs_chara.f_enable_kinematic"); }
+    void f_disable_kinematic() { call_log::note("cs_chara.f_disable_kinematic"); }
+    void f_fix_height(bool instant) { (void)instant; call_log::note("cs_chara.f_fix_height"); }
 };
 
 }  // namespace game

@@ -16,6 +16,10 @@
 #include "game/core/records.h"
 #include "game/core/xml_index.h"
 
+namespace engine {
+class material;
+}
+
 namespace game {
 
 class cs_main : public engine::component {
@@ -237,6 +241,14 @@ public:
     // The manager instance through gui_ref, or null before start-up.
     static cs_main* manager();
     static void switch_collisions(const engine::object* player, const engine::object* chara);
+
+    // Travel, nights and endings
+public:
+    // Set in the scene: the shared item materials (the ending's pillow takes mat_item).
+    std::shared_ptr<engine::material> mat_item, mat_item2;
+    // The delayed trip home after the school survey: a timed cover after one second.
+    void f_level_delay();
+    engine::routine f_lvl_delay();
 };
 
 }  // namespace game

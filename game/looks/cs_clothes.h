@@ -17,6 +17,10 @@ public:
         held = item;
     }
     std::string held = "0";
+
+    // Travel, nights and endings
+    void f_hide_tail() { call_log::note("cs_clothes.f_hide_tail"); }
+    void f_hide_hat() { call_log::note("cs_clothes.f_hide_hat"); }
 };
 
 }  // namespace game

@@ -13,6 +13,11 @@ public:
         call_log::note("cs_weather.f_weather_reset");
         weather = 0;
     }
+
+    // Travel, nights and endings
+    float wind = 1.0f;  // the strength last given to the scene's wind zone
+    void f_set_wind(float force) { wind = force; }
+    void f_rain_start() { call_log::note("cs_weather.f_rain_start"); }
 };
 
 }  // namespace game

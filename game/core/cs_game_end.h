@@ -1,0 +1,25 @@
+#pragma once
+// The end panel's stamp: armed by the game-over screen, it lands over 20 physics steps from
+// twice its size to its own size while it fades in. The panel's photo shows the portrait.
+#include <memory>
+
+#include "engine/scene/component.h"
+
+namespace engine {
+class texture;
+}
+
+namespace game {
+
+class cs_game_end : public engine::component {
+public:
+    engine::ref<engine::object> gui_stamp;
+    int counter = 0;  // physics steps of the landing left
+    // The portrait the photo shows (none until one was read).
+    std::shared_ptr<engine::texture> photo;
+
+    void f_reset(int count);
+    void on_fixed_update() override;
+};
+
+}  // namespace game

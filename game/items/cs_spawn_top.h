@@ -1,0 +1,20 @@
+#pragma once
+// A display spot that shows a stored item in 3D. A placeholder until the items work lands:
+// only its slot index and the nightly step the day change calls.
+#include "engine/scene/component.h"
+#include "game/core/call_log.h"
+
+namespace game {
+
+class cs_spawn_top : public engine::component {
+public:
+    int array_id = 0;  // the slot of its array
+    int days_grown = 0;
+    // One night for a garden plant shown here.
+    void f_daily_update() {
+        call_log::note("cs_spawn_top.f_daily_update");
+        ++days_grown;
+    }
+};
+
+}  // namespace game
