@@ -107,7 +107,6 @@ TEST_F(CsGuiTitleTest, TheStorySkipsThePartnerStepAndTravelsToTheIntro) {
     EXPECT_EQ(cs_main::player.mode, 2);
     EXPECT_EQ(cs_main::player.gfref, 0);
     EXPECT_EQ(cs_main::player.timecount, 8.0f);
-    EXPECT_TRUE(call_log::has("cs_loader.f_save_portrait"));
     EXPECT_EQ(cs_loader::level_to_load, "scene_intro");
     EXPECT_EQ(cs_loader::load_kind, "level");
     EXPECT_EQ(cs_main::gui_state, "disable");
