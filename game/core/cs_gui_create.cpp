@@ -29,8 +29,8 @@ namespace {
 
 enum chooser { body, hair_style, hair_colour, eye_shape, eye_colour };
 
-constexpr int girl_marker = 96;     // partner and cover markers: the girl, the pink cover
-constexpr int pillow_marker = -96;  // the body pillow, any other cover
+constexpr int girl_marker = 96;       // partner and cover markers: the girl, the pink cover
+constexpr int pillow_marker = -96;    // the body pillow, any other cover
 constexpr float marker_speed = 8.0f;  // fraction of the way per second
 
 // Hair and eye colours sit 128 apart from 46.
@@ -48,8 +48,8 @@ void move_marker(engine::object* marker, int target, float dt) {
     if (!marker) return;
     auto* rt = marker->get<engine::rect_transform>();
     if (!rt) return;
-    rt->anchored_position.x += (static_cast<float>(target) - rt->anchored_position.x) *
-                               std::min(1.0f, dt * marker_speed);
+    rt->anchored_position.x +=
+        (static_cast<float>(target) - rt->anchored_position.x) * std::min(1.0f, dt * marker_speed);
 }
 
 void set_shown(engine::object* o, bool on) {
@@ -69,10 +69,14 @@ void pin_body(engine::object& model) {
 
 std::optional<float> cs_gui_create::body_size_of(int id) {
     switch (id) {
-        case 46: return 0.0f;
-        case 238: return 0.05f;
-        case 430: return 0.1f;
-        default: return std::nullopt;
+        case 46:
+            return 0.0f;
+        case 238:
+            return 0.05f;
+        case 430:
+            return 0.1f;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -123,8 +127,10 @@ void cs_gui_create::f_active_body(int id) {
     if (f.choices) {
         (*f.choices)[body] = id;
         if (f.model) {
-            if (auto* b = f.model->get<cs_body>()) b->f_idle_begin("free");
-            else if (auto* n = f.model->get<cs_npc>()) n->f_idle_begin("free");
+            if (auto* b = f.model->get<cs_body>())
+                b->f_idle_begin("free");
+            else if (auto* n = f.model->get<cs_npc>())
+                n->f_idle_begin("free");
             if (auto size = body_size_of(id))
                 if (auto* c = f.model->get<cs_customize>()) c->f_body_scale(*size);
         }

@@ -37,7 +37,7 @@ constexpr float turn_speed = 50.0f;      // degrees per second while a turn cont
 constexpr float marker_speed = 8.0f;     // fraction of the way per second
 constexpr float story_marker = -450.0f;  // way-of-play marker x: the story
 constexpr float partner_marker = 450.0f;
-constexpr int first_reward_slot = 4;     // rewards go after the starting bag
+constexpr int first_reward_slot = 4;  // rewards go after the starting bag
 constexpr int last_bag_slot = 19;
 constexpr std::array<int, 7> gallery_slots{1, 2, 3, 4, 5, 6, 8};
 
@@ -87,8 +87,7 @@ engine::input_field* cs_gui_title::name_field(bool girl) const {
     const engine::ref<engine::object>& panel = girl ? gui_create_chara : gui_create;
     engine::object* p = panel.get();
     engine::object* field =
-        p ? p->find_child(girl ? "gui_cname_chara/cname_input" : "gui_cname/cname_input")
-          : nullptr;
+        p ? p->find_child(girl ? "gui_cname_chara/cname_input" : "gui_cname/cname_input") : nullptr;
     return field ? field->get<engine::input_field>() : nullptr;
 }
 
@@ -164,8 +163,8 @@ void cs_gui_title::f_title_menu() {
     set_shown(gui_sett_menu, false);
     set_shown(gui_lang_menu, false);
     set_shown(gui_main_menu, true);
-    for (auto* r : {&gui_create, &gui_create_chara, &gui_create_menu, &gui_achievements,
-                    &gui_close})
+    for (auto* r :
+         {&gui_create, &gui_create_chara, &gui_create_menu, &gui_achievements, &gui_close})
         set_shown(*r, false);
 
     write(gui_sett_btn, "gui_text", "settings");
@@ -371,9 +370,9 @@ void cs_gui_title::f_achievements() {
                 c->cell_value = cs_main::sett.achievements[static_cast<std::size_t>(k)];
                 c->f_set_spr();
             }
-        const std::string who =
-            k == 8 ? engine::to_lower_utf8(cs_message::f_gui_string("dakimakura"))
-                   : cs_main::girls[static_cast<std::size_t>(k)].name;
+        const std::string who = k == 8
+                                    ? engine::to_lower_utf8(cs_message::f_gui_string("dakimakura"))
+                                    : cs_main::girls[static_cast<std::size_t>(k)].name;
         ui::set_text(cell->find_child("gui_legend/gui_text"),
                      cs_message::f_gui_string("getending", who));
     }
@@ -407,9 +406,9 @@ void cs_gui_title::f_quit_btn() { world().quit(); }
 
 void cs_gui_title::f_title_disclai1mer() {
     f_initialize();
-    for (auto* r : {&gui_pre, &gui_create, &gui_credits, &gui_create_chara, &gui_create_menu,
-                    &gui_sett_menu, &gui_lang_menu, &gui_sett_btn, &gui_main_menu,
-                    &gui_achievements, &gui_close})
+    for (auto* r :
+         {&gui_pre, &gui_create, &gui_credits, &gui_create_chara, &gui_create_menu, &gui_sett_menu,
+          &gui_lang_menu, &gui_sett_btn, &gui_main_menu, &gui_achievements, &gui_close})
         set_shown(*r, false);
     hide_player_model();
     if (cs_camera* cam = camera()) {
@@ -421,8 +420,10 @@ void cs_gui_title::f_title_disclai1mer() {
 }
 
 void cs_gui_title::f_camera_rotate(int dir) {
-    if (dir == 1) btn_hold = "right";
-    else if (dir == -1) btn_hold = "left";
+    if (dir == 1)
+        btn_hold = "right";
+    else if (dir == -1)
+        btn_hold = "left";
     if (cs_camera* cam = camera())
         cam->camera_x_target += engine::time::delta() * static_cast<float>(dir) * turn_speed;
 }
@@ -451,11 +452,15 @@ void cs_gui_title::on_late_update() {
 void cs_gui_title::on_update() {
     const bool held = engine::input::key("mouse 0");
     if (btn_hold == "right") {
-        if (held) f_camera_rotate(1);
-        else btn_hold = "none";
+        if (held)
+            f_camera_rotate(1);
+        else
+            btn_hold = "none";
     } else if (btn_hold == "left") {
-        if (held) f_camera_rotate(-1);
-        else btn_hold = "none";
+        if (held)
+            f_camera_rotate(-1);
+        else
+            btn_hold = "none";
     }
 
     engine::object* pre = gui_pre.get();

@@ -24,8 +24,8 @@ class cs_gui_title : public engine::component {
 public:
     engine::ref<engine::object> gui_main;  // the interface root; gui_ref when unset
     engine::ref<engine::object> gui_credits, gui_lang_menu, gui_sett_menu, gui_sett_btn,
-        gui_main_menu, gui_achievements, gui_close, gui_create, gui_create_chara,
-        gui_create_menu, gui_pre;
+        gui_main_menu, gui_achievements, gui_close, gui_create, gui_create_chara, gui_create_menu,
+        gui_pre;
     engine::ref<engine::object> obj_player, npc_girl, obj_base, obj_base1;  // found at run time
     engine::ref<engine::object> gui_select;  // the way-of-play marker
     float select_x_target = -450.0f;

@@ -55,23 +55,21 @@ TEST_F(CsGuiCreateTest, EveryChooserMapsItsIdsOntoTheModel) {
         const char* hcolor;
         int shape;
         const char* ecolor;
-    } rows[] = {{46, 0.0f, "long", "brown", 4, "blue"},
-                {174, -1, nullptr, "black", -1, "aqua"},
-                {190, -1, "short", nullptr, 1, nullptr},
-                {238, 0.05f, nullptr, nullptr, -1, nullptr},
-                {302, -1, nullptr, "pink", -1, "brown"},
-                {334, -1, "2tail", nullptr, 3, nullptr},
-                {430, 0.1f, nullptr, "yellow", -1, "green"},
-                {478, -1, "braid", nullptr, 12, nullptr},
-                {558, -1, nullptr, "red", -1, "gray"},
-                {622, -1, "ponytail", nullptr, 2, nullptr},
-                {686, -1, nullptr, "blue", -1, "red"}};
+    } rows[] = {
+        {46, 0.0f, "long", "brown", 4, "blue"},      {174, -1, nullptr, "black", -1, "aqua"},
+        {190, -1, "short", nullptr, 1, nullptr},     {238, 0.05f, nullptr, nullptr, -1, nullptr},
+        {302, -1, nullptr, "pink", -1, "brown"},     {334, -1, "2tail", nullptr, 3, nullptr},
+        {430, 0.1f, nullptr, "yellow", -1, "green"}, {478, -1, "braid", nullptr, 12, nullptr},
+        {558, -1, nullptr, "red", -1, "gray"},       {622, -1, "ponytail", nullptr, 2, nullptr},
+        {686, -1, nullptr, "blue", -1, "red"}};
     for (const row& r : rows) {
         EXPECT_EQ(cs_gui_create::body_size_of(r.id).value_or(-1), r.size) << r.id;
         EXPECT_EQ(cs_gui_create::hair_style_of(r.id).value_or(""), r.style ? r.style : "") << r.id;
-        EXPECT_EQ(cs_gui_create::hair_colour_of(r.id).value_or(""), r.hcolor ? r.hcolor : "") << r.id;
+        EXPECT_EQ(cs_gui_create::hair_colour_of(r.id).value_or(""), r.hcolor ? r.hcolor : "")
+            << r.id;
         EXPECT_EQ(cs_gui_create::eye_shape_of(r.id).value_or(-1), r.shape) << r.id;
-        EXPECT_EQ(cs_gui_create::eye_colour_of(r.id).value_or(""), r.ecolor ? r.ecolor : "") << r.id;
+        EXPECT_EQ(cs_gui_create::eye_colour_of(r.id).value_or(""), r.ecolor ? r.ecolor : "")
+            << r.id;
     }
     create->f_active_body(430);
     create->f_active_eyes(478);
@@ -83,7 +81,8 @@ TEST_F(CsGuiCreateTest, EveryChooserMapsItsIdsOntoTheModel) {
     EXPECT_EQ(create->active_array, (std::array<int, 5>{430, 46, 46, 478, 558}));
     EXPECT_EQ(create->active_array1, cs_gui_create::girl_defaults);
     EXPECT_EQ(player_model().get<cs_body>()->idle_kind, "free");
-    EXPECT_TRUE(stand("obj_base").find_child("ps_hexagon")->get<engine::particle_system>()->is_playing());
+    EXPECT_TRUE(
+        stand("obj_base").find_child("ps_hexagon")->get<engine::particle_system>()->is_playing());
 }
 
 TEST_F(CsGuiCreateTest, ANewHairStyleKeepsTheChosenColour) {
@@ -195,8 +194,9 @@ TEST_F(CsGuiCreateTest, ResetBringsBackTheDefaultsButLeavesTheMarkers) {
 TEST_F(CsGuiCreateTest, MarkersSlideToTheirTargetsAndTheColourMarkersTurn) {
     frame_player();
     step_frames(1);
-    EXPECT_NEAR(at("gui_title/gui_create_menu/gui_active_hcolor").transform().local_euler_angles().z,
-                360.0f - 23.0f, 1e-2f);
+    EXPECT_NEAR(
+        at("gui_title/gui_create_menu/gui_active_hcolor").transform().local_euler_angles().z,
+        360.0f - 23.0f, 1e-2f);
     create->f_active_hcolor(174);
     create->f_active_body(238);
     step_frames(1);
@@ -204,8 +204,9 @@ TEST_F(CsGuiCreateTest, MarkersSlideToTheirTargetsAndTheColourMarkersTurn) {
     step_seconds(3.0f);
     EXPECT_NEAR(marker_x("gui_active_hcolor"), 174.0f, 0.1f);
     EXPECT_NEAR(marker_x("gui_active_body"), 238.0f, 0.1f);
-    EXPECT_NEAR(at("gui_title/gui_create_menu/gui_active_hcolor").transform().local_euler_angles().z,
-                41.0f, 0.1f);
+    EXPECT_NEAR(
+        at("gui_title/gui_create_menu/gui_active_hcolor").transform().local_euler_angles().z, 41.0f,
+        0.1f);
 }
 
 }  // namespace

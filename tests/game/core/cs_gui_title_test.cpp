@@ -217,8 +217,11 @@ TEST_F(CsGuiTitleTest, ContinueTravelsToTheSchoolOnlyOnTheStorysLastDayWithAPart
     struct row {
         int mode, gfref, daycount;
         const char* scene;
-    } rows[] = {{2, 3, 8, "scene_school"}, {2, 0, 8, "scene_apart"}, {2, 3, 7, "scene_apart"},
-                {0, 9, 8, "scene_apart"}, {1, 8, 2, "scene_apart"}};
+    } rows[] = {{2, 3, 8, "scene_school"},
+                {2, 0, 8, "scene_apart"},
+                {2, 3, 7, "scene_apart"},
+                {0, 9, 8, "scene_apart"},
+                {1, 8, 2, "scene_apart"}};
     auto* save = root->get<cs_save>();
     expect_error("preview");
     for (const row& r : rows) {
@@ -246,7 +249,9 @@ TEST_F(CsGuiTitleTest, TheGalleryShowsTheRewardsAndItsInfoBoxHidesAndRestoresIt)
     EXPECT_FALSE(shown("gui_title/gui_main_menu"));
     auto* cell = at("gui_title/gui_achievements/gui_cell_big2/pf_inv_cell").get<cs_inv_cell>();
     EXPECT_EQ(cell->cell_value, "90606");
-    EXPECT_EQ(at("gui_title/gui_achievements/gui_cell_big1/pf_inv_cell").get<cs_inv_cell>()->cell_value, "0");
+    EXPECT_EQ(
+        at("gui_title/gui_achievements/gui_cell_big1/pf_inv_cell").get<cs_inv_cell>()->cell_value,
+        "0");
     EXPECT_EQ(label("gui_title/gui_achievements/gui_cell_big2/gui_legend/gui_text"),
               cs_message::f_gui_string("getending", "Mei"));
     EXPECT_EQ(label("gui_title/gui_achievements/gui_cell_big8/gui_legend/gui_text"),

@@ -4,13 +4,13 @@
 // camera with cs_camera: what the title and the creation screen work on.
 #include <string>
 
+#include "engine/physics/rigidbody.h"
 #include "engine/ui/input_field.h"
+#include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/core/cs_gui_create.h"
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_loader.h"
-#include "engine/physics/rigidbody.h"
-#include "game/avatar/cs_body.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/looks/cs_customize.h"
@@ -19,7 +19,8 @@
 namespace game::testing {
 
 inline std::string text_child(const std::string& name) {
-    return R"({"name": ")" + name + R"(", "components": [{"type": "rect_transform"}, {"type": "text"}]})";
+    return R"({"name": ")" + name +
+           R"(", "components": [{"type": "rect_transform"}, {"type": "text"}]})";
 }
 
 inline std::string title_panel_json() {
@@ -33,9 +34,11 @@ inline std::string title_panel_json() {
     };
     auto name_box = [&](const std::string& box, const std::string& typed) {
         return R"({"name": ")" + box + R"(", "children": [
-            {"name": "cname_legend_img", "children": [)" + text_child("cname_legend") + R"(]},
+            {"name": "cname_legend_img", "children": [)" +
+               text_child("cname_legend") + R"(]},
             {"name": "cname_input", "components": [{"type": "rect_transform"}, {"type": "text"},
-              {"type": "input_field", "text": ")" + typed + R"(", "character_limit": 40,
+              {"type": "input_field", "text": ")" +
+               typed + R"(", "character_limit": 40,
                "text_component": "gui_main/gui_title/)" +
                (box == "gui_cname" ? "gui_create" : "gui_create_chara") + "/" + box +
                R"(/cname_input"}]}]})";
@@ -50,40 +53,53 @@ inline std::string title_panel_json() {
     const std::string m = p + "gui_create_menu/";
     return R"({"name": "gui_title", "active": false, "components": [
       {"type": "rect_transform"},
-      {"type": "cs_gui_title", "gui_credits": ")" + p + R"(gui_credits", "gui_lang_menu": ")" + p +
-           R"(gui_lang_menu", "gui_sett_menu": ")" + p + R"(gui_sett_menu", "gui_sett_btn": ")" + p +
-           R"(gui_sett_btn", "gui_main_menu": ")" + p + R"(gui_main_menu", "gui_achievements": ")" + p +
+      {"type": "cs_gui_title", "gui_credits": ")" +
+           p + R"(gui_credits", "gui_lang_menu": ")" + p + R"(gui_lang_menu", "gui_sett_menu": ")" +
+           p + R"(gui_sett_menu", "gui_sett_btn": ")" + p + R"(gui_sett_btn", "gui_main_menu": ")" +
+           p + R"(gui_main_menu", "gui_achievements": ")" + p +
            R"(gui_achievements", "gui_close": ")" + p + R"(gui_close", "gui_create": ")" + p +
-           R"(gui_create", "gui_create_chara": ")" + p + R"(gui_create_chara", "gui_create_menu": ")" +
-           p + R"(gui_create_menu", "gui_pre": ")" + p + R"(gui_pre", "gui_select": ")" + p +
+           R"(gui_create", "gui_create_chara": ")" + p +
+           R"(gui_create_chara", "gui_create_menu": ")" + p + R"(gui_create_menu", "gui_pre": ")" +
+           p + R"(gui_pre", "gui_select": ")" + p +
            R"(gui_pre/gui_select"},
-      {"type": "cs_gui_create", "gui_active_body": ")" + m + R"(gui_active_body", "gui_active_eyes": ")" +
-           m + R"(gui_active_eyes", "gui_active_hair": ")" + m + R"(gui_active_hair", "gui_active_ecolor": ")" +
-           m + R"(gui_active_ecolor", "gui_active_hcolor": ")" + m + R"(gui_active_hcolor", "gui_active_chara": ")" +
-           m + R"(gui_active_chara", "gui_active_pillow": ")" + m + R"(gui_active_pillow"}],
+      {"type": "cs_gui_create", "gui_active_body": ")" +
+           m + R"(gui_active_body", "gui_active_eyes": ")" + m +
+           R"(gui_active_eyes", "gui_active_hair": ")" + m +
+           R"(gui_active_hair", "gui_active_ecolor": ")" + m +
+           R"(gui_active_ecolor", "gui_active_hcolor": ")" + m +
+           R"(gui_active_hcolor", "gui_active_chara": ")" + m +
+           R"(gui_active_chara", "gui_active_pillow": ")" + m + R"(gui_active_pillow"}],
      "children": [
-      {"name": "gui_credits", "active": false, "children": [)" + label_under("gui_header", "gui_text") + R"(]},
+      {"name": "gui_credits", "active": false, "children": [)" +
+           label_under("gui_header", "gui_text") + R"(]},
       {"name": "gui_lang_menu", "active": false},
       {"name": "gui_sett_menu", "active": false},
-      {"name": "gui_sett_btn", "children": [)" + text_child("gui_text") + R"(]},
-      {"name": "gui_main_menu", "children": [)" + label_under("gui_title_version", "gui_text") + "," +
-           label_under("btn_new_game", "gui_text") + "," + label_under("btn_load_game", "gui_text") + "," +
-           label_under("btn_achievements", "gui_text") + "," + label_under("btn_credits", "gui_text") + "," +
-           label_under("btn_quit", "gui_text") + R"(]},
-      {"name": "gui_achievements", "active": false, "children": [)" + label_under("gui_header", "gui_text") +
-           "," + cells + R"(]},
+      {"name": "gui_sett_btn", "children": [)" +
+           text_child("gui_text") + R"(]},
+      {"name": "gui_main_menu", "children": [)" +
+           label_under("gui_title_version", "gui_text") + "," +
+           label_under("btn_new_game", "gui_text") + "," +
+           label_under("btn_load_game", "gui_text") + "," +
+           label_under("btn_achievements", "gui_text") + "," +
+           label_under("btn_credits", "gui_text") + "," + label_under("btn_quit", "gui_text") +
+           R"(]},
+      {"name": "gui_achievements", "active": false, "children": [)" +
+           label_under("gui_header", "gui_text") + "," + cells + R"(]},
       {"name": "gui_close", "active": false},
-      {"name": "gui_create", "active": false, "children": [)" + name_box("gui_cname", "Taro") + R"(]},
-      {"name": "gui_create_chara", "active": false, "children": [)" + name_box("gui_cname_chara", "Hana") + R"(]},
+      {"name": "gui_create", "active": false, "children": [)" +
+           name_box("gui_cname", "Taro") + R"(]},
+      {"name": "gui_create_chara", "active": false, "children": [)" +
+           name_box("gui_cname_chara", "Hana") + R"(]},
       {"name": "gui_create_menu", "active": false, "components": [{"type": "rect_transform"}], "children": [
         {"name": "create_girl"}, {"name": "create_pillow"},)" +
            marker("gui_active_body", 46) + "," + marker("gui_active_eyes", 46) + "," +
            marker("gui_active_hair", 46) + "," + marker("gui_active_ecolor", 46) + "," +
            marker("gui_active_hcolor", 46) + "," + marker("gui_active_chara", 96) + "," +
            marker("gui_active_pillow", -96) + R"(]},
-      {"name": "gui_pre", "active": false, "children": [)" + label_under("gui_header", "gui_text") + "," +
-           label_under("gui_mode0", "gui_text") + "," + label_under("gui_mode2", "gui_text") + "," +
-           text_child("gui_desc") + "," + marker("gui_select", 0) + R"(]}
+      {"name": "gui_pre", "active": false, "children": [)" +
+           label_under("gui_header", "gui_text") + "," + label_under("gui_mode0", "gui_text") +
+           "," + label_under("gui_mode2", "gui_text") + "," + text_child("gui_desc") + "," +
+           marker("gui_select", 0) + R"(]}
      ]})";
 }
 
