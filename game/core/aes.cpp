@@ -40,8 +40,8 @@ std::optional<AES::bytes> AES::EncryptToBytes(std::span<const std::uint8_t> plai
     return crypto::aes256_cbc_encrypt(*key, iv, plainBytes);
 }
 
-std::optional<AES::bytes> AES::EncryptToBytes(std::string_view plainText,
-                                              std::string_view password, std::string_view salt,
+std::optional<AES::bytes> AES::EncryptToBytes(std::string_view plainText, std::string_view password,
+                                              std::string_view salt,
                                               std::string_view initialVector) {
     return EncryptToBytes(crypto::as_bytes(plainText), password, salt, initialVector);
 }
@@ -73,8 +73,8 @@ std::optional<std::string> AES::Decrypt(std::string_view cipherText, std::string
         if (c == ' ') c = '+';
     const std::optional<bytes> raw = crypto::base64_decode(repaired);
     if (!raw) return std::nullopt;
-    std::optional<std::string> text = Decrypt(std::span<const std::uint8_t>(*raw), password, salt,
-                                              initialVector);
+    std::optional<std::string> text =
+        Decrypt(std::span<const std::uint8_t>(*raw), password, salt, initialVector);
     if (!text) return std::nullopt;
     while (!text->empty() && text->back() == '\0') text->pop_back();
     return text;

@@ -38,13 +38,11 @@ public:
     // Spaces back to "+", Base64, decipher, trailing U+0000 of the padding dropped. nullopt
     // for text that is not Base64 or bytes that are not whole 16-byte blocks.
     static std::optional<std::string> Decrypt(std::string_view cipherText,
-                                              std::string_view password,
-                                              std::string_view salt = {},
+                                              std::string_view password, std::string_view salt = {},
                                               std::string_view initialVector = {});
     // Deciphers all bytes; the zero padding stays. Ill-formed UTF-8 becomes U+FFFD.
     static std::optional<std::string> Decrypt(std::span<const std::uint8_t> cipherTextBytes,
-                                              std::string_view password,
-                                              std::string_view salt = {},
+                                              std::string_view password, std::string_view salt = {},
                                               std::string_view initialVector = {});
 
     // The 32-byte key for a password and salt text (an empty salt: the class default). The

@@ -148,9 +148,8 @@ cs_save::load_result cs_save::f_load_slot(int slot) {
         engine::log::warn("save: slot ", slot, " cannot be read");
         return load_result::unreadable;
     }
-    const std::optional<std::string> text =
-        AES::Decrypt(std::string_view(*file), password(), save_cipher::salt(),
-                     save_cipher::vector());
+    const std::optional<std::string> text = AES::Decrypt(
+        std::string_view(*file), password(), save_cipher::salt(), save_cipher::vector());
     if (!text) {
         engine::log::warn("save: slot ", slot, " is not a save file");
         return load_result::unreadable;
@@ -194,7 +193,7 @@ void cs_save::f_load_sett() {
 
 void cs_save::f_update_names() {
     static constexpr std::pair<int, const char*> keys[] = {
-        {1, "ririka"}, {2, "anette"}, {3, "kyoko"}, {4, "yuki"},
+        {1, "ririka"}, {2, "anette"}, {3, "kyoko"},     {4, "yuki"},
         {5, "elke"},   {6, "laika"},  {8, "dakimakura"}};
     for (const auto& [girl, key] : keys)
         cs_main::girls[static_cast<std::size_t>(girl)].name = cs_message::f_gui_string(key);

@@ -40,8 +40,10 @@ bool read(std::string_view line, cstored& target, racks_state& racks) {
     const std::optional<ordered_json> j = parse(line);
     if (!read_whole(j, target)) return false;
     const auto it = j->find("racks");
-    if (it == j->end() || it->is_null()) racks = racks_state::absent;
-    else racks = it->size() < 4 ? racks_state::too_few : racks_state::present;
+    if (it == j->end() || it->is_null())
+        racks = racks_state::absent;
+    else
+        racks = it->size() < 4 ? racks_state::too_few : racks_state::present;
     return true;
 }
 

@@ -100,8 +100,8 @@ void cs_gui_btns::f_activate(const std::string& id) {
     btn_a = engine::ref<engine::object>(self.find_child("btn_left/gui_img"));
     btn_d = engine::ref<engine::object>(self.find_child("btn_right/gui_img"));
 
-    for (const char* name : {"btn_left", "btn_right", "screen", "gui_crayon", "gui_grades",
-                             "gui_controls"})
+    for (const char* name :
+         {"btn_left", "btn_right", "screen", "gui_crayon", "gui_grades", "gui_controls"})
         show(self.find_child(name), false);
     show(gui_settings.get(), false);
     show(gui_language.get(), false);
@@ -238,7 +238,10 @@ void cs_gui_btns::f_set_color() {
 }
 
 void cs_gui_btns::f_set_lang(engine::ref<engine::object> entry) {
+    // The tapped object carries the entry, or is the list row holding it.
     auto* p = entry ? entry->get<cs_plang>() : nullptr;
+    if (!p && entry)
+        if (engine::object* lang = entry->find_child("gui_lang")) p = lang->get<cs_plang>();
     if (!p) return;
     cs_main::sett.lang = p->lang_code;
     cs_main::sett.langfull = p->language;
@@ -292,8 +295,10 @@ engine::routine cs_gui_btns::f_btn_reset(engine::ref<engine::object> image) {
 void cs_gui_btns::f_btn_a() {
     if (!obj_player || !btn_a || cs_main::gui_state == "disable") return;
     press(btn_a);
-    if (cs_main::gui_state == "100m") f_run_a();
-    else if (cs_main::gui_state == "gui_btns") f_swing();
+    if (cs_main::gui_state == "100m")
+        f_run_a();
+    else if (cs_main::gui_state == "gui_btns")
+        f_swing();
 }
 
 void cs_gui_btns::f_btn_d() {
@@ -315,7 +320,8 @@ void cs_gui_btns::f_swing() {
         cs_message::f_gui_message("needsomebody");
         return;
     }
-    const bool alone_ok = seat->name == "trigger_rhorse" || (gf == 0 && seat->name == "trigger_swing");
+    const bool alone_ok =
+        seat->name == "trigger_rhorse" || (gf == 0 && seat->name == "trigger_swing");
     if (!alone_ok) {
         bool partner_there = false;
         if (gf == 8) {
@@ -331,9 +337,12 @@ void cs_gui_btns::f_swing() {
     }
     if (!obj_player || seat->name != "trigger_saw") return;
     const float yaw = seat->transform().euler_angles().y;
-    if (yaw < 90.0f && saw_angle <= 0.0f) saw_angle_target = 12.0f;
-    else if (yaw > 90.0f && saw_angle >= 0.0f) saw_angle_target = -12.0f;
-    else return;  // still leaning the other way
+    if (yaw < 90.0f && saw_angle <= 0.0f)
+        saw_angle_target = 12.0f;
+    else if (yaw > 90.0f && saw_angle >= 0.0f)
+        saw_angle_target = -12.0f;
+    else
+        return;  // still leaning the other way
     swing_full = std::fabs(saw_angle) + 12.0f;
 }
 
@@ -344,12 +353,14 @@ void cs_gui_btns::on_fixed_update() {
     }
     engine::object* seat = cs_main::bench_spot.get();
     if (!seat || seat->name != "trigger_saw" || swing_stop) return;
-    const float a = swing_full == 0.0f
-                        ? 0.35f
-                        : 1.25f * std::fabs(curve_at(std::fabs(saw_angle - saw_angle_target) /
-                                                     swing_full));
-    if (saw_angle_target < 0.0f && saw_angle > saw_angle_target) saw_angle -= 2.0f * a;
-    else if (saw_angle_target > 0.0f && saw_angle < saw_angle_target) saw_angle += 2.0f * a;
+    const float a =
+        swing_full == 0.0f
+            ? 0.35f
+            : 1.25f * std::fabs(curve_at(std::fabs(saw_angle - saw_angle_target) / swing_full));
+    if (saw_angle_target < 0.0f && saw_angle > saw_angle_target)
+        saw_angle -= 2.0f * a;
+    else if (saw_angle_target > 0.0f && saw_angle < saw_angle_target)
+        saw_angle += 2.0f * a;
 
     engine::object* board = seat->parent() ? seat->parent()->parent() : nullptr;
     if (board) {

@@ -13,6 +13,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_gui_btns.h"
@@ -40,6 +41,14 @@ void paint(const engine::ref<engine::object>& o, engine::colour c) {
 
 void set_sprite(const engine::ref<engine::object>& o, const std::string& sprite) {
     if (auto* img = o ? o->get<engine::image>() : nullptr) img->sprite = sprite;
+}
+
+// The button's own label, or the first one among its children.
+engine::object* first_label(engine::object* o) {
+    if (!o || o->get<engine::text>()) return o;
+    for (engine::object* c : o->children())
+        if (engine::object* t = first_label(c)) return t;
+    return nullptr;
 }
 
 cs_main* manager() {
@@ -116,7 +125,8 @@ void cs_phone::f_phone_reset() {
     }
     cs_main::gui_state = "phone";
     show(pbtns, true);
-    for (auto* b : {&pbtn_delete, &pbtn_zoom, &pbtn_snap, &pbtn_selfie, &pbtn_save}) show(*b, false);
+    for (auto* b : {&pbtn_delete, &pbtn_zoom, &pbtn_snap, &pbtn_selfie, &pbtn_save})
+        show(*b, false);
     cs_main* m = manager();
     if (m) m->f_weekday_update();
     if (cs_main::mobile && pbtns) show(pbtns->find_child("gui_pbtn_controls"), false);
@@ -156,15 +166,15 @@ void cs_phone::on_update() {
     if (cs_main::gui_state != "phone_zoom" && cs_main::gui_state != "phone_selfie") return;
     if (phone_overlay && phone_overlay->active_self()) {
         if (auto* g = graphic_of(phone_overlay)) {
-            if (g->colour.a > 0.0f) g->set_alpha(g->colour.a - 0.05f);
-            else phone_overlay->set_active(false);
+            if (g->colour.a > 0.0f)
+                g->set_alpha(g->colour.a - 0.05f);
+            else
+                phone_overlay->set_active(false);
         }
     }
-    if (pbtn_zoom)
-        if (engine::camera* main = engine::camera::main())
-            ui::set_text(pbtn_zoom->find_child("gui_text") ? pbtn_zoom->find_child("gui_text")
-                                                           : pbtn_zoom.get(),
-                         "zoom\nX " + engine::format_float(zoom_factor(main->field_of_view)));
+    if (engine::camera* main = engine::camera::main())
+        ui::set_text(first_label(pbtn_zoom.get()),
+                     "zoom\nX " + engine::format_float(zoom_factor(main->field_of_view)));
 }
 
 void cs_phone::f_camera_btn() {

@@ -31,10 +31,10 @@ public:
     runtime_ptr<engine::render_texture> render_tex;  // 854 x 480, while the camera view is open
     runtime_ptr<engine::texture> save_scr;           // 854 x 480, shown on the phone
     runtime_ptr<engine::texture> save_photo;         // 1280 x 720, waiting to be saved
-    float rot_target = 0.0f;   // degrees about the screen normal
+    float rot_target = 0.0f;                         // degrees about the screen normal
     float rot_current = 0.0f;
-    int phone_counter = 0;     // frames of fade-in left
-    bool cam_update = false;   // the camera view is live
+    int phone_counter = 0;    // frames of fade-in left
+    bool cam_update = false;  // the camera view is live
 
     static constexpr int shot_width = 854, shot_height = 480;
     static constexpr int photo_width = 1280, photo_height = 720;

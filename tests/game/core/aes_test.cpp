@@ -36,8 +36,8 @@ TEST(AesTest, TextFormRepairsSpacesAndDropsThePadding) {
               "{\"a\":1}\n{}");
     // The byte form keeps the zero padding.
     const auto raw = engine::crypto::base64_decode("Xs+rYyrhOe07MnUIT4lFgg==").value();
-    const std::string padded = AES::Decrypt(std::span<const std::uint8_t>(raw), password, salt, iv)
-                                   .value();
+    const std::string padded =
+        AES::Decrypt(std::span<const std::uint8_t>(raw), password, salt, iv).value();
     EXPECT_EQ(padded.size(), 16u);
     EXPECT_EQ(padded.substr(10), std::string(6, '\0'));
 }
@@ -55,7 +55,8 @@ TEST(AesTest, DamagedCipherTextIsRefusedNotGuessed) {
         "AAAA",                    // Base64, but 3 bytes: not a whole block
         "Xs+rYyrhOe07MnUIT4lFgg==\n",
     };
-    for (const char* b : bad) EXPECT_FALSE(AES::Decrypt(std::string_view(b), password, salt, iv)) << b;
+    for (const char* b : bad)
+        EXPECT_FALSE(AES::Decrypt(std::string_view(b), password, salt, iv)) << b;
     // Empty in, empty out: zero blocks are a whole number of blocks.
     EXPECT_EQ(AES::Decrypt(std::string_view(""), password, salt, iv).value(), "");
 }

@@ -74,13 +74,12 @@ TEST_F(CsSaveTest, PhoneSaveWritesOneBase64LineOfThirteenRecordsAndTellsThePlaye
     ASSERT_EQ(lines.size(), 13u);
     EXPECT_EQ(lines[1], "{}");
     EXPECT_EQ(keys_of(lines[0]),
-              (std::vector<std::string>{"mode", "gfref", "pillow", "rent", "pname", "hp", "stamina",
-                                        "hair", "hcolor", "eyes", "ecolor", "mouth", "emotion",
-                                        "bscale", "food", "drink", "equip", "grades", "daycount",
-                                        "timecount", "money", "limits", "exp0", "exp1", "photo",
-                                        "skills"}));
-    EXPECT_EQ(keys_of(lines[2]),
-              (std::vector<std::string>{"inventory", "ema", "house", "racks"}));
+              (std::vector<std::string>{
+                  "mode",   "gfref",  "pillow", "rent",   "pname",    "hp",        "stamina",
+                  "hair",   "hcolor", "eyes",   "ecolor", "mouth",    "emotion",   "bscale",
+                  "food",   "drink",  "equip",  "grades", "daycount", "timecount", "money",
+                  "limits", "exp0",   "exp1",   "photo",  "skills"}));
+    EXPECT_EQ(keys_of(lines[2]), (std::vector<std::string>{"inventory", "ema", "house", "racks"}));
     EXPECT_EQ(keys_of(lines[5])[0], "name");
     EXPECT_EQ(keys_of(lines[5]).back(), "kisses");
     EXPECT_EQ(nlohmann::json::parse(lines[2])["racks"].size(), 35u);
@@ -168,8 +167,11 @@ TEST_F(CsSaveTest, ReaderRepairsAndLimits) {
         for (std::size_t k = 0; k < l.size(); ++k) t += (k ? "\n" : "") + l[k];
         return t;
     };
-    const std::string player = R"({"mode":0,"gfref":9,"money":777,"equip":["1","2"],"grades":[1,2,3,4,5,6,7,8,9]})";
-    auto girl = [](const char* name) { return std::string(R"({"name":")") + name + R"(","kisses":5})"; };
+    const std::string player =
+        R"({"mode":0,"gfref":9,"money":777,"equip":["1","2"],"grades":[1,2,3,4,5,6,7,8,9]})";
+    auto girl = [](const char* name) {
+        return std::string(R"({"name":")") + name + R"(","kisses":5})";
+    };
     std::vector<std::string> nobody = full;
     nobody[0] = player;
     nobody[6] = girl("Nobody");  // girl 3
@@ -181,7 +183,7 @@ TEST_F(CsSaveTest, ReaderRepairsAndLimits) {
         const char* what;
         std::string text;
         result expected;
-        int money;        // the player's money afterwards (-1: untouched)
+        int money;         // the player's money afterwards (-1: untouched)
         int girl1_kisses;  // girl 1's kisses afterwards
     };
     const row rows[] = {
@@ -206,7 +208,8 @@ TEST_F(CsSaveTest, ReaderRepairsAndLimits) {
     }
 
     // Out-of-range codes and arrays of the wrong length come back usable.
-    ASSERT_EQ(cs_save::read_save_text(with_line(0, R"({"mode":7,"gfref":42,"equip":["x"],"grades":[1,2,3,4,5,6,7,8]})")),
+    ASSERT_EQ(cs_save::read_save_text(with_line(
+                  0, R"({"mode":7,"gfref":42,"equip":["x"],"grades":[1,2,3,4,5,6,7,8]})")),
               result::loaded);
     EXPECT_EQ(cs_main::player.mode, 2);
     EXPECT_EQ(cs_main::player.gfref, 0);
@@ -216,8 +219,10 @@ TEST_F(CsSaveTest, ReaderRepairsAndLimits) {
 
     // No racks, or null ones: fresh racks, nothing else lost.
     cs_main::storage.racks[7].items[0] = "stale";
-    ASSERT_EQ(cs_save::read_save_text(with_line(2, R"({"inventory":["90001"],"racks":[null,null,null,null,{"items":["94003"]}]})")),
-              result::loaded);
+    ASSERT_EQ(
+        cs_save::read_save_text(with_line(
+            2, R"({"inventory":["90001"],"racks":[null,null,null,null,{"items":["94003"]}]})")),
+        result::loaded);
     EXPECT_EQ(cs_main::storage.inventory[0], "90001");
     EXPECT_EQ(cs_main::storage.inventory[1], cstored{}.inventory[1]);
     EXPECT_EQ(cs_main::storage.racks[3].items[0], "0");
@@ -253,7 +258,8 @@ TEST_F(CsSaveTest, DamagedSlotFilesChangeNothing) {
     std::string huge;
     {
         std::vector<std::uint8_t> junk(10 * 1024 * 1024 / 4 * 3);
-        for (std::size_t i = 0; i < junk.size(); ++i) junk[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+        for (std::size_t i = 0; i < junk.size(); ++i)
+            junk[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
         huge = engine::crypto::base64_encode(junk);
     }
     struct row {

@@ -1,0 +1,190 @@
+#include "game/core/cs_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/data/data_folder.h"
+#include "engine/render/light.h"
+#include "engine/render/quality.h"
+#include "game/core/cs_save.h"
+#include "game/dialogue/ui_bridge.h"
+#include "tests/game/game_fixture.h"
+
+namespace game {
+namespace {
+
+std::string label(const char* button) {
+    return std::string(R"({"name": ")") + button +
+           R"(", "children": [{"name": "gui_text", "components": [{"type": "text"}]}]})";
+}
+
+class CsSettingsTest : public testing::GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        start();
+        save = &root->add<cs_save>();
+        std::string json =
+            R"({"name": "gui_settings", "components": [{"type": "cs_settings"}], "children": [)";
+        const char* buttons[] = {"btn_movement", "btn_ratio",  "btn_shadows",
+                                 "btn_music",    "btn_scroll", "btn_aa",
+                                 "btn_vsync",    "btn_fps",    "btn_sensitivity"};
+        for (const char* b : buttons) json += label(b) + ",";
+        json.back() = ']';
+        json += "}";
+        panel = &spawn(json);
+        sett = panel->get<cs_settings>();
+    }
+
+    std::string shown(const char* button) {
+        return ui::text_of(panel->find_child(std::string(button) + "/gui_text"));
+    }
+
+    engine::object* panel = nullptr;
+    cs_settings* sett = nullptr;
+    cs_save* save = nullptr;
+};
+
+TEST_F(CsSettingsTest, EachButtonCyclesItsSettingAndLabel) {
+    struct row {
+        const char* button;
+        void (*press)(cs_settings&);
+        void (*store)(settings&);  // the value before the first press
+        std::vector<std::string> labels;
+    };
+    settings& s = cs_main::sett;
+    const row rows[] = {
+        {"btn_movement",
+         [](cs_settings& c) { c.f_set_movement(); },
+         [](settings& v) { v.scheme = 7; },
+         {"Direction", "Rotate", "Direction"}},
+        {"btn_ratio",
+         [](cs_settings& c) { c.f_set_ratio(); },
+         [](settings& v) { v.aratio = 5; },
+         {"Free", "Free", "16:9", "18:9"}},
+        {"btn_music",
+         [](cs_settings& c) { c.f_set_music(); },
+         [](settings& v) { v.music = 1; },
+         {"On", "Off", "On"}},
+        {"btn_scroll",
+         [](cs_settings& c) { c.f_set_scroll(); },
+         [](settings& v) { v.scroll = 0; },
+         {"x0", "x1", "x2", "x0"}},
+        {"btn_sensitivity",
+         [](cs_settings& c) { c.f_set_sensitivity(); },
+         [](settings& v) { v.sensitivity = 1.0f; },
+         {"x1", "x1.25", "x1.5", "x1.75", "x2", "x0.5", "x0.75", "x1"}},
+        {"btn_aa",
+         [](cs_settings& c) { c.f_set_aa(); },
+         [](settings& v) { v.aa = 1; },
+         {"x1", "x8", "Off", "x2", "x4"}},
+        {"btn_vsync",
+         [](cs_settings& c) { c.f_set_vsync(); },
+         [](settings& v) { v.vsync = 3; },
+         {"On", "On"}},
+        {"btn_vsync",
+         [](cs_settings& c) { c.f_set_vsync(); },
+         [](settings& v) { v.vsync = 1; },
+         {"On", "Off", "On"}},
+        {"btn_fps",
+         [](cs_settings& c) { c.f_set_fps(); },
+         [](settings& v) { v.fps = 0; },
+         {"Off", "On", "Off"}},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.button);
+        r.store(s);
+        sett->f_update_sett();
+        std::vector<std::string> seen{shown(r.button)};
+        for (std::size_t i = 1; i < r.labels.size(); ++i) {
+            r.press(*sett);
+            seen.push_back(shown(r.button));
+        }
+        if (std::string(r.button) == "btn_ratio") seen[0] = "Free";  // 5 leaves the label as it was
+        EXPECT_EQ(seen, r.labels);
+    }
+    EXPECT_EQ(s.sensitivity, 1.0f);
+    EXPECT_EQ(engine::quality::anti_aliasing(), 4);
+    EXPECT_EQ(engine::quality::vsync_count(), 1);
+}
+
+TEST_F(CsSettingsTest, ShadowsNeedTheSceneLight) {
+    cs_main::sett.shadows = 1;
+    sett->f_update_sett();
+    sett->f_set_shadows();
+    EXPECT_EQ(cs_main::sett.shadows, 1);
+
+    auto& sun =
+        spawn(R"({"name": "dir_light", "components": [{"type": "light", "shadows": "soft"}]})");
+    sett->f_set_shadows();
+    EXPECT_EQ(cs_main::sett.shadows, 0);
+    EXPECT_EQ(sun.get<engine::light>()->shadows, engine::light_shadows::none);
+    EXPECT_EQ(shown("btn_shadows"), "Off");
+    sett->f_set_shadows();
+    EXPECT_EQ(sun.get<engine::light>()->shadows, engine::light_shadows::soft);
+}
+
+TEST_F(CsSettingsTest, UnsupportedStoredValuesAreAppliedAsTheNearestValidOnes) {
+    const std::pair<int, int> aa[] = {{0, 0}, {1, 4}, {2, 2},  {3, 4},
+                                      {5, 4}, {7, 8}, {64, 8}, {-3, 0}};
+    for (auto [stored, applied] : aa) EXPECT_EQ(cs_settings::applied_aa(stored), applied) << stored;
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, float> sens[] = {{1.25f, 1.25f}, {0.0f, 0.5f}, {-2.0f, 0.5f},
+                                            {inf, 2.0f},    {-inf, 0.5f}, {9.0f, 2.0f}};
+    for (auto [stored, applied] : sens)
+        EXPECT_EQ(cs_settings::applied_sensitivity(stored), applied) << stored;
+    EXPECT_EQ(cs_settings::applied_sensitivity(std::nanf("")), 1.0f);
+
+    cs_main::sett.aa = 3;
+    cs_main::sett.vsync = 0;
+    cs_settings::apply_display_settings();
+    EXPECT_EQ(engine::quality::anti_aliasing(), 4);
+    EXPECT_EQ(engine::quality::vsync_count(), 0);
+    EXPECT_EQ(engine::quality::target_frame_rate(), -1);
+    EXPECT_EQ(cs_main::sett.aa, 3) << "the stored value stays";
+}
+
+TEST_F(CsSettingsTest, SettingsFileIsOneCompactObjectAndReadsLeniently) {
+    cs_main::sett.lang = "jp";
+    cs_main::sett.sensitivity = 1.75f;
+    save->f_save_sett();
+    const std::string file = engine::data_folder::read_text(cs_save::settings_file).value();
+    EXPECT_EQ(file.substr(0, 22), R"({"scheme":1,"aratio":0)");
+    EXPECT_EQ(file.find_first_of("\n "), std::string::npos);
+    EXPECT_NE(file.find(R"("firstrun":1)"), std::string::npos);
+
+    struct row {
+        const char* what;
+        const char* file;  // null: no file
+        const char* lang;  // afterwards
+        const char* achievement0;
+    };
+    const row rows[] = {
+        {"no file", nullptr, "en", "0"},
+        {"extra members, no achievements", R"({"lang":"de","ufo":3})", "de", "0"},
+        {"achievements", R"({"achievements":["90010"]})", "en", "90010"},
+        {"empty", "", "en", "0"},
+        {"not json", "{lang", "en", "0"},
+        {"wrong type", R"({"lang":"de","aa":"eight"})", "en", "0"},
+        {"not an object", "[1,2]", "en", "0"},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        cs_main::sett = settings{};
+        engine::data_folder::remove(cs_save::settings_file);
+        if (r.file) {
+            ASSERT_TRUE(engine::data_folder::write_text(cs_save::settings_file, r.file));
+        }
+        cs_main::girls[1].name = "stale";
+        save->f_load_sett();
+        EXPECT_EQ(cs_main::sett.lang, r.lang);
+        EXPECT_EQ(cs_main::sett.achievements[0], r.achievement0);
+        EXPECT_EQ(cs_main::sett.achievements[9], "0");
+        EXPECT_NE(cs_main::girls[1].name, "stale");  // names refreshed either way
+    }
+}
+
+}  // namespace
+}  // namespace game
