@@ -54,6 +54,7 @@
 #include "game/core/cs_loader.h"
 #include "game/core/cs_map.h"
 #include "game/items/cs_spawn_top.h"
+#include "game/companion/cs_behavior.h"
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/render_fields.h"
@@ -282,6 +283,7 @@ void register_types(engine::type_registry& r) {
         .field("rail_block5", &cs_scroll::rail_block5)
         .field("rail_block6", &cs_scroll::rail_block6);
     r.add<cs_scroll_object>("cs_scroll_object");
+    r.add<cs_behavior>("cs_behavior");
     r.add<cs_spawn_top>("cs_spawn_top").field("array_id", &cs_spawn_top::array_id);
     r.extend<cs_main>("cs_main")
         .field("mat_item", &cs_main::mat_item)

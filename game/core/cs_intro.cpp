@@ -14,10 +14,10 @@ namespace game {
 namespace {
 const bool registered = engine::statics::on_reset(&cs_intro::reset_statics);
 
-constexpr float units_per_speed = 50.0f;   // units per second at train_speed 1
-constexpr float recycle_z = -500.0f;       // a block this far behind goes to the front
-constexpr float block_length = 138.799f;   // units
-constexpr float vanish_z = 100.0f;         // passing objects go beyond this
+constexpr float units_per_speed = 50.0f;  // units per second at train_speed 1
+constexpr float recycle_z = -500.0f;      // a block this far behind goes to the front
+constexpr float block_length = 138.799f;  // units
+constexpr float vanish_z = 100.0f;        // passing objects go beyond this
 constexpr float tree_height = -3.0f;
 constexpr std::string_view block_prefix = "obj_rail_block";
 
@@ -33,8 +33,9 @@ engine::routine cs_intro::f_announce() {
         co_await engine::wait_seconds(30.0f);
         if (auto* src = sfx_src.get()) src->play_one_shot(sfx_tune, 1.0f);
         co_await engine::wait_seconds(4.0f);
-        const std::shared_ptr<const engine::audio_clip>& line =
-            sfx_count == 0 ? sfx0 : sfx_count == 1 ? sfx1 : sfx2;
+        const std::shared_ptr<const engine::audio_clip>& line = sfx_count == 0   ? sfx0
+                                                                : sfx_count == 1 ? sfx1
+                                                                                 : sfx2;
         if (auto* src = sfx_src.get()) src->play_one_shot(line, 1.0f);
         sfx_count = (sfx_count + 1) % 3;
     }
@@ -50,12 +51,12 @@ void cs_scroll::on_update() {
 
 void cs_scroll::recycle() {
     engine::transform& t = transform();
-    const std::array<engine::object*, 7> blocks{rail_block0.get(), rail_block1.get(),
-                                                rail_block2.get(), rail_block3.get(),
-                                                rail_block4.get(), rail_block5.get(),
-                                                rail_block6.get()};
+    const std::array<engine::object*, 7> blocks{
+        rail_block0.get(), rail_block1.get(), rail_block2.get(), rail_block3.get(),
+        rail_block4.get(), rail_block5.get(), rail_block6.get()};
     const std::string& name = owner().name;
-    if (name.size() == block_prefix.size() + 1 && name.compare(0, block_prefix.size(), block_prefix) == 0) {
+    if (name.size() == block_prefix.size() + 1 &&
+        name.compare(0, block_prefix.size(), block_prefix) == 0) {
         const int n = name.back() - '0';
         if (n >= 0 && n <= 6)
             if (engine::object* next = blocks[static_cast<std::size_t>((n + 1) % 7)])

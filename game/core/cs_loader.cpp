@@ -120,7 +120,8 @@ void cs_loader::cover_step() {
 
 void cs_loader::load_frame() {
     if (!world().scene_exists(level_to_load)) {
-        engine::log::warn("travel to '", level_to_load, "' called off: no such scene in the scene list");
+        engine::log::warn("travel to '", level_to_load,
+                          "' called off: no such scene in the scene list");
         level_to_load.clear();
         load_kind.clear();
         scene_flag = 0;
@@ -168,7 +169,7 @@ void cs_loader::arrival_step() {
         if (!player) {
             if (++awaiting_frames == awaiting_warn_frames)
                 engine::log::warn("scene '", world().scene_name(),
-                          "' has no active obj_player; the loader keeps waiting");
+                                  "' has no active obj_player; the loader keeps waiting");
             return;
         }
         obj_player = engine::ref<engine::object>(player);

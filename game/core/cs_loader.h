@@ -36,8 +36,8 @@ public:
     engine::colour tmp_col{1.0f, 1.0f, 1.0f, 1.0f};
     static inline std::string load_kind;      // "level", "day" or empty
     static inline std::string level_to_load;  // emptied when the load starts
-    int day_loaded = 0;     // 0 no night, 1 night running, 2 night done
-    int player_loaded = 0;  // 1 once the new scene's player is found
+    int day_loaded = 0;                       // 0 no night, 1 night running, 2 night done
+    int player_loaded = 0;                    // 1 once the new scene's player is found
     engine::ref<engine::object> obj_player;
     engine::ref<engine::object> obj_chara;
     static inline int scene_flag = 0;  // 1: the next cover fades by the frame time
@@ -62,10 +62,10 @@ public:
     engine::routine f_wait_night();
     void f_day_update();
     static std::vector<std::string>& f_food_corrupt(std::vector<std::string>& tmp_array,
-                                                   int array_id);
+                                                    int array_id);
     template <std::size_t N>
     static std::array<std::string, N>& f_food_corrupt(std::array<std::string, N>& tmp_array,
-                                                     int array_id) {
+                                                      int array_id) {
         std::vector<std::string> v(tmp_array.begin(), tmp_array.end());
         f_food_corrupt(v, array_id);
         for (std::size_t i = 0; i < N; ++i) tmp_array[i] = v[i];

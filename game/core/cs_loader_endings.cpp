@@ -217,12 +217,14 @@ void cs_loader::f_game_over(const std::string& kind) {
     if (stamp) stamp->f_reset(rent ? 0 : stamp_steps);
 
     if (auto bytes = engine::data_folder::read_bytes(loader_render::portrait_file)) {
-        auto tex = std::make_shared<engine::texture>(loader_render::portrait_size, loader_render::portrait_size,
+        auto tex = std::make_shared<engine::texture>(loader_render::portrait_size,
+                                                     loader_render::portrait_size,
                                                      engine::texture_format::rgb24);
         if (tex->load_image(*bytes))
             portrait = tex;
         else
-            engine::log::warn(loader_render::portrait_file, " does not decode; the photo keeps its image");
+            engine::log::warn(loader_render::portrait_file,
+                              " does not decode; the photo keeps its image");
     }
     if (stamp && portrait) stamp->photo = portrait;
 

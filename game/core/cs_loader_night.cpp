@@ -28,11 +28,10 @@ constexpr float day_sky_hour = 11.0f;
 constexpr int night_camera_mode = 9;
 constexpr float morning = 8.0f;  // hours
 constexpr int story_days = 8;
-constexpr int pass_mark = 50;          // the week's grade sum that keeps the player at school
-constexpr int ending_score = 150;      // intimacy a partner needs for the school's final scene
-constexpr int freshness_loss = 30;     // per night
-constexpr std::array<std::string_view, 6> food_categories{"300", "310", "320",
-                                                          "321", "322", "330"};
+constexpr int pass_mark = 50;       // the week's grade sum that keeps the player at school
+constexpr int ending_score = 150;   // intimacy a partner needs for the school's final scene
+constexpr int freshness_loss = 30;  // per night
+constexpr std::array<std::string_view, 6> food_categories{"300", "310", "320", "321", "322", "330"};
 
 bool story() { return cs_main::player.mode == 2; }
 
@@ -141,7 +140,8 @@ engine::routine cs_loader::f_wait_night() {
     engine::object* bed = find("trigger_bed");
     if (p.gfref != 0 && p.gfref != 8) {
         if (chara && bed)
-            if (auto* c = chara->get<cs_chara>()) c->f_instant_sleep(engine::ref<engine::object>(bed));
+            if (auto* c = chara->get<cs_chara>())
+                c->f_instant_sleep(engine::ref<engine::object>(bed));
     } else {
         engine::object* player = m && m->obj_player ? m->obj_player.get() : obj_player.get();
         if (auto* body = on<cs_body>(player)) body->f_begin_sleep();
@@ -226,8 +226,8 @@ std::vector<std::string>& cs_loader::f_food_corrupt(std::vector<std::string>& tm
         }
         if (freshness > 10) freshness -= freshness_loss;
         freshness = std::clamp(freshness, 10, 100);
-        entry = entry.substr(0, 5) + "/" + std::to_string(freshness) + "/" +
-                std::to_string(portions);
+        entry =
+            entry.substr(0, 5) + "/" + std::to_string(freshness) + "/" + std::to_string(portions);
     }
     return tmp_array;
 }

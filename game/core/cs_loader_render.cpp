@@ -60,15 +60,18 @@ void cs_loader::f_save_portrait() {
     const int mask = lens->culling_mask;
     lens->culling_mask = 1 << layer_player;
 
-    const auto format = engine::render_texture::supports_format(engine::render_texture_format::argb32)
-                            ? engine::render_texture_format::argb32
-                            : engine::render_texture_format::argb_half;
-    auto target = std::make_shared<engine::render_texture>(loader_render::portrait_size, loader_render::portrait_size, 24, format);
+    const auto format =
+        engine::render_texture::supports_format(engine::render_texture_format::argb32)
+            ? engine::render_texture_format::argb32
+            : engine::render_texture_format::argb_half;
+    auto target = std::make_shared<engine::render_texture>(
+        loader_render::portrait_size, loader_render::portrait_size, 24, format);
     target->anti_aliasing = 4;
     lens->target_texture = target;
     lens->render();
     engine::render_texture::set_active(target.get());
-    engine::texture shot(loader_render::portrait_size, loader_render::portrait_size, engine::texture_format::rgb24, false);
+    engine::texture shot(loader_render::portrait_size, loader_render::portrait_size,
+                         engine::texture_format::rgb24, false);
     shot.read_pixels({0, 0, loader_render::portrait_size, loader_render::portrait_size}, 0, 0);
     lens->target_texture.reset();
     engine::render_texture::set_active(nullptr);

@@ -29,9 +29,12 @@ protected:
         step_frames(1);
     }
     bool morning() {
-        return run_until([&] { return loader().day_loaded == 0 && cs_loader::load_kind.empty() &&
-                                      cs_main::gui_state != "disable"; },
-                         400);
+        return run_until(
+            [&] {
+                return loader().day_loaded == 0 && cs_loader::load_kind.empty() &&
+                       cs_main::gui_state != "disable";
+            },
+            400);
     }
     std::string label(const std::string& path) {
         return find("gui_main")->find_child(path)->get<engine::text>()->value;
@@ -89,6 +92,47 @@ TEST_F(NightTest, ABedNightTurnsTheDayAndResetsTheDailyState) {
     EXPECT_EQ(find("house_array/shelf")->get<cs_spawn_top>()->days_grown, 0);
     step_seconds(0.2f);
     EXPECT_EQ(find("sky_dome")->get<engine::sky_renderer>()->hour, 11.0f);
+}
+
+TEST_F(NightTest, TheStoryClearsAGirlPartnerButKeepsThePillowAndTheLastingCharm) {
+    const struct {
+        int mode, gfref;
+        const char* charm;
+        int gfref_after;
+        const char* charm_after;
+    } rows[] = {
+        {2, 3, "90301/60", 0, "90301/60"},
+        {2, 8, "90401/60", 8, "0"},
+        {0, 9, "0", 9, "0"},
+    };
+    at_home();
+    for (const auto& r : rows) {
+        cs_main::player.mode = r.mode;
+        cs_main::player.gfref = r.gfref;
+        cs_main::player.equip[11] = r.charm;
+        cs_main::player.daycount = 2;
+        sleep();
+        EXPECT_EQ(cs_main::player.gfref, r.gfref_after) << r.mode << "/" << r.gfref;
+        EXPECT_EQ(cs_main::player.equip[11], r.charm_after) << r.charm;
+        ASSERT_TRUE(morning());
+    }
+}
+
+TEST_F(NightTest, TheStorysSixthNightSavesThePortraitFirst) {
+    at_home();
+    cs_main::player.mode = 0;
+    cs_main::player.daycount = 6;
+    sleep();
+    ASSERT_TRUE(morning());
+    EXPECT_FALSE(engine::data_folder::exists("tuzk_portrait.png"));
+    cs_main::player.mode = 2;
+    cs_main::player.daycount = 5;
+    sleep();
+    ASSERT_TRUE(morning());
+    EXPECT_FALSE(engine::data_folder::exists("tuzk_portrait.png"));
+    cs_main::player.daycount = 6;
+    sleep();
+    EXPECT_TRUE(engine::data_folder::exists("tuzk_portrait.png"));
 }
 
 TEST_F(NightTest, TheGirlsDayGradesFollowTheWeekday) {
@@ -209,14 +253,16 @@ TEST_F(NightTest, TheEighthDayGoesToTheSchoolWithTheBestPartnerElseToTheShrine) 
         cs_main::player.daycount = 1;
         ASSERT_TRUE(travel("scene_apart"));
         for (auto& g : cs_main::girls) g.score = 0.0f;
-        for (const score& s : r.scores) cs_main::girls[static_cast<std::size_t>(s.girl)].score = s.value;
+        for (const score& s : r.scores)
+            cs_main::girls[static_cast<std::size_t>(s.girl)].score = s.value;
         cs_main::player.daycount = 7;
         cs_main::player.grades = {20, 20, 20, 20, 20, 20, 0};
         cs_main::player.rent = 0;
         cs_main::player.equip[8] = "90700";
         cs_main::storage.inventory[0] = "99801";
         sleep();
-        ASSERT_TRUE(run_until([&] { return idle() && w().is_scene_loaded(r.scene); }, 600)) << r.scene;
+        ASSERT_TRUE(run_until([&] { return idle() && w().is_scene_loaded(r.scene); }, 600))
+            << r.scene;
         EXPECT_EQ(cs_main::player.gfref, r.partner);
         EXPECT_EQ(cs_main::player.equip[8], "0");
         EXPECT_EQ(cs_main::storage.inventory[0], "0");

@@ -41,6 +41,13 @@ TEST_F(TravelTest, BootWithoutAPlayerLoadsTheStartSceneUncoveredAndHandsOverToTh
     auto* sky = find("sky_dome")->get<engine::sky_renderer>();
     EXPECT_EQ(sky->contrast, 3.0f);
     EXPECT_EQ(sky->cloud_coverage, 0.0f);
+    // The white overlay: scene content starts it; it turns opaque over 101 frames.
+    loader().f_fade_white();
+    EXPECT_TRUE(find("loader/gui_white"));
+    step_frames(100);
+    EXPECT_LT(loader().gui_white_alpha, 1.0f);
+    step_frames(1);
+    EXPECT_GE(loader().gui_white_alpha, 1.0f);
     // The rig survived the load.
     for (const char* kept : {"loader", "gui_main", "sky_dome", "main_camera"})
         EXPECT_NE(find(kept), nullptr) << kept;
@@ -101,9 +108,9 @@ TEST_F(TravelTest, TheStorysLastDayTurnsEveryTripButSchoolShrineAndTitleIntoTheS
         const char* arrives;
     };
     const row rows[] = {
-        {"scene_park", 2, 8, "scene_jinja"},      {"scene_akihabara", 2, 8, "scene_jinja"},
-        {"scene_school", 2, 8, "scene_school"},   {"scene_start", 2, 8, "scene_start"},
-        {"scene_park", 2, 7, "scene_park"},       {"scene_park", 0, 8, "scene_park"},
+        {"scene_park", 2, 8, "scene_jinja"},    {"scene_akihabara", 2, 8, "scene_jinja"},
+        {"scene_school", 2, 8, "scene_school"}, {"scene_start", 2, 8, "scene_start"},
+        {"scene_park", 2, 7, "scene_park"},     {"scene_park", 0, 8, "scene_park"},
     };
     boot();
     for (const row& r : rows) {
@@ -112,7 +119,8 @@ TEST_F(TravelTest, TheStorysLastDayTurnsEveryTripButSchoolShrineAndTitleIntoTheS
         cs_main::player.gfref = 0;
         cs_main::gui_state = "none";  // not on the bonfire's end screen, which leads to the title
         ASSERT_TRUE(travel(r.asked)) << r.asked;
-        EXPECT_TRUE(w().is_scene_loaded(r.arrives)) << r.asked << " mode " << r.mode << " in " << w().scene_name();
+        EXPECT_TRUE(w().is_scene_loaded(r.arrives))
+            << r.asked << " mode " << r.mode << " in " << w().scene_name();
     }
 }
 

@@ -29,9 +29,7 @@ protected:
     }
     cs_loader& loader() { return *w().find("loader")->get<cs_loader>(); }
     cs_main& manager() { return *w().find("gui_main")->get<cs_main>(); }
-    bool idle() {
-        return cs_loader::load_kind.empty() && loader().gui_loading_alpha == -1.0f;
-    }
+    bool idle() { return cs_loader::load_kind.empty() && loader().gui_loading_alpha == -1.0f; }
     float overlay_alpha() {
         return w().find("loader")->find_child("gui_loading")->get<engine::graphic>()->colour.a;
     }
