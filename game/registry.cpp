@@ -21,6 +21,7 @@
 #include "game/town/cs_npc.h"
 #include "game/core/cs_save.h"
 #include "game/core/cs_gui_title.h"
+#include "game/core/cs_gui_create.h"
 #include "game/dialogue/cs_alerter.h"
 #include "game/dialogue/cs_anim_delete.h"
 #include "game/dialogue/cs_anim_jump.h"
@@ -240,6 +241,7 @@ void register_types(engine::type_registry& r) {
         .method("f_settings_btn", &cs_phone::f_settings_btn)
         .method("f_quit_btn", &cs_phone::f_quit_btn);
 
+
     // Travel, nights and endings
     r.add<cs_loader>("cs_loader")
         .field("steam", &cs_loader::steam)
@@ -289,6 +291,58 @@ void register_types(engine::type_registry& r) {
         .method("f_level_delay", &cs_main::f_level_delay);
     r.extend<cs_camera>("cs_camera").field("camera_phone", &cs_camera::camera_phone);
     r.extend<cs_body>("cs_body").field("head_bone", &cs_body::head_bone);
+
+    // Title and creation
+    r.extend<cs_gui_title>("cs_gui_title")
+        .field("gui_main", &cs_gui_title::gui_main)
+        .field("gui_credits", &cs_gui_title::gui_credits)
+        .field("gui_lang_menu", &cs_gui_title::gui_lang_menu)
+        .field("gui_sett_menu", &cs_gui_title::gui_sett_menu)
+        .field("gui_sett_btn", &cs_gui_title::gui_sett_btn)
+        .field("gui_main_menu", &cs_gui_title::gui_main_menu)
+        .field("gui_achievements", &cs_gui_title::gui_achievements)
+        .field("gui_close", &cs_gui_title::gui_close)
+        .field("gui_create", &cs_gui_title::gui_create)
+        .field("gui_create_chara", &cs_gui_title::gui_create_chara)
+        .field("gui_create_menu", &cs_gui_title::gui_create_menu)
+        .field("gui_pre", &cs_gui_title::gui_pre)
+        .field("gui_select", &cs_gui_title::gui_select)
+        .field("select_x_target", &cs_gui_title::select_x_target)
+        .field("btn_hold", &cs_gui_title::btn_hold)
+        .method("f_title_menu", &cs_gui_title::f_title_menu)
+        .method("f_title_hide", &cs_gui_title::f_title_hide)
+        .method("f_title_pre", &cs_gui_title::f_title_pre)
+        .method("f_mode", &cs_gui_title::f_mode)
+        .method("f_title_create", &cs_gui_title::f_title_create)
+        .method("f_title_chara", &cs_gui_title::f_title_chara)
+        .method("f_title_final", &cs_gui_title::f_title_final)
+        .method("f_continue_btn", &cs_gui_title::f_continue_btn)
+        .method("f_achievements", &cs_gui_title::f_achievements)
+        .method("f_achievements_hide", &cs_gui_title::f_achievements_hide)
+        .method("f_achievements_close", &cs_gui_title::f_achievements_close)
+        .method("f_credits_btn", &cs_gui_title::f_credits_btn)
+        .method("f_quit_btn", &cs_gui_title::f_quit_btn)
+        .method("f_camera_rotate", &cs_gui_title::f_camera_rotate)
+        .method("f_input_update", &cs_gui_title::f_input_update)
+        .method("f_inputchara_update", &cs_gui_title::f_inputchara_update)
+        .method("f_title_disclai1mer", &cs_gui_title::f_title_disclai1mer);
+    r.add<cs_gui_create>("cs_gui_create")
+        .field("gui_active_body", &cs_gui_create::gui_active_body)
+        .field("gui_active_eyes", &cs_gui_create::gui_active_eyes)
+        .field("gui_active_hair", &cs_gui_create::gui_active_hair)
+        .field("gui_active_ecolor", &cs_gui_create::gui_active_ecolor)
+        .field("gui_active_hcolor", &cs_gui_create::gui_active_hcolor)
+        .field("gui_active_chara", &cs_gui_create::gui_active_chara)
+        .field("gui_active_pillow", &cs_gui_create::gui_active_pillow)
+        .method("f_array_reset", &cs_gui_create::f_array_reset)
+        .method("f_array_restore", &cs_gui_create::f_array_restore)
+        .method("f_active_body", &cs_gui_create::f_active_body)
+        .method("f_active_hair", &cs_gui_create::f_active_hair)
+        .method("f_active_hcolor", &cs_gui_create::f_active_hcolor)
+        .method("f_active_eyes", &cs_gui_create::f_active_eyes)
+        .method("f_active_ecolor", &cs_gui_create::f_active_ecolor)
+        .method("f_active_pillow", &cs_gui_create::f_active_pillow)
+        .method("f_active_chara", &cs_gui_create::f_active_chara);
 }
 
 }  // namespace game

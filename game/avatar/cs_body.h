@@ -1,6 +1,8 @@
 #pragma once
 // The player's avatar as a physics body. So far only the statics other components share: the
 // posture code and the hand-tool code.
+#include <string>
+
 #include "game/core/call_log.h"
 #include "engine/scene/component.h"
 
@@ -26,6 +28,11 @@ public:
     engine::ref<engine::object> head_bone;  // the head, for the portrait camera
     void f_begin_sleep() { call_log::note("cs_body.f_begin_sleep"); }
     void f_fix_height(bool instant) { call_log::note(instant ? "cs_body.f_fix_height(true)" : "cs_body.f_fix_height"); }
+
+    // Title and creation
+    float shoes_offset = 0.0f;  // height the shoes add under the feet
+    std::string idle_kind;      // the idle look last begun
+    void f_idle_begin(const std::string& kind) { call_log::note("cs_body.f_idle_begin"); idle_kind = kind; }
 };
 
 }  // namespace game

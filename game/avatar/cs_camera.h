@@ -26,6 +26,10 @@ public:
     // Travel, nights and endings
     engine::ref<engine::object> camera_phone;  // the phone's camera object
     void f_cam_start() { call_log::note("cs_camera.f_cam_start"); }
+
+    // Title and creation
+    float camera_x_current = 0.0f;  // orbit yaw now, degrees
+    float camera_x_target = 0.0f;   // orbit yaw it turns to, degrees
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/scene/component.h"
+#include "game/core/call_log.h"
 
 namespace game {
 
@@ -28,6 +29,9 @@ private:
 public:
     std::vector<std::string> cell_slot{"0"};  // the categories the cell takes
     std::string cell_value = "0";
+
+    // Title and creation
+    void f_set_spr() { call_log::note("cs_inv_cell.f_set_spr"); }
 };
 
 }  // namespace game

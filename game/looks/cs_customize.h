@@ -24,6 +24,19 @@ public:
 
     // Life cycle, stat effects and interface states
     void f_body_rebuild() { call_log::note("cs_customize.f_body_rebuild"); }
+
+    // Title and creation
+    float bscale = 0.0f;            // body-size offset last applied
+    std::string hair = "long";      // hair style shown
+    std::string hcolor = "brown";   // hair colour shown
+    int eyes_default = 4;           // eye shape shown
+    int eyes_shape = 4;
+    std::string eye_color = "blue";
+    void f_body_scale(float size) { call_log::note("cs_customize.f_body_scale"); bscale = size; }
+    void f_hair_type(const std::string& style) { call_log::note("cs_customize.f_hair_type"); hair = style; }
+    void f_hair_color(const std::string& name) { call_log::note("cs_customize.f_hair_color"); hcolor = name; }
+    void f_eyes_type(int shape) { call_log::note("cs_customize.f_eyes_type"); eyes_default = eyes_shape = shape; }
+    void f_eye_color(const std::string& name) { call_log::note("cs_customize.f_eye_color"); eye_color = name; }
 };
 
 }  // namespace game

@@ -23,6 +23,10 @@ public:
     // Life cycle, stat effects and interface states
     void f_penalty() { call_log::note("cs_npc.f_penalty"); }
     void f_npc_restore() { call_log::note("cs_npc.f_npc_restore"); }
+
+    // Title and creation
+    float shoes_offset = 0.0f;  // height the shoes add under the feet
+    void f_fix_height() { call_log::note("cs_npc.f_fix_height"); }
 };
 
 }  // namespace game

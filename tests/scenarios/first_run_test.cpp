@@ -1,0 +1,124 @@
+// The first playable run, through the player's own controls: boot to the title, a new story
+// game, the intro ride, the apartment, a night in bed, a save from the phone, back to the title
+// and the save continued.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/text.h"
+#include "engine/data/data_folder.h"
+#include "engine/scene/type_registry.h"
+#include "engine/testing/world_test.h"
+#include "engine/ui/graphic.h"
+#include "game/core/cs_loader.h"
+#include "game/core/cs_main.h"
+#include "game/core/cs_save.h"
+#include "game/dialogue/cs_phone.h"
+#include "game/registry.h"
+
+namespace game {
+namespace {
+
+class FirstRunTest : public engine::world_test {
+protected:
+    void SetUp() override {
+        engine::world_test::SetUp();
+        game::register_types(engine::type_registry::global());
+        use_content("tests/fixtures/game/first_run");
+    }
+
+    cs_loader& loader() { return *w().find("loader")->get<cs_loader>(); }
+    bool idle() { return cs_loader::load_kind.empty() && loader().gui_loading_alpha == -1.0f; }
+    // Steps until the loader rests in the scene.
+    bool arrive(const char* scene, int max_frames = 600) {
+        return run_until([&] { return idle() && w().is_scene_loaded(scene); }, max_frames);
+    }
+    bool shown(const char* path) {
+        engine::object* o = w().find(path);
+        return o && o->active_in_hierarchy();
+    }
+    bool on_title_menu() {
+        return arrive("scene_start") && cs_main::gui_state == "disable" &&
+               shown("gui_main/gui_title/gui_main_menu");
+    }
+    // The request panel's yes.
+    void yes() { ASSERT_TRUE(tap_ui("gui_main/gui_misc/gui_req/gui_req_ok")); }
+};
+
+TEST_F(FirstRunTest, BootNewStoryIntroApartmentNightSaveQuitAndContinue) {
+    // Boot: the loader brings the start scene and hands it to the title.
+    ASSERT_TRUE(load_scene("boot"));
+    ASSERT_TRUE(run_until([&] { return on_title_menu(); }, 300));
+
+    // A new story game: way of play, the player's step, start.
+    ASSERT_TRUE(tap_ui("gui_main/gui_title/gui_main_menu/btn_new_game"));
+    ASSERT_TRUE(shown("gui_main/gui_title/gui_pre"));
+    ASSERT_TRUE(tap_ui("gui_main/gui_title/gui_pre/gui_mode2"));
+    ASSERT_TRUE(tap_ui("gui_main/gui_title/gui_pre/btn_ok"));
+    ASSERT_TRUE(shown("gui_main/gui_title/gui_create"));
+    ASSERT_TRUE(tap_ui("gui_main/gui_title/gui_create/btn_ok"));
+    EXPECT_EQ(cs_main::player.pname, "Taro");
+    EXPECT_EQ(cs_main::player.mode, 2);
+    ASSERT_TRUE(arrive("scene_intro"));
+    EXPECT_EQ(cs_main::gui_state, "none");
+
+    // The intro's way out is a "map" spot; the action button that opens the map for it is
+    // still a placeholder, so the map is opened as that spot would, then its home button.
+    w().find("gui_main")->find_child("gui_map")->set_active(true);
+    cs_main::gui_state = "map";
+    ASSERT_TRUE(tap_ui("gui_main/gui_map/obj_btn_home"));
+    ASSERT_TRUE(arrive("scene_apart"));
+    EXPECT_EQ(cs_main::player.daycount, 1);
+
+    // The bed's sleep control asks; yes runs the night into day 2 at 8:00.
+    ASSERT_TRUE(tap_ui("gui_bed/btn_sleep"));
+    // A fresh day's full stamina makes it the question to skip the day.
+    EXPECT_EQ(cs_main::req_action, "skipreq");
+    yes();
+    ASSERT_TRUE(run_until([&] { return loader().day_loaded == 0 && idle(); }, 1200));
+    EXPECT_EQ(cs_main::player.daycount, 2);
+    EXPECT_EQ(cs_main::player.timecount, 8.0f);
+    cs_main::gui_state = "none";  // awake in free play
+
+    // The phone: Q opens it once the phone button's operation lands; until then it is shown
+    // as that operation would show it.
+    press("q");
+    step_frames(1);
+    if (!shown("gui_main/gui_phone")) {
+        w().find("gui_main")->find_child("gui_phone")->set_active(true);
+        w().find("gui_main/gui_phone")->get<cs_phone>()->f_appear();
+        cs_main::gui_state = "phone";
+    }
+    expect_error("preview");  // the headless phone camera may give no preview picture
+    ASSERT_TRUE(tap_ui("gui_main/gui_phone/pbtns/btn_save"));
+    EXPECT_EQ(cs_main::gui_state, "phone_save");
+    ASSERT_TRUE(tap_ui("gui_main/gui_btns/gui_save_load/slot1/btn_save"));
+    ASSERT_TRUE(cs_save::f_check_save(1));
+    const std::vector<std::string> saved = engine::split(cs_save::save_text(), '\n');
+
+    // Quit to the title from the phone: the menu resets the game.
+    w().find("gui_main")->find_child("gui_btns/gui_save_load")->set_active(false);
+    ASSERT_TRUE(tap_ui("gui_main/gui_phone/pbtns/btn_quit"));
+    EXPECT_EQ(cs_main::req_action, "quitreq");
+    yes();
+    ASSERT_TRUE(run_until([&] { return on_title_menu(); }, 600));
+    EXPECT_EQ(cs_main::player.daycount, 1);
+
+    // Continue slot 1 from the load panel: home on day 2 with the same records.
+    ASSERT_TRUE(tap_ui("gui_main/gui_title/gui_main_menu/btn_load_game"));
+    EXPECT_EQ(cs_main::gui_state, "load");
+    ASSERT_TRUE(tap_ui("gui_main/gui_btns/gui_save_load/slot1/btn_load"));
+    ASSERT_TRUE(arrive("scene_apart"));
+    EXPECT_EQ(cs_main::player.daycount, 2);
+    EXPECT_EQ(cs_main::player.pname, "Taro");
+    // The player, the companion and the stored things come back as saved; the girls too, but
+    // for the names, which a load refreshes from the interface texts.
+    const std::vector<std::string> loaded = engine::split(cs_save::save_text(), '\n');
+    ASSERT_EQ(loaded.size(), saved.size());
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(loaded[i], saved[i]) << "line " << i;
+    EXPECT_EQ(cs_main::girls[9].name, "Hana");
+}
+
+}  // namespace
+}  // namespace game
