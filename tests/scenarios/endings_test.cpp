@@ -26,9 +26,11 @@ class EndingsTest : public testing::LoaderTest {
 protected:
     // Arrives in the scene on an ordinary day, then links the companion and makes it the
     // story's eighth day with the given partner, as the arrival's check would see it.
-    void eighth_day_in(const char* scene, int partner) {
+    // pillow: the pillow item the player has (set after the boot, whose title resets the game).
+    void eighth_day_in(const char* scene, int partner, const char* pillow = nullptr) {
         if (!booted) boot();
         booted = true;
+        if (pillow) cs_main::player.pillow = pillow;
         cs_main::gui_state = "none";
         cs_main::player.daycount = 1;
         ASSERT_TRUE(travel(scene));
@@ -92,8 +94,7 @@ TEST_F(EndingsTest, ThePillowSitsAtTheBonfireWithOrWithoutItsCover) {
         bool textured;
     } rows[] = {{"90202", true}, {"90201", false}};
     for (const auto& r : rows) {
-        cs_main::player.pillow = r.pillow;
-        eighth_day_in("scene_jinja", 8);
+        eighth_day_in("scene_jinja", 8, r.pillow);
         engine::object* pillow = bonfire()->find_child("pf_pillow");
         EXPECT_TRUE(pillow->active_self()) << r.pillow;
         EXPECT_EQ(cs_camera::camera_lock, 14) << r.pillow;

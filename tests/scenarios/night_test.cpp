@@ -172,7 +172,7 @@ TEST_F(NightTest, RainComesAQuarterOfTheNightsAndStartsMinutesIntoTheDay) {
     } while (!loader().rain_due() && ++nights < 50);
     ASSERT_TRUE(loader().rain_due());
     call_log::clear();
-    frame_delta = 0.5f;
+    frame_delta = 0.25f;  // longer frames are cut to a third of a second
     step_seconds(55.0f);
     EXPECT_FALSE(call_log::has("cs_weather.f_rain_start"));
     step_seconds(250.0f);
