@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/cs_phone.h"
 #include "game/minigames/cs_gui_kiss.h"
 #include "tests/game/core/rig_fixture.h"
 
@@ -39,7 +42,7 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         {"settings", 0, "", "disable", 0.0f, "cs_gui_title.f_title_menu"},
         {"achievements", 0, "", "disable", 0.0f, "cs_gui_title.f_achievements_close"},
         {"hair_player", 0, "", "none", 0.0f, ""},
-        {"phone_zoom", 0, "", "none", 0.0f, "cs_phone.f_pcamera_disable"},
+        {"phone_zoom", 0, "", "none", 0.0f, ""},  // the camera itself: its own test below
         {"piano", 0, "", "message", -1.0f, ""},
         {"pianotest", 0, "", "none", 0.0f, ""},
         {"kiss", 0, "", "message", -1.0f, "cs_gui_kiss.f_kiss_clear"},
@@ -87,6 +90,25 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         if (extra) w().destroy(extra);
         cs_main::vr = 0;
         step_frames(1);
+    }
+}
+
+TEST_F(CsMainGuiTest, ClosingThePhoneCameraSwitchesItOffAndPutsThePhoneAway) {
+    engine::object& panel = at("gui_phone");
+    auto* phone = panel.get<cs_phone>();
+    for (const char* state : {"phone_zoom", "phone_selfie"}) {
+        panel.set_active(true);
+        phone->f_appear();
+        phone->f_camera_btn();
+        if (std::string(state) == "phone_selfie") phone->f_selfie();
+        ASSERT_EQ(cs_main::gui_state, state);
+        ASSERT_TRUE(phone->cam_update);
+        ASSERT_TRUE(phone->render_tex);
+        m->f_close_all();
+        EXPECT_EQ(cs_main::gui_state, "none") << state;
+        EXPECT_FALSE(phone->cam_update) << state;
+        EXPECT_FALSE(phone->render_tex) << state;
+        EXPECT_FALSE(shown("gui_phone")) << state;
     }
 }
 
