@@ -164,8 +164,12 @@ TEST_F(CsGuiBtnsTest, SavingFromThePhoneClosesThePanelBackToThePhoneWithANotice)
     cs_main& m = *root->get<cs_main>();
     m.gui_btns = engine::ref<engine::object>(panel);
     engine::object& phone = at("gui_phone");
-    phone.add<cs_phone>();
+    cs_phone& home = phone.add<cs_phone>();
     btns->gui_phone = engine::ref<engine::object>(&phone);
+    // The phone button: start-up's close step put the phone away.
+    phone.set_active(true);
+    home.f_appear();
+    ASSERT_EQ(cs_main::gui_state, "phone");
 
     btns->f_save_load_btn();
     ASSERT_EQ(cs_main::gui_state, "phone_save");

@@ -82,6 +82,8 @@ protected:
         phone->phone_rendertex = ref("phone_rendertex");
         for (engine::object* r : w().roots())
             if (r->name == "camera_phone") phone->camera_phone = engine::ref<engine::object>(r);
+        // Start-up's close step put the phone away; the phone button shows it again.
+        p.set_active(true);
     }
     void TearDown() override {
         engine::set_device_id_for_tests("");
