@@ -8,6 +8,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/text.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/call_log.h"
+#include "game/core/cs_gui_title.h"
 #include "game/core/cs_save.h"
 #include "game/dialogue/cs_phone.h"
 #include "game/dialogue/cs_plang.h"
@@ -180,11 +182,20 @@ TEST_F(CsGuiBtnsTest, SavingFromThePhoneClosesThePanelBackToThePhoneWithANotice)
     EXPECT_EQ(cs_main::gui_state, "phone");
     EXPECT_EQ(cs_main::req_action, "notify");
 
-    // Leaving the phone for the title: the same button opens the load panel.
+    // Leaving the phone for the title: the same button opens the load panel, and its cancel
+    // goes back to the title menu.
+    engine::object& title = w().create("gui_title", root);
+    title.add<cs_gui_title>();
+    m.gui_title = engine::ref<engine::object>(&title);
     phone.set_active(false);
     btns->f_save_load_btn();
     EXPECT_EQ(cs_main::gui_state, "load");
     EXPECT_EQ(text("gui_save_load/slot2/gui_header/gui_text"), "SLOT 2");
+    call_log::clear();
+    btns->f_save_load_cancel();
+    EXPECT_FALSE(panel->find_child("gui_save_load")->active_self());
+    EXPECT_TRUE(call_log::has("cs_gui_title.f_title_menu"));
+    EXPECT_EQ(cs_main::gui_state, "disable");
 }
 
 }  // namespace
