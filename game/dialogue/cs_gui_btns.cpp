@@ -17,12 +17,14 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/cs_gui_title.h"
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
 #include "game/core/cs_settings.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/cs_phone.h"
 #include "game/dialogue/cs_plang.h"
+#include "game/dialogue/cs_sfx.h"
 #include "game/dialogue/text_lookup.h"
 #include "game/dialogue/ui_bridge.h"
 
@@ -71,6 +73,19 @@ engine::object* first_text_label(engine::object* o) {
 
 cs_phone* phone_of(const engine::ref<engine::object>& phone) {
     return phone ? phone->get<cs_phone>() : nullptr;
+}
+
+void click() { cs_sfx::f_gui_sfx("sfx_click"); }
+
+// Back to the phone's home screen when the panel was opened from the phone, else to the title.
+void back_from_panel(const char* phone_state, const engine::ref<engine::object>& phone) {
+    if (cs_main::gui_state == phone_state) {
+        if (cs_phone* p = phone_of(phone)) p->f_phone_reset();
+        return;
+    }
+    cs_main* m = manager();
+    if (auto* title = m && m->gui_title ? m->gui_title->get<cs_gui_title>() : nullptr)
+        title->f_title_menu();
 }
 
 }  // namespace
@@ -217,6 +232,7 @@ void cs_gui_btns::f_grades_activate() {
 }
 
 void cs_gui_btns::f_lang_btn() {
+    click();
     show(gui_settings.get(), false);
     show(gui_language.get(), true);
     f_set_color();
@@ -249,6 +265,7 @@ void cs_gui_btns::f_set_lang(engine::ref<engine::object> entry) {
 }
 
 void cs_gui_btns::f_lang_save() {
+    click();
     if (gui_settings)
         if (auto* s = gui_settings->get<cs_settings>()) s->f_update_sett();
     show(gui_settings.get(), true);
@@ -256,6 +273,7 @@ void cs_gui_btns::f_lang_save() {
 }
 
 void cs_gui_btns::f_sett_btn() {
+    click();
     show(gui_language.get(), false);
     f_activate(gui_phone && gui_phone->active_in_hierarchy() ? "phone_settings" : "settings");
     if (gui_settings)
@@ -263,12 +281,12 @@ void cs_gui_btns::f_sett_btn() {
 }
 
 void cs_gui_btns::f_sett_save() {
+    click();
     if (cs_main* m = manager())
         if (auto* save = m->owner().get<cs_save>()) save->f_save_sett();
     show(gui_language.get(), false);
     show(gui_settings.get(), false);
-    if (cs_main::gui_state == "phone_settings")
-        if (cs_phone* p = phone_of(gui_phone)) p->f_phone_reset();
+    back_from_panel("phone_settings", gui_phone);
 }
 
 void cs_gui_btns::f_save_load_btn() {
@@ -276,9 +294,9 @@ void cs_gui_btns::f_save_load_btn() {
 }
 
 void cs_gui_btns::f_save_load_cancel() {
+    click();
     show(gui_save_load.get(), false);
-    if (cs_main::gui_state == "phone_save")
-        if (cs_phone* p = phone_of(gui_phone)) p->f_phone_reset();
+    back_from_panel("phone_save", gui_phone);
 }
 
 void cs_gui_btns::press(engine::ref<engine::object>& image) {

@@ -16,8 +16,10 @@
 #include "engine/ui/text.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/cs_alerter.h"
 #include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/cs_message.h"
+#include "game/dialogue/cs_sfx.h"
 #include "game/dialogue/ui_bridge.h"
 
 namespace game {
@@ -243,6 +245,7 @@ void cs_phone::f_take_photo() {
         save_scr = read_target(*render_tex);
     }
     show(phone_rendertex, true);
+    cs_sfx::f_gui_sfx("sfx_camera");
 
     cam_update = false;
     show(pbtn_snap, false);
@@ -279,6 +282,7 @@ void cs_phone::f_save_photo() {
     if (engine::camera* cam = phone_camera()) cam->target_texture = render_tex.shared();
     f_cam_resume();
     start_routine(f_phone_cooldown());
+    if (cs_alerter* alerter = cs_alerter::instance()) alerter->f_alert("90900", "item");
 }
 
 void cs_phone::f_cam_resume() {

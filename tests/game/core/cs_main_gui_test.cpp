@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/cs_phone.h"
 #include "game/minigames/cs_gui_kiss.h"
 #include "tests/game/core/rig_fixture.h"
 
@@ -39,7 +42,7 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         {"settings", 0, "", "disable", 0.0f, "cs_gui_title.f_title_menu"},
         {"achievements", 0, "", "disable", 0.0f, "cs_gui_title.f_achievements_close"},
         {"hair_player", 0, "", "none", 0.0f, ""},
-        {"phone_zoom", 0, "", "none", 0.0f, "cs_phone.f_pcamera_disable"},
+        {"phone_zoom", 0, "", "none", 0.0f, ""},  // the camera itself: its own test below
         {"piano", 0, "", "message", -1.0f, ""},
         {"pianotest", 0, "", "none", 0.0f, ""},
         {"kiss", 0, "", "message", -1.0f, "cs_gui_kiss.f_kiss_clear"},
@@ -62,12 +65,18 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
     for (const row& r : rows) {
         call_log::clear();
         engine::object* extra = *r.scene ? &spawn(r.scene) : nullptr;
+        // Leaving the title's settings or endings opens the main menu, which starts a new
+        // game: the partner is set again for every row.
+        cs_main::player.gfref = 2;
         cs_main::girls[2].score = 10.0f;
         cs_main::gui_state = r.state;
         cs_main::vr = r.vr;
         m->f_close_all();
         EXPECT_EQ(cs_main::gui_state, r.after) << r.state << " " << r.vr;
-        EXPECT_EQ(cs_main::girls[2].score, 10.0f + r.intimacy) << r.state << " " << r.vr;
+        // The title's menu makes a new game: the roster starts again from its records.
+        const bool new_game = std::string(r.call).rfind("cs_gui_title.", 0) == 0;
+        EXPECT_EQ(cs_main::girls[2].score, new_game ? 0.0f : 10.0f + r.intimacy)
+            << r.state << " " << r.vr;
         if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.vr;
         }
@@ -87,6 +96,25 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         if (extra) w().destroy(extra);
         cs_main::vr = 0;
         step_frames(1);
+    }
+}
+
+TEST_F(CsMainGuiTest, ClosingThePhoneCameraSwitchesItOffAndPutsThePhoneAway) {
+    engine::object& panel = at("gui_phone");
+    auto* phone = panel.get<cs_phone>();
+    for (const char* state : {"phone_zoom", "phone_selfie"}) {
+        panel.set_active(true);
+        phone->f_appear();
+        phone->f_camera_btn();
+        if (std::string(state) == "phone_selfie") phone->f_selfie();
+        ASSERT_EQ(cs_main::gui_state, state);
+        ASSERT_TRUE(phone->cam_update);
+        ASSERT_TRUE(phone->render_tex);
+        m->f_close_all();
+        EXPECT_EQ(cs_main::gui_state, "none") << state;
+        EXPECT_FALSE(phone->cam_update) << state;
+        EXPECT_FALSE(phone->render_tex) << state;
+        EXPECT_FALSE(shown("gui_phone")) << state;
     }
 }
 

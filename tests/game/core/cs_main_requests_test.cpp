@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/data/data_folder.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "game/avatar/cs_camera.h"
@@ -150,8 +151,7 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
                 {"arubaitoreq", "cs_arubaito.f_event_start"},
                 {"tennisreq", "cs_tennis.f_event_start"},
                 {"mgrreq", "cs_mgr.f_activate"},
-                {"pianoreq", "cs_book.f_book_index"},
-                {"savedelreq", "cs_save.f_save_delete"}};
+                {"pianoreq", "cs_book.f_book_index"}};
     for (const row& r : rows) {
         call_log::clear();
         cs_main::gui_state = "request";
@@ -193,7 +193,8 @@ TEST_F(CsMainRequestsTest, DrawingOpensTheColouringPage) {
     EXPECT_EQ(cs_main::gui_state, "crayon");
     EXPECT_FALSE(shown("gui_toolbar"));
     EXPECT_EQ(cs_camera::camera_lock, 4);
-    EXPECT_TRUE(call_log::has("cs_gui_btns.f_activate"));
+    EXPECT_TRUE(shown("gui_btns"));
+    EXPECT_TRUE(shown("gui_btns/gui_crayon"));
 }
 
 TEST_F(CsMainRequestsTest, TheWaterSlideLaunchesTheFloat) {
@@ -224,10 +225,20 @@ TEST_F(CsMainRequestsTest, TheWaterSlideLaunchesTheFloat) {
     EXPECT_GT(engine::dot(body->velocity(), flt.transform().forward()), 10.0f);
 }
 
-TEST_F(CsMainRequestsTest, DeletingASaveRemembersTheSlot) {
+TEST_F(CsMainRequestsTest, DeletingASaveRemovesTheSlotAskedAboutOnOk) {
+    for (int slot : {1, 2}) {
+        ASSERT_TRUE(engine::data_folder::write_text(cs_save::slot_file(slot), "slot"));
+        ASSERT_TRUE(engine::data_folder::write_text(cs_save::preview_file(slot), "picture"));
+    }
     m->f_savedel_req(2);
     EXPECT_EQ(root->get<cs_save>()->slot_active, 2);
     EXPECT_EQ(cs_main::req_action, "savedelreq");
+    m->f_req_confirm();
+    EXPECT_FALSE(engine::data_folder::exists(cs_save::slot_file(2)));
+    EXPECT_FALSE(engine::data_folder::exists(cs_save::preview_file(2)));
+    EXPECT_TRUE(engine::data_folder::exists(cs_save::slot_file(1)));
+    EXPECT_TRUE(engine::data_folder::exists(cs_save::preview_file(1)));
+    EXPECT_EQ(cs_main::req_action, "none");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/data/data_folder.h"
 #include "engine/physics/physics_world.h"
 #include "game/avatar/cs_body.h"
 #include "game/core/cs_main.h"
@@ -14,7 +15,11 @@ namespace {
 class CsMainSceneTest : public testing::RigTest {};
 
 TEST_F(CsMainSceneTest, TheRigStartsOnceAndFindsThePlayerInEachRoom) {
+    ASSERT_TRUE(engine::data_folder::write_text("savesett.dat", R"({"aa":8})"));
     cs_main& m = start();
+    ASSERT_EQ(cs_main::sett.aa, 8);
+    // Once started, the settings file is not read again on a room's load.
+    ASSERT_TRUE(engine::data_folder::write_text("savesett.dat", R"({"aa":2})"));
     w().keep_across_loads(*root);
     use_content("tests/fixtures/game/core2");
     ASSERT_TRUE(load_scene("core2_room"));
@@ -37,7 +42,7 @@ TEST_F(CsMainSceneTest, TheRigStartsOnceAndFindsThePlayerInEachRoom) {
     ASSERT_TRUE(load_scene("core2_room"));
     step_frames(2);
     EXPECT_TRUE(m.obj_player);  // found again in the new room
-    EXPECT_EQ(call_log::count("cs_save.f_load_sett"), 1);
+    EXPECT_EQ(cs_main::sett.aa, 8);
 }
 
 TEST_F(CsMainSceneTest, BreakingOffTheBattleWithoutItsObjectStillEndsIt) {

@@ -1,6 +1,6 @@
-#include "engine/data/data_folder.h"
 #include <gtest/gtest.h>
 
+#include "engine/data/data_folder.h"
 #include "engine/physics/physics_world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -112,15 +112,16 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         const char* key;
         const char* call;  // noted call, or empty
         const char* state_after;
+        const char* question;  // req_action afterwards
     } rows[] = {
-        {"none", false, "escape", "cs_phone.f_quit_btn", "request"},
-        {"inv_player", false, "escape", "cs_main.f_inv_btn", "none"},
-        {"inv_player", false, "tab", "cs_main.f_inv_btn", "none"},
-        {"none", false, "e", "cs_main.f_triggers_e", "none"},
-        {"none", false, "q", "cs_main.f_phone_fast", "none"},
-        {"none", false, "space", "cs_main.f_sit_btn", "none"},
-        {"title", false, "tab", "", "title"},
-        {"disable", false, "e", "", "disable"},
+        {"none", false, "escape", "", "request", "quitreq"},  // the phone's quit question
+        {"inv_player", false, "escape", "cs_main.f_inv_btn", "none", "none"},
+        {"inv_player", false, "tab", "cs_main.f_inv_btn", "none", "none"},
+        {"none", false, "e", "cs_main.f_triggers_e", "none", "none"},
+        {"none", false, "q", "cs_main.f_phone_fast", "none", "none"},
+        {"none", false, "space", "cs_main.f_sit_btn", "none", "none"},
+        {"title", false, "tab", "", "title", "none"},
+        {"disable", false, "e", "", "disable", "none"},
     };
     for (const row& r : rows) {
         call_log::clear();
@@ -135,6 +136,7 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
             EXPECT_TRUE(call_log::all().empty()) << r.state << " " << r.key;
         }
         EXPECT_EQ(cs_main::gui_state, r.state_after) << r.state << " " << r.key;
+        EXPECT_EQ(cs_main::req_action, r.question) << r.state << " " << r.key;
         cs_main::gui_state = "none";
         step_frames(2);
     }

@@ -8,6 +8,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/text.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/call_log.h"
+#include "game/core/cs_gui_title.h"
 #include "game/core/cs_save.h"
 #include "game/dialogue/cs_phone.h"
 #include "game/dialogue/cs_plang.h"
@@ -164,8 +166,12 @@ TEST_F(CsGuiBtnsTest, SavingFromThePhoneClosesThePanelBackToThePhoneWithANotice)
     cs_main& m = *root->get<cs_main>();
     m.gui_btns = engine::ref<engine::object>(panel);
     engine::object& phone = at("gui_phone");
-    phone.add<cs_phone>();
+    cs_phone& home = phone.add<cs_phone>();
     btns->gui_phone = engine::ref<engine::object>(&phone);
+    // The phone button: start-up's close step put the phone away.
+    phone.set_active(true);
+    home.f_appear();
+    ASSERT_EQ(cs_main::gui_state, "phone");
 
     btns->f_save_load_btn();
     ASSERT_EQ(cs_main::gui_state, "phone_save");
@@ -176,11 +182,20 @@ TEST_F(CsGuiBtnsTest, SavingFromThePhoneClosesThePanelBackToThePhoneWithANotice)
     EXPECT_EQ(cs_main::gui_state, "phone");
     EXPECT_EQ(cs_main::req_action, "notify");
 
-    // Leaving the phone for the title: the same button opens the load panel.
+    // Leaving the phone for the title: the same button opens the load panel, and its cancel
+    // goes back to the title menu.
+    engine::object& title = w().create("gui_title", root);
+    title.add<cs_gui_title>();
+    m.gui_title = engine::ref<engine::object>(&title);
     phone.set_active(false);
     btns->f_save_load_btn();
     EXPECT_EQ(cs_main::gui_state, "load");
     EXPECT_EQ(text("gui_save_load/slot2/gui_header/gui_text"), "SLOT 2");
+    call_log::clear();
+    btns->f_save_load_cancel();
+    EXPECT_FALSE(panel->find_child("gui_save_load")->active_self());
+    EXPECT_TRUE(call_log::has("cs_gui_title.f_title_menu"));
+    EXPECT_EQ(cs_main::gui_state, "disable");
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
+#include "engine/audio/audio_source.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/device_id.h"
 #include "engine/platform/gl_surface.h"
@@ -12,7 +14,9 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/core/cs_save.h"
+#include "game/dialogue/cs_alerter.h"
 #include "game/dialogue/ui_bridge.h"
+#include "tests/game/core/rig_fixture.h"
 #include "tests/game/game_fixture.h"
 
 namespace game {
@@ -82,6 +86,8 @@ protected:
         phone->phone_rendertex = ref("phone_rendertex");
         for (engine::object* r : w().roots())
             if (r->name == "camera_phone") phone->camera_phone = engine::ref<engine::object>(r);
+        // Start-up's close step put the phone away; the phone button shows it again.
+        p.set_active(true);
     }
     void TearDown() override {
         engine::set_device_id_for_tests("");
@@ -207,6 +213,32 @@ TEST_F(CsPhoneTest, SavingAGameWritesThePreviewWithTheSlot) {
     EXPECT_EQ(pic->height(), 320);
     EXPECT_GT(pic->get_pixel(320, 160).r, 0.5f);
     EXPECT_TRUE(cs_save::f_check_save(2));
+}
+
+// On the whole interface root, with its sound bank and alerter.
+class CsPhoneRigTest : public testing::RigTest {};
+
+TEST_F(CsPhoneRigTest, TheShutterSoundsAndASavedPhotoPopsUpItsItem) {
+    start();
+    engine::object& panel = at("gui_phone");
+    panel.set_active(true);
+    auto& phone = *panel.get<cs_phone>();
+    engine::audio_source& effects = *at("gui_sfx").get<engine::audio_source>();
+    phone.f_appear();
+    phone.f_camera_btn();
+    step_seconds(0.6f);
+    effects.stop();
+    phone.f_take_photo();
+    ASSERT_FALSE(phone.cam_update);
+    EXPECT_TRUE(effects.is_playing());
+
+    effects.stop();
+    phone.save_photo = std::make_shared<engine::texture>(8, 8, engine::texture_format::rgb24);
+    phone.f_save_photo();
+    ASSERT_EQ(cs_main::player.photo, (std::vector<std::string>{"1"}));
+    ASSERT_TRUE(cs_alerter::instance());
+    EXPECT_TRUE(cs_alerter::instance()->obj_item_alert);
+    EXPECT_TRUE(effects.is_playing());
 }
 
 }  // namespace
