@@ -175,6 +175,7 @@ void cs_gui_btns::show_slot_picture(int slot) {
         auto tex = std::make_shared<engine::texture>(640, 360, engine::texture_format::rgb24, true);
         if (tex->load_image(*bytes)) held = tex;
     }
+    if (auto* raw = img ? img->get<engine::raw_image>() : nullptr) raw->runtime_texture = held.shared();
     ui::set_alpha(img, held ? 1.0f : 0.0f);
 }
 

@@ -244,6 +244,9 @@ void cs_phone::f_take_photo() {
         cam->render();
         save_scr = read_target(*render_tex);
     }
+    // The frozen shot shows on the phone until it is saved or thrown away.
+    if (engine::object* shown = phone_rendertex.get())
+        if (auto* raw = shown->get<engine::raw_image>()) raw->runtime_texture = save_scr.shared();
     show(phone_rendertex, true);
     cs_sfx::f_gui_sfx("sfx_camera");
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/ui/graphic.h"
+
 #include "engine/data/data_folder.h"
 #include "engine/data/device_id.h"
 #include "engine/data/png.h"
@@ -92,6 +94,10 @@ TEST_F(CsGuiBtnsTest, LoadPanelShowsNoDataAndThePreviewsThatExist) {
     ASSERT_TRUE(btns->slot_picture(2));
     EXPECT_EQ(btns->slot_picture(2)->width(), 640);
     EXPECT_EQ(btns->slot_picture(2)->height(), 320);
+    // The picture is what the slot's raw image shows.
+    auto* shown = panel->find_child("gui_save_load/slot2/gui_img")->get<engine::raw_image>();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->runtime_texture.get(), btns->slot_picture(2));
 
     btns->f_activate("phone_save");
     EXPECT_TRUE(panel->find_child("gui_save_load/slot2/btn_save")->active_self());
