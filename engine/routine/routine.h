@@ -90,12 +90,14 @@ private:
 enum class wait_kind { none, seconds, realtime, frame, end_of_frame, fixed_step, child };
 
 struct wait_seconds {
+    explicit wait_seconds(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<routine::promise_type> h) const;
     void await_resume() const noexcept {}
 };
 struct wait_realtime {
+    explicit wait_realtime(float s) : seconds(s) {}
     float seconds;
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<routine::promise_type> h) const;
