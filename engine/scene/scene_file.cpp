@@ -60,7 +60,7 @@ void apply_overrides(object& root, const json& list, load_context& ctx) {
     if (!list.is_array()) return;
     for (const json& ov : list) {
         if (!ov.is_object()) continue;
-        const std::string path = ov.value("path", std::string());
+        const std::string path = string_member(ov, "path");
         object* target = path.empty() ? &root : root.find_child(path);
         if (!target) {
             ctx.warn("override: '", root.name, "' has no child '", path, "'");
@@ -71,7 +71,7 @@ void apply_overrides(object& root, const json& list, load_context& ctx) {
         apply_transform(*target, ov, ctx);
         // New components on a template's child, with references from the instancing file.
         if (auto add = ov.find("components"); add != ov.end()) add_components(*target, *add, ctx);
-        const std::string type = ov.value("type", std::string());
+        const std::string type = string_member(ov, "type");
         if (type.empty()) continue;
         component* c = nullptr;
         for (const auto& cp : target->components())
@@ -113,7 +113,7 @@ object* build(world& w, const json& j, object* parent, load_context& ctx) {
         }
         o = &w.clone_dormant(*tmpl, parent);
     } else {
-        o = &w.create_dormant(j.value("name", std::string("object")), parent);
+        o = &w.create_dormant(string_member(j, "name", "object"), parent);
     }
     if (auto n = j.find("name"); n != j.end() && n->is_string()) o->name = n->get<std::string>();
     if (auto t = j.find("tag"); t != j.end() && t->is_string()) o->tag = t->get<std::string>();
@@ -170,7 +170,13 @@ bool load_text(world& w, const std::string& text, const std::string& source,
     if (!doc) return false;
     load_context ctx;
     ctx.source = source;
-    return build_file(w, *doc, ctx, made, settings);
+    try {
+        return build_file(w, *doc, ctx, made, settings);
+    } catch (const std::exception& e) {
+        // A shape the reader did not foresee: what was built so far stays, the rest is skipped.
+        log::error(source, ": cannot be read: ", e.what());
+        return false;
+    }
 }
 
 bool load_scene(world& w, const std::string& name, std::vector<object*>& made, json& settings) {

@@ -142,8 +142,8 @@ call_arg call_arg_from_json(const json_value& j) {
 
 bool field_codec<bound_call>::read(const json_value& j, bound_call& b, load_context& ctx) {
     if (!j.is_object()) return false;
-    b.component = j.value("component", std::string());
-    b.method = j.value("method", std::string());
+    b.component = string_member(j, "component");
+    b.method = string_member(j, "method");
     b.arg = std::monostate{};
     if (auto it = j.find("arg"); it != j.end()) {
         if (it->is_object() && it->contains("object")) {
@@ -155,7 +155,8 @@ bool field_codec<bound_call>::read(const json_value& j, bound_call& b, load_cont
             b.arg = call_arg_from_json(*it);
         }
     }
-    return field_codec<ref<object>>::read(j.value("target", json_value()), b.target, ctx);
+    const auto target = j.find("target");
+    return field_codec<ref<object>>::read(target != j.end() ? *target : json_value(), b.target, ctx);
 }
 
 bool bound_call::invoke() const {

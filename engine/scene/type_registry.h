@@ -26,6 +26,13 @@ namespace engine {
 // JSON as scene files hold it (member order kept).
 using json_value = nlohmann::ordered_json;
 
+// A string member of a JSON object, or the fallback when it is missing or not a string.
+inline std::string string_member(const json_value& j, const char* key, std::string fallback = {}) {
+    if (!j.is_object()) return fallback;
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
 // Old -> new handles of a cloned tree, so references inside it follow the copy.
 class remap_table {
 public:

@@ -97,6 +97,10 @@ TEST_F(SceneFileTest, BadContentIsLoggedAndSkipped) {
     EXPECT_EQ(o.get<test_counter>()->step, 1);
     EXPECT_TRUE(logged_containing("unknown component type 'no_such_type'"));
     EXPECT_TRUE(logged_containing("has no field 'nope'"));
+    // Members of the wrong kind read as absent.
+    object& odd = spawn(R"({"name": ["x"], "override": {"path": 3},
+        "components": [{"type": "test_clicker", "on_click": {"target": 1, "method": []}}]})");
+    EXPECT_EQ(odd.name, "object");
 }
 
 }  // namespace
