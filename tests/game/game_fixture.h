@@ -56,13 +56,17 @@ protected:
         use_content("tests/fixtures/game");
     }
 
+    // The interface root a fixture builds; fixtures that need more of it give their own.
+    virtual const char* rig_text() const { return rig_json; }
+
     // Builds the interface root; its manager starts the game at once.
     cs_main& start() {
-        root = &spawn(rig_json);
+        root = &spawn(rig_text());
         return *root->get<cs_main>();
     }
     cs_message& box() { return *root->find_child("gui_mess")->get<cs_message>(); }
     engine::object& at(const std::string& path) { return *root->find_child(path); }
+    bool shown(const std::string& path) { return at(path).active_self(); }
 
     engine::object* root = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/registry.h"
+#include "tests/game/game_fixture.h"
 
 namespace game::testing {
 
@@ -88,23 +89,10 @@ inline const char* full_rig_json = R"({
      "children": [{"name": "bgm", "components": [{"type": "audio_source", "play_on_awake": false}]}]}
   ]})";
 
-class RigTest : public engine::world_test {
+// The shared game fixture with the whole interface root.
+class RigTest : public GameTest {
 protected:
-    void SetUp() override {
-        engine::world_test::SetUp();
-        game::register_types(engine::type_registry::global());
-        use_content("tests/fixtures/game");
-    }
-
-    // Builds the interface root; its manager starts the game at once.
-    cs_main& start() {
-        root = &spawn(full_rig_json);
-        return *root->get<cs_main>();
-    }
-    engine::object& at(const std::string& path) { return *root->find_child(path); }
-    bool shown(const std::string& path) { return at(path).active_self(); }
-
-    engine::object* root = nullptr;
+    const char* rig_text() const override { return full_rig_json; }
 };
 
 }  // namespace game::testing
