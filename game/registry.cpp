@@ -119,10 +119,6 @@ void register_types(engine::type_registry& r) {
         .method("f_savedel_req", &cs_main::f_savedel_req)
         .method("f_req_table", &cs_main::f_req_table)
         .method("f_book_open", &cs_main::f_book_open)
-        .method("f_inv_btn", &cs_main::f_inv_btn)
-        .method("f_action_btn", &cs_main::f_action_btn)
-        .method("f_sit_btn", &cs_main::f_sit_btn)
-        .method("f_phone_fast", &cs_main::f_phone_fast)
         .method("f_drop_btn", &cs_main::f_drop_btn);
     register_cs_sfx(r);
     r.add<cs_alerter>("cs_alerter")
@@ -340,6 +336,21 @@ void register_types(engine::type_registry& r) {
         .method("f_active_ecolor", &cs_gui_create::f_active_ecolor)
         .method("f_active_pillow", &cs_gui_create::f_active_pillow)
         .method("f_active_chara", &cs_gui_create::f_active_chara);
+
+    // Action button and interaction spots
+    r.extend<cs_main>("cs_main").method("f_action_btn", &cs_main::f_action_btn);
+
+    // Girlfriend actions, kiss entry and event helpers
+    r.extend<cs_main>("cs_main").method("f_dinner_end", &cs_main::f_dinner_end);
+
+    // Status pages, info box and event counters
+    r.extend<cs_main>("cs_main").method("f_vr_disable", &cs_main::f_vr_disable);
+
+    // Panel buttons
+    r.extend<cs_main>("cs_main")
+        .method("f_inv_btn", &cs_main::f_inv_btn)
+        .method("f_sit_btn", &cs_main::f_sit_btn)
+        .method("f_phone_fast", &cs_main::f_phone_fast);
 }
 
 }  // namespace game

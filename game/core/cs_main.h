@@ -219,25 +219,13 @@ public:
     void f_savedel_req(int slot);
     void f_req_table();
 
-    // Operations of the action button, the panel buttons, the status pages and the hand slot.
-    // Placeholders until that work lands: each does the least its callers here rely on.
-    void f_inv_btn();
-    void f_action_btn();
-    void f_phone_fast();
-    void f_sit_btn();
-    void f_triggers_e();
+    // The hand slot. Placeholders until the inventory work lands: each does the least its
+    // callers here rely on.
     void f_drop_btn();
     std::string f_check_hold(int who);
     void f_hold_update();
-    void f_vr_activate();
-    void f_vr_disable();
-    void f_triggers_activate();
-    void f_dinner_end();
-    void f_date_prepare();
-    void f_chara_stats();
-    void f_player_stats();
-    int f_check_pillow();
     void f_item_drop_pre(int who);
+
     // The manager instance through gui_ref, or null before start-up.
     static cs_main* manager();
     static void switch_collisions(const engine::object* player, const engine::object* chara);
@@ -249,6 +237,31 @@ public:
     // The delayed trip home after the school survey: a timed cover after one second.
     void f_level_delay();
     engine::routine f_lvl_delay();
+
+    // Action button and interaction spots
+public:
+    void f_action_btn();
+    void f_triggers_e();
+    void f_triggers_activate();
+    int f_check_pillow();
+
+    // Girlfriend actions, kiss entry and event helpers
+public:
+    void f_dinner_end();
+    static void f_date_prepare();
+
+    // Status pages, info box and event counters
+public:
+    void f_vr_activate();
+    void f_vr_disable();
+    void f_chara_stats();
+    void f_player_stats();
+
+    // Panel buttons
+public:
+    void f_inv_btn();
+    void f_phone_fast();
+    void f_sit_btn();
 };
 
 }  // namespace game
