@@ -249,6 +249,12 @@ public:
 public:
     void f_dinner_end();
     static void f_date_prepare();
+    void f_chara_action();
+    static bool f_check_hungry(int level);
+    bool f_check_wet();
+    bool f_player_space(std::string_view mode);
+    bool f_player_space_forward();
+    void f_gui_kiss();
 
     // Status pages, info box and event counters
 public:
@@ -256,12 +262,16 @@ public:
     void f_vr_disable();
     void f_chara_stats();
     void f_player_stats();
+    void f_stats_success(std::string id);
+    void f_money_activate();
 
     // Panel buttons
 public:
     void f_inv_btn();
     void f_phone_fast();
     void f_sit_btn();
+    void f_gui_tr(int kind);
+    void f_cinv_btn();
 };
 
 }  // namespace game

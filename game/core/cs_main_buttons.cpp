@@ -13,4 +13,10 @@ void cs_main::f_inv_btn() {
 void cs_main::f_phone_fast() { call_log::note("cs_main.f_phone_fast"); }
 void cs_main::f_sit_btn() { call_log::note("cs_main.f_sit_btn"); }
 
+void cs_main::f_gui_tr(int kind) {
+    (void)kind;
+    call_log::note("cs_main.f_gui_tr");
+}
+void cs_main::f_cinv_btn() { call_log::note("cs_main.f_cinv_btn"); }
+
 }  // namespace game

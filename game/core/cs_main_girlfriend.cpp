@@ -15,4 +15,17 @@ void cs_main::f_date_prepare() {
     if (spot) f_stamina_effect(-spot->stamina);
 }
 
+void cs_main::f_chara_action() { call_log::note("cs_main.f_chara_action"); }
+bool cs_main::f_check_hungry(int level) {
+    (void)level;
+    return false;
+}
+bool cs_main::f_check_wet() { return false; }
+bool cs_main::f_player_space(std::string_view mode) {
+    (void)mode;
+    return false;
+}
+bool cs_main::f_player_space_forward() { return false; }
+void cs_main::f_gui_kiss() { call_log::note("cs_main.f_gui_kiss"); }
+
 }  // namespace game

@@ -16,4 +16,13 @@ void cs_main::f_vr_disable() {
 void cs_main::f_chara_stats() { call_log::note("cs_main.f_chara_stats"); }
 void cs_main::f_player_stats() { call_log::note("cs_main.f_player_stats"); }
 
+void cs_main::f_money_activate() {
+    if (gui_money) gui_money->set_active(true);
+}
+
+void cs_main::f_stats_success(std::string id) {
+    (void)id;
+    call_log::note("cs_main.f_stats_success");
+}
+
 }  // namespace game

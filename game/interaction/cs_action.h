@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/scene/component.h"
+#include "game/core/call_log.h"
 
 namespace game {
 
@@ -14,6 +15,10 @@ public:
     std::string message;
     int stamina = 0;
     engine::ref<engine::object> parent_obj;
+
+    void f_activate() { call_log::note("cs_action.f_activate"); }
+    void f_deactivate() { call_log::note("cs_action.f_deactivate"); }
+    void f_destroy() { call_log::note("cs_action.f_destroy"); }
 };
 
 }  // namespace game
