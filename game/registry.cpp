@@ -105,7 +105,7 @@ void register_types(engine::type_registry& r) {
         .field("stamina", &cs_action::stamina)
         .field("parent_obj", &cs_action::parent_obj);
     r.add<cs_chara>("cs_chara");
-    r.add<cs_body>("cs_body");
+    r.add<cs_body>("cs_body").field("obj_h_dummy", &cs_body::obj_h_dummy);
     r.add<cs_camera>("cs_camera");
     r.add<cs_customize>("cs_customize").field("emotion_state", &cs_customize::emotion_state);
     r.add<cs_npc>("cs_npc").field("npc_name", &cs_npc::npc_name);

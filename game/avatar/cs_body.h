@@ -1,10 +1,16 @@
 #pragma once
-// The player's avatar as a physics body. So far only the statics other components share: the
-// posture code and the hand-tool code.
+// The player's avatar as a physics body. So far the statics other components share (the
+// posture code and the hand-tool code) and, of its physics step, the scan for the interaction
+// spot within reach.
 #include <string>
+#include <vector>
 
-#include "game/core/call_log.h"
 #include "engine/scene/component.h"
+#include "game/core/call_log.h"
+
+namespace engine {
+class collider;
+}
 
 namespace game {
 
@@ -13,6 +19,16 @@ public:
     static inline int sit_state = 0;  // posture code
     static inline int wgun = 0;       // tool code: -1 filling, 0 none, 1 lowered, 2..5 a tool
     static void reset_statics();
+
+    // Interaction-spot scan: each physics step stores the spot in reach in
+    // cs_main::action_trigger and gives the head something to look at.
+    engine::ref<engine::object> obj_h_dummy;  // head marker; facing is measured from it
+    engine::ref<engine::object> obj_look_target;
+    int look_target_lock = 0;
+    void on_fixed_update() override;
+    void f_action_scan();
+    // Whether the spot lies strictly within 50 degrees either side of the avatar's heading.
+    bool f_facing(const engine::object& spot) const;
 
     // Life cycle, stat effects and interface states
     int target_pos_counter = 0;  // walk-to steps left
@@ -33,6 +49,9 @@ public:
     float shoes_offset = 0.0f;  // height the shoes add under the feet
     std::string idle_kind;      // the idle look last begun
     void f_idle_begin(const std::string& kind) { call_log::note("cs_body.f_idle_begin"); idle_kind = kind; }
+
+private:
+    std::vector<engine::collider*> scan_hits_;  // reused by every scan
 };
 
 }  // namespace game

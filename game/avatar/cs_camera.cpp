@@ -13,6 +13,7 @@ const bool registered = engine::statics::on_reset(&cs_camera::reset_statics);
 void cs_camera::f_camera_lock(int mode, engine::ref<engine::object> target) {
     camera_lock = mode;
     camera_target = target;
+    if (mode == 3) cam3_rem = target;
 }
 
 }  // namespace game

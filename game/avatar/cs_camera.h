@@ -13,6 +13,7 @@ public:
 
     void f_camera_lock(int mode, engine::ref<engine::object> target);
     engine::ref<engine::object> camera_target;
+    engine::ref<engine::object> cam3_rem;  // the room zone of lock 3
 
     // Life cycle, stat effects and interface states
     float current_height = 0.0f;

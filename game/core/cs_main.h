@@ -222,7 +222,7 @@ public:
     // The hand slot. Placeholders until the inventory work lands: each does the least its
     // callers here rely on.
     void f_drop_btn();
-    std::string f_check_hold(int who);
+    static std::string f_check_hold(int who);
     void f_hold_update();
     void f_item_drop_pre(int who);
 
