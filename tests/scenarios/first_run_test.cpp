@@ -14,7 +14,6 @@
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
-#include "game/dialogue/cs_phone.h"
 #include "game/registry.h"
 
 namespace game {
@@ -25,7 +24,6 @@ protected:
     void SetUp() override {
         engine::world_test::SetUp();
         game::register_types(engine::type_registry::global());
-        use_content("tests/fixtures/game/first_run");
     }
 
     cs_loader& loader() { return *w().find("loader")->get<cs_loader>(); }
@@ -63,10 +61,12 @@ TEST_F(FirstRunTest, BootNewStoryIntroApartmentNightSaveQuitAndContinue) {
     ASSERT_TRUE(arrive("scene_intro"));
     EXPECT_EQ(cs_main::gui_state, "none");
 
-    // The intro's way out is a "map" spot; the action button that opens the map for it is
-    // still a placeholder, so the map is opened as that spot would, then its home button.
-    w().find("gui_main")->find_child("gui_map")->set_active(true);
-    cs_main::gui_state = "map";
+    // The intro's way out is the carriage door's map spot, in the avatar's reach: the action
+    // key opens the map, whose home button travels.
+    ASSERT_TRUE(run_until([&] { return shown("gui_main/gui_ml"); }, 120));
+    press("e");
+    step_frames(2);
+    EXPECT_EQ(cs_main::gui_state, "map");
     ASSERT_TRUE(tap_ui("gui_main/gui_map/obj_btn_home"));
     ASSERT_TRUE(arrive("scene_apart"));
     EXPECT_EQ(cs_main::player.daycount, 1);
@@ -77,28 +77,25 @@ TEST_F(FirstRunTest, BootNewStoryIntroApartmentNightSaveQuitAndContinue) {
     EXPECT_EQ(cs_main::req_action, "skipreq");
     yes();
     ASSERT_TRUE(run_until([&] { return loader().day_loaded == 0 && idle(); }, 1200));
+    ASSERT_TRUE(run_until([&] { return cs_main::gui_state == "none"; }, 120));
     EXPECT_EQ(cs_main::player.daycount, 2);
     EXPECT_EQ(cs_main::player.timecount, 8.0f);
-    cs_main::gui_state = "none";  // awake in free play
 
-    // The phone: Q opens it once the phone button's operation lands; until then it is shown
-    // as that operation would show it.
-    press("q");
-    step_frames(1);
-    if (!shown("gui_main/gui_phone")) {
-        w().find("gui_main")->find_child("gui_phone")->set_active(true);
-        w().find("gui_main/gui_phone")->get<cs_phone>()->f_appear();
-        cs_main::gui_state = "phone";
-    }
+    // The phone button, its save button, slot 1.
     expect_error("preview");  // the headless phone camera may give no preview picture
+    ASSERT_TRUE(tap_ui("gui_main/gui_toolbar/gui_phone_btn"));
+    EXPECT_EQ(cs_main::gui_state, "phone");
     ASSERT_TRUE(tap_ui("gui_main/gui_phone/pbtns/btn_save"));
     EXPECT_EQ(cs_main::gui_state, "phone_save");
     ASSERT_TRUE(tap_ui("gui_main/gui_btns/gui_save_load/slot1/btn_save"));
     ASSERT_TRUE(cs_save::f_check_save(1));
     const std::vector<std::string> saved = engine::split(cs_save::save_text(), '\n');
 
-    // Quit to the title from the phone: the menu resets the game.
-    w().find("gui_main")->find_child("gui_btns/gui_save_load")->set_active(false);
+    // The notice "saved" is confirmed; then quit to the title from the phone: the menu resets
+    // the game.
+    ASSERT_TRUE(tap_ui("gui_main/gui_misc/gui_req/gui_req_ok"));
+    EXPECT_EQ(cs_main::gui_state, "none");
+    ASSERT_TRUE(tap_ui("gui_main/gui_toolbar/gui_phone_btn"));
     ASSERT_TRUE(tap_ui("gui_main/gui_phone/pbtns/btn_quit"));
     EXPECT_EQ(cs_main::req_action, "quitreq");
     yes();
