@@ -81,15 +81,14 @@ TEST_F(FirstRunTest, BootNewStoryIntroApartmentNightSaveQuitAndContinue) {
     EXPECT_EQ(cs_main::player.timecount, 8.0f);
     cs_main::gui_state = "none";  // awake in free play
 
-    // The phone: Q opens it once the phone button's operation lands; until then it is shown
-    // as that operation would show it.
+    // The phone: Q brings it up in the photo camera, and the back key steps back to its home
+    // screen.
     press("q");
     step_frames(1);
-    if (!shown("gui_main/gui_phone")) {
-        w().find("gui_main")->find_child("gui_phone")->set_active(true);
-        w().find("gui_main/gui_phone")->get<cs_phone>()->f_appear();
-        cs_main::gui_state = "phone";
-    }
+    ASSERT_EQ(cs_main::gui_state, "phone_zoom");
+    press("tab");
+    step_frames(1);
+    ASSERT_EQ(cs_main::gui_state, "phone");
     expect_error("preview");  // the headless phone camera may give no preview picture
     ASSERT_TRUE(tap_ui("gui_main/gui_phone/pbtns/btn_save"));
     EXPECT_EQ(cs_main::gui_state, "phone_save");
