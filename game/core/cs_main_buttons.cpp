@@ -152,7 +152,8 @@ void cs_main::f_toggle_zoom() {
     }
     if (!title) {
         cam->target_height = cam->default_height - 0.2f;
-    } else if (engine::object* stand = cam->camera_target.get(); stand && stand->name == "obj_base1") {
+    } else if (engine::object* stand = cam->camera_target.get();
+               stand && stand->name == "obj_base1") {
         if (player.mode == 1) {
             cam->target_height = stand_mode1_height;
         } else {
