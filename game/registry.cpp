@@ -350,7 +350,15 @@ void register_types(engine::type_registry& r) {
     r.extend<cs_main>("cs_main")
         .method("f_inv_btn", &cs_main::f_inv_btn)
         .method("f_sit_btn", &cs_main::f_sit_btn)
-        .method("f_phone_fast", &cs_main::f_phone_fast);
+        .method("f_phone_fast", &cs_main::f_phone_fast)
+        .method("f_toggle_run", &cs_main::f_toggle_run)
+        .method("f_toggle_zoom", &cs_main::f_toggle_zoom)
+        .method("f_phone_btn", &cs_main::f_phone_btn)
+        .method("f_pstats_btn", &cs_main::f_pstats_btn)
+        .method("f_stats_btn", &cs_main::f_stats_btn)
+        .method("f_cinv_btn", &cs_main::f_cinv_btn)
+        .method("f_inv_success", &cs_main::f_inv_success)
+        .method("f_gui_tr", &cs_main::f_gui_tr);
 }
 
 }  // namespace game

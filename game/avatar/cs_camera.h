@@ -31,6 +31,11 @@ public:
     // Title and creation
     float camera_x_current = 0.0f;  // orbit yaw now, degrees
     float camera_x_target = 0.0f;   // orbit yaw it turns to, degrees
+
+    // Panel buttons
+    float camera_dist_target = 3.3f;      // orbit distance it eases to; above 2 is zoomed out
+    float default_height = 1.4f;          // eye height of the avatar's usual view
+    void f_cam_restore() { call_log::note("cs_camera.f_cam_restore"); }
 };
 
 }  // namespace game

@@ -272,6 +272,13 @@ public:
     void f_sit_btn();
     void f_gui_tr(int kind);
     void f_cinv_btn();
+    void f_toggle_run();
+    void f_toggle_zoom();
+    void f_phone_btn();
+    void f_pstats_btn();
+    void f_stats_btn();
+    // The camera's answer once the inventory view is in place: "inv_player" or "inv_chara".
+    void f_inv_success(std::string id);
 };
 
 }  // namespace game

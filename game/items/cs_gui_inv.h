@@ -15,6 +15,13 @@ public:
     void f_inv_disappear() { call_log::note("cs_gui_inv.f_inv_disappear"); }
     // Removes one of the item from the bag.
     void f_inv_delete(const std::string& item);
+
+    // Panel buttons
+    void f_inv_appear(const std::string& kind) {
+        call_log::note("cs_gui_inv.f_inv_appear");
+        shown_kind = kind;
+    }
+    std::string shown_kind;  // the screen last built, empty for none
 };
 
 }  // namespace game

@@ -52,6 +52,9 @@ TEST_F(ContentScenesTest, EveryTownSceneLoadsCleanlyWithWhatTheGameLooksUp) {
         {"scene_park", {"obj_player", "obj_pool", "trigger_map"}},
         {"scene_akihabara", {"obj_player", "obj_floor2", "trigger_map"}},
     };
+    // The rig stays across loads, as in play: scene controls bind to its manager.
+    ASSERT_TRUE(load_scene("boot"));
+    step_frames(1);
     for (const auto& r : rows) {
         ASSERT_TRUE(load_scene(r.scene)) << r.scene;
         step_frames(1);

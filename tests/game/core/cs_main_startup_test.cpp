@@ -106,6 +106,7 @@ TEST_F(CsMainStartupTest, TheSitButtonRefreshesAfter120FramesThenEvery61) {
 
 TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
     start();
+    spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
     struct row {
         const char* state;
         bool message_shown;
@@ -115,11 +116,11 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         const char* question;  // req_action afterwards
     } rows[] = {
         {"none", false, "escape", "", "request", "quitreq"},  // the phone's quit question
-        {"inv_player", false, "escape", "cs_main.f_inv_btn", "none", "none"},
-        {"inv_player", false, "tab", "cs_main.f_inv_btn", "none", "none"},
+        {"inv_player", false, "escape", "cs_gui_inv.f_inv_disappear", "none", "none"},  // back
+        {"inv_player", false, "tab", "cs_gui_inv.f_inv_disappear", "none", "none"},
         {"none", false, "e", "cs_main.f_triggers_e", "none", "none"},
-        {"none", false, "q", "cs_main.f_phone_fast", "none", "none"},
-        {"none", false, "space", "cs_main.f_sit_btn", "none", "none"},
+        {"none", false, "q", "", "phone_zoom", "none"},  // the phone's photo camera
+        {"none", false, "space", "cs_body.f_sit", "none", "none"},
         {"title", false, "tab", "", "title", "none"},
         {"disable", false, "e", "", "disable", "none"},
     };
