@@ -341,7 +341,14 @@ void register_types(engine::type_registry& r) {
     r.extend<cs_main>("cs_main").method("f_action_btn", &cs_main::f_action_btn);
 
     // Girlfriend actions, kiss entry and event helpers
-    r.extend<cs_main>("cs_main").method("f_dinner_end", &cs_main::f_dinner_end);
+    r.extend<cs_main>("cs_main")
+        .method("f_dinner_end", &cs_main::f_dinner_end)
+        .method("f_chara_action", &cs_main::f_chara_action)
+        .method("f_gui_pocky", &cs_main::f_gui_pocky)
+        .method("f_gui_pocky1", &cs_main::f_gui_pocky1)
+        .method("f_gui_pocky2", &cs_main::f_gui_pocky2)
+        .method("f_gui_kiss", &cs_main::f_gui_kiss)
+        .method("f_ride_end", &cs_main::f_ride_end);
 
     // Status pages, info box and event counters
     r.extend<cs_main>("cs_main").method("f_vr_disable", &cs_main::f_vr_disable);

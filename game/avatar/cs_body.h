@@ -33,6 +33,9 @@ public:
     float shoes_offset = 0.0f;  // height the shoes add under the feet
     std::string idle_kind;      // the idle look last begun
     void f_idle_begin(const std::string& kind) { call_log::note("cs_body.f_idle_begin"); idle_kind = kind; }
+
+    // Girlfriend actions, kiss entry and event helpers
+    float sea_level = 0.0f;  // how deep the avatar stands in water
 };
 
 }  // namespace game

@@ -15,6 +15,10 @@ public:
     void f_inv_disappear() { call_log::note("cs_gui_inv.f_inv_disappear"); }
     // Removes one of the item from the bag.
     void f_inv_delete(const std::string& item);
+
+    // Girlfriend actions, kiss entry and event helpers
+    // Whether any bag slot holds the item of that uid.
+    static bool f_inv_find(const std::string& uid);
 };
 
 }  // namespace game

@@ -21,6 +21,9 @@ public:
     // Travel, nights and endings
     void f_hide_tail() { call_log::note("cs_clothes.f_hide_tail"); }
     void f_hide_hat() { call_log::note("cs_clothes.f_hide_hat"); }
+
+    // Girlfriend actions, kiss entry and event helpers
+    engine::ref<engine::object> obj_hold;  // the held item's object, none when empty
 };
 
 }  // namespace game
