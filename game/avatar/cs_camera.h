@@ -30,6 +30,10 @@ public:
     // Title and creation
     float camera_x_current = 0.0f;  // orbit yaw now, degrees
     float camera_x_target = 0.0f;   // orbit yaw it turns to, degrees
+
+    // Status pages, info box and event counters
+    static inline float details_x_target = 0.0f;  // detail view yaw, degrees
+    static inline float details_y_target = 0.0f;  // detail view pitch, degrees
 };
 
 }  // namespace game

@@ -281,7 +281,8 @@ public:
 
 private:
     // The 3D detail view of an item in front of the camera.
-    void f_details(pugi::xml_node item, std::string_view category, int photo,
+    // False when the item's model is missing.
+    bool f_details(pugi::xml_node item, std::string_view category, int photo,
                    const std::string& title, const std::string& desc, const std::string& text);
 
     // Panel buttons
