@@ -137,8 +137,8 @@ void cs_main::f_request_food() {
     for (const std::string& uid : her.favfood)
         if ((item_value::category(uid) == "300") == thirsty) wishes.push_back(uid);
     if (wishes.empty()) wishes.emplace_back(thirsty ? "30001" : "31001");
-    her.reqfood = wishes[static_cast<std::size_t>(
-        engine::random::range(0, static_cast<int>(wishes.size())))];
+    her.reqfood =
+        wishes[static_cast<std::size_t>(engine::random::range(0, static_cast<int>(wishes.size())))];
 }
 
 bool cs_main::f_check_hungry(int level) {
@@ -174,12 +174,11 @@ bool cs_main::f_player_space(std::string_view mode) {
     else if (selfie)
         centre = avatar.position() + avatar.right() * 0.5f;
     centre.y += 0.2f;
-    const engine::vec3 half = selfie ? engine::vec3(1.0f, 0.1f, 1.0f)
-                                     : engine::vec3(1.5f, 0.1f, 1.5f);
+    const engine::vec3 half =
+        selfie ? engine::vec3(1.0f, 0.1f, 1.0f) : engine::vec3(1.5f, 0.1f, 1.5f);
     auto& physics = world().system<engine::physics_world>();
     if (physics.check_box(centre, half, engine::identity_quat(),
-                          engine::all_layers_but({8, 11, 14, 15}),
-                          engine::query_triggers::ignore))
+                          engine::all_layers_but({8, 11, 14, 15}), engine::query_triggers::ignore))
         return true;
     if (selfie) {
         const auto* capsule = obj_player->get<engine::capsule_collider>();

@@ -34,8 +34,7 @@ namespace game {
 namespace {
 
 constexpr std::size_t max_written_text = 80;  // bytes of a written text shown in the box
-const engine::colour default_item_colour{106.0f / 255.0f, 106.0f / 255.0f, 106.0f / 255.0f,
-                                         1.0f};
+const engine::colour default_item_colour{106.0f / 255.0f, 106.0f / 255.0f, 106.0f / 255.0f, 1.0f};
 
 void show(engine::object* o, bool on) {
     if (o) o->set_active(on);
@@ -125,7 +124,8 @@ void cs_main::f_infobox(engine::object* cell_ref) {
         field1 = item_value::field(value, 1, -1);
         field2 = item_value::field(value, 2, -1);
         written = item_value::text(value);
-        if (written.size() > max_written_text) written = cut_utf8(written, max_written_text) + "...";
+        if (written.size() > max_written_text)
+            written = cut_utf8(written, max_written_text) + "...";
     }
 
     const std::string& lang = lang_code();
@@ -149,8 +149,7 @@ void cs_main::f_infobox(engine::object* cell_ref) {
     else if (pillow_in_hand)
         title = " <color='#FF98B4FF'>" + girls[8].name + "</color>";
     if (category == "322" && field2 > 0)
-        title += " <color='#85FF35FF'>[" + std::to_string(std::clamp(field2, 0, 5)) +
-                 "/5]</color>";
+        title += " <color='#85FF35FF'>[" + std::to_string(std::clamp(field2, 0, 5)) + "/5]</color>";
     else if (category == "909")
         title += " <color='#85FF35FF'>[" + std::to_string(field2) + "/5]</color>";
 
@@ -191,9 +190,9 @@ void cs_main::f_infobox(engine::object* cell_ref) {
         f_cinv_btn();
         return;
     }
-    const bool zoomable = std::find(zoom_allow.begin(), zoom_allow.end(), category) !=
-                              zoom_allow.end() ||
-                          std::find(zoom_allow.begin(), zoom_allow.end(), uid) != zoom_allow.end();
+    const bool zoomable =
+        std::find(zoom_allow.begin(), zoom_allow.end(), category) != zoom_allow.end() ||
+        std::find(zoom_allow.begin(), zoom_allow.end(), uid) != zoom_allow.end();
     if (zoomable && desc_node && gui_state != "shop" &&
         f_details(item, category, field2, title, desc, written))
         return;
@@ -219,8 +218,8 @@ bool cs_main::f_details(pugi::xml_node item, std::string_view category, int phot
     engine::object* obj =
         make_item_object(world(), file, cam_pos, engine::euler(0.0f, cam_euler.y, cam_euler.z));
     if (!obj) {
-        engine::log::warn("detail view: the model '", file, "' of item ",
-                          child_text(item, "uid"), " is missing");
+        engine::log::warn("detail view: the model '", file, "' of item ", child_text(item, "uid"),
+                          " is missing");
         return false;
     }
     if (action_details) world().destroy(action_details.get());
@@ -290,8 +289,7 @@ bool cs_main::f_details(pugi::xml_node item, std::string_view category, int phot
     engine::object& pivot = world().create("pivot");
     pivot.transform().set_position(b.center);
     obj->set_parent(&pivot, true);
-    pivot.transform().set_position(cam_pos +
-                                   cam_forward * (glm::length(b.extents) * 1.8f + 0.6f));
+    pivot.transform().set_position(cam_pos + cam_forward * (glm::length(b.extents) * 1.8f + 0.6f));
     if (overlay) pivot.set_parent(overlay, true);
     action_details = engine::ref<engine::object>(&pivot);
     return true;

@@ -42,7 +42,8 @@ protected:
         m = &start();
         player = &spawn(R"({"name": "obj_player", "layer": 8,
             "components": [{"type": "cs_body"}, {"type": "capsule_collider", "radius": 0.3}]})");
-        chara = &spawn(R"({"name": "obj_chara", "layer": 11, "components": [{"type": "cs_clothes"}]})");
+        chara =
+            &spawn(R"({"name": "obj_chara", "layer": 11, "components": [{"type": "cs_clothes"}]})");
         m->obj_player = engine::ref<engine::object>(player);
         m->obj_chara = engine::ref<engine::object>(chara);
         cs_main::player.gfref = 2;
@@ -75,7 +76,10 @@ TEST_F(CsMainGirlfriendTest, HungerIsEitherNeedBelowTheLevel) {
         float food, drink;
         int level;
         bool hungry;
-    } rows[] = {{60, 49, 50, true}, {50, 50, 50, false}, {49, 80, 50, true}, {30, 30, 25, false},
+    } rows[] = {{60, 49, 50, true},
+                {50, 50, 50, false},
+                {49, 80, 50, true},
+                {30, 30, 25, false},
                 {24.9f, 30, 25, true}};
     for (const row& r : rows) {
         her().food = r.food;
@@ -244,15 +248,16 @@ TEST_F(CsMainGirlfriendTest, ThingsAroundHerBlockAKissUnlessTheyAreUsOrTriggers)
         bool trigger;
         float x;
         bool blocked;
-    } rows[] = {{0, false, 1.0f, true},  {0, true, 1.0f, false}, {11, false, 1.0f, false},
+    } rows[] = {{0, false, 1.0f, true},  {0, true, 1.0f, false},   {11, false, 1.0f, false},
                 {8, false, 1.0f, false}, {14, false, 1.0f, false}, {2, false, 1.0f, true},
                 {0, false, 3.0f, false}};
     for (const row& r : rows) {
         stand_ready();
-        engine::object& thing = spawn(
-            R"({"name": "thing", "layer": )" + std::to_string(r.layer) + R"(, "position": [)" +
-            std::to_string(r.x) + R"(, 0.3, 0.8], "components": [{"type": "box_collider",
-            "size": [0.5, 0.5, 0.5], "is_trigger": )" + (r.trigger ? "true" : "false") + "}]}");
+        engine::object& thing = spawn(R"({"name": "thing", "layer": )" + std::to_string(r.layer) +
+                                      R"(, "position": [)" + std::to_string(r.x) +
+                                      R"(, 0.3, 0.8], "components": [{"type": "box_collider",
+            "size": [0.5, 0.5, 0.5], "is_trigger": )" +
+                                      (r.trigger ? "true" : "false") + "}]}");
         step_frames(1);
         EXPECT_EQ(m->f_player_space("kiss"), r.blocked) << r.layer << " " << r.trigger;
         w().destroy(&thing);
@@ -294,7 +299,9 @@ TEST_F(CsMainGirlfriendTest, SeatedSheMustSitRightBesideTheAvatar) {
         int mine, hers;
         float gap;
         const char* state;
-    } rows[] = {{1, 1, 0.6f, "message"}, {1, 1, 0.5f, "request"}, {1, 0, 0.1f, "message"},
+    } rows[] = {{1, 1, 0.6f, "message"},
+                {1, 1, 0.5f, "request"},
+                {1, 0, 0.1f, "message"},
                 {0, 1, 0.1f, "message"}};
     for (const row& r : rows) {
         stand_ready();

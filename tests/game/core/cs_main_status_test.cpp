@@ -28,26 +28,26 @@ std::string node(const std::string& name, const std::string& children, bool acti
 std::string status_rig() {
     std::string skills;
     for (int i = 0; i < 6; ++i)
-        skills += "," + node("skill" + std::to_string(i), label("gui_legend") + "," + label("gui_text"));
-    const std::string stats = node(
-        "gui_stats",
-        node("stats_right", label("gui_text") + "," + node("gui_hint", "", false)) + "," +
-            node("stats_left",
-                 label("gui_title") + "," +
-                     node("player", node("panel1", label("gui_title") + skills) + "," +
-                                        node("panel2", label("gui_title") + "," +
-                                                           label("stats_stamina") + "," +
-                                                           label("stats_food") + "," +
-                                                           label("stats_drink"))) +
-                     "," +
-                     node("chara", node("panel1", label("gui_title") + "," +
-                                                      label("stats_topics1") + "," +
-                                                      label("stats_topics2")) +
-                                       "," +
-                                       node("panel2", label("gui_title") + "," +
-                                                          label("stats_score") + "," +
-                                                          label("stats_likes_text")))),
-        false);
+        skills +=
+            "," + node("skill" + std::to_string(i), label("gui_legend") + "," + label("gui_text"));
+    const std::string stats =
+        node("gui_stats",
+             node("stats_right", label("gui_text") + "," + node("gui_hint", "", false)) + "," +
+                 node("stats_left",
+                      label("gui_title") + "," +
+                          node("player",
+                               node("panel1", label("gui_title") + skills) + "," +
+                                   node("panel2",
+                                        label("gui_title") + "," + label("stats_stamina") + "," +
+                                            label("stats_food") + "," + label("stats_drink"))) +
+                          "," +
+                          node("chara",
+                               node("panel1", label("gui_title") + "," + label("stats_topics1") +
+                                                  "," + label("stats_topics2")) +
+                                   "," +
+                                   node("panel2", label("gui_title") + "," + label("stats_score") +
+                                                      "," + label("stats_likes_text")))),
+             false);
     const std::string infobox = R"({"name": "gui_infobox", "active": false,
         "components": [{"type": "rect_transform"}], "children": [)" +
                                 label("gui_info_title") + "," + label("gui_info_desc") + "," +
@@ -56,15 +56,15 @@ std::string status_rig() {
         "gui_details",
         node("gui_title", label("gui_text")) + "," + node("gui_desc", label("gui_text"), false),
         false);
-    const std::string counter = node("gui_img", label("gui_text") + "," +
-                                                    node("gui_name", label("gui_text")));
-    const std::string vr = node(
-        "gui_vr",
-        node("gui_hp", counter) + "," +
-            node("gui_tennis", counter + "," +
-                                   node("gui_img1", label("gui_text") + "," +
-                                                        node("gui_name", label("gui_text")))),
-        false);
+    const std::string counter =
+        node("gui_img", label("gui_text") + "," + node("gui_name", label("gui_text")));
+    const std::string vr =
+        node("gui_vr",
+             node("gui_hp", counter) + "," +
+                 node("gui_tennis", counter + "," +
+                                        node("gui_img1", label("gui_text") + "," +
+                                                             node("gui_name", label("gui_text")))),
+             false);
 
     std::string rig = testing::full_rig_json;
     auto swap = [&rig](const std::string& from, const std::string& to) {
@@ -116,8 +116,8 @@ protected:
     engine::object& cell(const std::string& value, const char* column = "parent_left",
                          const std::string& extra = "") {
         engine::object& c = spawn(R"({"name": "cell", "components": [{"type": "cs_inv_cell",
-            "cell_value": ")" + value + R"(", "info_pos_x": 300, "info_pos_y": -300)" + extra +
-                                  "}]}");
+            "cell_value": ")" + value +
+                                  R"(", "info_pos_x": 300, "info_pos_y": -300)" + extra + "}]}");
         c.set_parent(at("gui_inv").find_child(column), false);
         return c;
     }
@@ -134,8 +134,8 @@ TEST_F(CsMainStatusTest, TheStatusPageOpensOnTheBodyOfItsOwner) {
     struct row {
         const char* id;
         bool hers, hint;
-    } rows[] = {{"stats_player", false, false}, {"stats_chara", true, false},
-                {"stats_pillow", true, true}};
+    } rows[] = {
+        {"stats_player", false, false}, {"stats_chara", true, false}, {"stats_pillow", true, true}};
     for (const row& r : rows) {
         call_log::clear();
         at("gui_inv").set_active(true);
@@ -187,7 +187,8 @@ TEST_F(CsMainStatusTest, HerPageListsTraitsInTwoColumnsAndHerScore) {
     EXPECT_EQ(page("stats_left/gui_title"), "MY GIRLFRIEND");
     EXPECT_EQ(page("stats_left/chara/panel1/gui_title"), "Personality");
     EXPECT_EQ(page("stats_left/chara/panel2/gui_title"), "Preferences");
-    EXPECT_EQ(page("stats_left/chara/panel1/stats_topics1"), "Music\nsporty\na\nb\nc\nd\ne\nf\ng\nh\n");
+    EXPECT_EQ(page("stats_left/chara/panel1/stats_topics1"),
+              "Music\nsporty\na\nb\nc\nd\ne\nf\ng\nh\n");
     EXPECT_EQ(page("stats_left/chara/panel1/stats_topics2"), "i\n");
     EXPECT_EQ(page("stats_left/chara/panel2/stats_likes_text"), "sweet things\nerror\n");
 
@@ -227,7 +228,8 @@ TEST_F(CsMainStatusTest, TheInfoBoxTitlesAndDescribesTheItem) {
         {"0", 0, "?????", "This item no longer exists."},
     };
     for (const row& r : rows) {
-        engine::object& c = cell(r.value, "parent_left", ", \"cell_lock\": " + std::to_string(r.lock));
+        engine::object& c =
+            cell(r.value, "parent_left", ", \"cell_lock\": " + std::to_string(r.lock));
         m->f_infobox(&c);
         EXPECT_EQ(text("gui_inv/parent_left/gui_infobox/gui_info_title"), r.title) << r.value;
         EXPECT_EQ(text("gui_inv/parent_left/gui_infobox/gui_info_desc"), r.desc) << r.value;
@@ -247,8 +249,10 @@ TEST_F(CsMainStatusTest, TheInfoBoxStaysInsideItsColumnAndTakesTheCellsPicture) 
         const char* column;
         float x, y;
         engine::vec2 at;
-    } rows[] = {{"parent_right", 600, -100, {480, -200}}, {"parent_right", 200, -300, {200, -300}},
-                {"parent_left", 10, -900, {150, -450}},   {"parent_left", 1100, -250, {1024, -250}}};
+    } rows[] = {{"parent_right", 600, -100, {480, -200}},
+                {"parent_right", 200, -300, {200, -300}},
+                {"parent_left", 10, -900, {150, -450}},
+                {"parent_left", 1100, -250, {1024, -250}}};
     for (const row& r : rows) {
         engine::object& c = cell("90001", r.column,
                                  ", \"info_pos_x\": " + std::to_string(r.x) +
