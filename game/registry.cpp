@@ -36,6 +36,7 @@
 #include "game/interaction/cs_action.h"
 #include "game/items/cs_gui_inv.h"
 #include "game/items/cs_inv_cell.h"
+#include "game/items/cs_shop_btn.h"
 #include "game/items/cs_spawn_top.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
@@ -97,7 +98,12 @@ void register_types(engine::type_registry& r) {
         .field("gui_text", &cs_announce::gui_text);
     r.add<cs_ref>("cs_ref").field("ref_id", &cs_ref::ref_id);
     r.add<class_pointer>("class_pointer");
-    r.add<cs_inv_cell>("cs_inv_cell");
+    r.add<cs_inv_cell>("cs_inv_cell")
+        .field("info_pos_x", &cs_inv_cell::info_pos_x)
+        .field("info_pos_y", &cs_inv_cell::info_pos_y)
+        .field("cell_lock", &cs_inv_cell::cell_lock)
+        .field("cell_value", &cs_inv_cell::cell_value)
+        .field("cell_slot", &cs_inv_cell::cell_slot);
     r.add<cs_action>("cs_action")
         .field("action", &cs_action::action)
         .field("obtain", &cs_action::obtain)
@@ -150,6 +156,10 @@ void register_types(engine::type_registry& r) {
     // Placeholders of later parts that scenes already carry.
     r.add<cs_gui_title>("cs_gui_title");
     r.add<cs_gui_inv>("cs_gui_inv");
+    r.add<cs_shop_btn>("cs_shop_btn")
+        .field("cell_value", &cs_shop_btn::cell_value)
+        .field("info_pos_x", &cs_shop_btn::info_pos_x)
+        .field("info_pos_y", &cs_shop_btn::info_pos_y);
     r.add<cs_clothes>("cs_clothes");
     r.add<cs_book>("cs_book");
     r.add<cs_gui_kiss>("cs_gui_kiss");
@@ -161,7 +171,7 @@ void register_types(engine::type_registry& r) {
     r.add<cs_100m>("cs_100m");
     r.add<cs_npc_create>("cs_npc_create");
     r.add<cs_cafe>("cs_cafe");
-    r.add<cs_arubaito>("cs_arubaito");
+    r.add<cs_arubaito>("cs_arubaito").field("leaves_total", &cs_arubaito::leaves_total);
     r.add<cs_door>("cs_door").field("door_state", &cs_door::door_state);
     r.add<cs_mgr>("cs_mgr");
     r.add<cs_cart>("cs_cart");
@@ -341,10 +351,27 @@ void register_types(engine::type_registry& r) {
     r.extend<cs_main>("cs_main").method("f_action_btn", &cs_main::f_action_btn);
 
     // Girlfriend actions, kiss entry and event helpers
-    r.extend<cs_main>("cs_main").method("f_dinner_end", &cs_main::f_dinner_end);
+    r.extend<cs_main>("cs_main")
+        .method("f_dinner_end", &cs_main::f_dinner_end)
+        .method("f_chara_action", &cs_main::f_chara_action)
+        .method("f_gui_pocky", &cs_main::f_gui_pocky)
+        .method("f_gui_pocky1", &cs_main::f_gui_pocky1)
+        .method("f_gui_pocky2", &cs_main::f_gui_pocky2)
+        .method("f_gui_kiss", &cs_main::f_gui_kiss)
+        .method("f_ride_end", &cs_main::f_ride_end);
 
     // Status pages, info box and event counters
-    r.extend<cs_main>("cs_main").method("f_vr_disable", &cs_main::f_vr_disable);
+    r.extend<cs_main>("cs_main")
+        .method("f_vr_disable", &cs_main::f_vr_disable)
+        .method("f_vr_activate", &cs_main::f_vr_activate)
+        .method("f_money_activate", &cs_main::f_money_activate)
+        .method("f_stats_success", &cs_main::f_stats_success)
+        .method("f_player_stats", &cs_main::f_player_stats)
+        .method("f_chara_stats", &cs_main::f_chara_stats)
+        .method("f_hp_update", &cs_main::f_hp_update)
+        .method("f_arubaito_update", &cs_main::f_arubaito_update)
+        .method("f_arubaito1_update", &cs_main::f_arubaito1_update)
+        .method("f_wgun_update", &cs_main::f_wgun_update);
 
     // Panel buttons
     r.extend<cs_main>("cs_main")

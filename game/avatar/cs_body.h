@@ -50,6 +50,9 @@ public:
     std::string idle_kind;      // the idle look last begun
     void f_idle_begin(const std::string& kind) { call_log::note("cs_body.f_idle_begin"); idle_kind = kind; }
 
+    // Girlfriend actions, kiss entry and event helpers
+    float sea_level = 0.0f;  // how deep the avatar stands in water
+
 private:
     std::vector<engine::collider*> scan_hits_;  // reused by every scan
 };

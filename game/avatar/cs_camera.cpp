@@ -4,7 +4,11 @@
 
 namespace game {
 
-void cs_camera::reset_statics() { camera_lock = 0; }
+void cs_camera::reset_statics() {
+    camera_lock = 0;
+    details_x_target = 0.0f;
+    details_y_target = 0.0f;
+}
 
 namespace {
 const bool registered = engine::statics::on_reset(&cs_camera::reset_statics);

@@ -36,6 +36,10 @@ public:
     float camera_dist_target = 3.3f;      // orbit distance it eases to; above 2 is zoomed out
     float default_height = 1.4f;          // eye height of the avatar's usual view
     void f_cam_restore() { call_log::note("cs_camera.f_cam_restore"); }
+
+    // Status pages, info box and event counters
+    static inline float details_x_target = 0.0f;  // detail view yaw, degrees
+    static inline float details_y_target = 0.0f;  // detail view pitch, degrees
 };
 
 }  // namespace game

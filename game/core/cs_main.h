@@ -255,6 +255,12 @@ public:
     bool f_player_space(std::string_view mode);
     bool f_player_space_forward();
     void f_gui_kiss();
+    void f_request_food();
+    void f_gui_pocky();
+    void f_gui_pocky1();
+    void f_gui_pocky2();
+    void f_ride_end(int ride_score);
+    engine::routine f_rd_end(int ride_score);
 
     // Status pages, info box and event counters
 public:
@@ -264,6 +270,20 @@ public:
     void f_player_stats();
     void f_stats_success(std::string id);
     void f_money_activate();
+    void f_infobox(engine::object* cell_ref);
+    void f_hs_update(std::string amount, std::string name);
+    void f_hp_update(int amount);
+    void f_arubaito_update(int amount);
+    void f_arubaito1_update(int amount);
+    void f_tennis_update(float amount1, float amount2);
+    void f_wgun_update(int amount);
+    engine::routine f_blur_disable();
+
+private:
+    // The 3D detail view of an item in front of the camera.
+    // False when the item's model is missing.
+    bool f_details(pugi::xml_node item, std::string_view category, int photo,
+                   const std::string& title, const std::string& desc, const std::string& text);
 
     // Panel buttons
 public:

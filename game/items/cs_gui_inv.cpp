@@ -23,4 +23,11 @@ void cs_gui_inv::f_inv_delete(const std::string& item) {
         }
 }
 
+// Girlfriend actions, kiss entry and event helpers
+bool cs_gui_inv::f_inv_find(const std::string& uid) {
+    for (const std::string& slot : cs_main::storage.inventory)
+        if (item_value::uid(slot) == uid) return true;
+    return false;
+}
+
 }  // namespace game

@@ -22,6 +22,10 @@ public:
         shown_kind = kind;
     }
     std::string shown_kind;  // the screen last built, empty for none
+
+    // Girlfriend actions, kiss entry and event helpers
+    // Whether any bag slot holds the item of that uid.
+    static bool f_inv_find(const std::string& uid);
 };
 
 }  // namespace game

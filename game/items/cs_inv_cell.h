@@ -32,6 +32,10 @@ public:
 
     // Title and creation
     void f_set_spr() { call_log::note("cs_inv_cell.f_set_spr"); }
+
+    // Status pages, info box and event counters
+    float info_pos_x = 0.0f, info_pos_y = 0.0f;  // where its info box goes
+    int cell_lock = 0;                          // above 2: locked, the number shown
 };
 
 }  // namespace game

@@ -15,6 +15,9 @@ public:
         call_log::note("cs_spawn_top.f_daily_update");
         ++days_grown;
     }
+
+    // Girlfriend actions, kiss entry and event helpers
+    void f_spawn_top() { call_log::note("cs_spawn_top.f_spawn_top"); }
 };
 
 }  // namespace game

@@ -4,7 +4,11 @@
 
 namespace game {
 
-void cs_gui_kiss::reset_statics() { kiss_mode = 0; }
+void cs_gui_kiss::reset_statics() {
+    kiss_mode = 0;
+    pocky_check.clear();
+    pocky_kind.clear();
+}
 
 namespace {
 const bool registered = engine::statics::on_reset(&cs_gui_kiss::reset_statics);

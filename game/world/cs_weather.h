@@ -1,5 +1,6 @@
 #pragma once
 // The rain cycle. A placeholder until that work lands.
+#include "engine/core/math.h"
 #include "engine/scene/component.h"
 #include "game/core/call_log.h"
 
@@ -18,6 +19,10 @@ public:
     float wind = 1.0f;  // the strength last given to the scene's wind zone
     void f_set_wind(float force) { wind = force; }
     void f_rain_start() { call_log::note("cs_weather.f_rain_start"); }
+
+    // Girlfriend actions, kiss entry and event helpers
+    // True in heavy rain when nothing overhead shelters the point.
+    static bool f_pos_wet(const engine::vec3& position);
 };
 
 }  // namespace game
