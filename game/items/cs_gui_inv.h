@@ -15,6 +15,10 @@ public:
     void f_inv_disappear() { call_log::note("cs_gui_inv.f_inv_disappear"); }
     // Removes one of the item from the bag.
     void f_inv_delete(const std::string& item);
+
+    // Action button and interaction spots
+    std::string shown_kind;  // the kind f_inv_appear last built
+    void f_inv_appear(const std::string& kind) { shown_kind = kind; call_log::note("cs_gui_inv.f_inv_appear"); }
 };
 
 }  // namespace game

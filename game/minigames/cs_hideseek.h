@@ -12,6 +12,9 @@ class cs_hideseek : public engine::component {
 public:
     void f_hideseek_fail();
     void f_event_start() { call_log::note("cs_hideseek.f_event_start"); }
+
+    // Action button and interaction spots
+    void f_hideseek_win() { call_log::note("cs_hideseek.f_hideseek_win"); }
 };
 
 }  // namespace game
