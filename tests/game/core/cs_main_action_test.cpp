@@ -16,6 +16,7 @@
 #include "game/items/cs_gui_inv.h"
 #include "game/looks/cs_clothes.h"
 #include "game/minigames/cs_gui_kiss.h"
+#include "game/minigames/cs_gui_ufo.h"
 #include "game/town/cs_cafe.h"
 #include "game/town/cs_cook_btn.h"
 #include "game/town/cs_npc.h"
@@ -178,6 +179,112 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         settle();
         cs_body::sit_state = 0;
         cs_main::bench_spot.reset();
+    }
+}
+
+TEST_F(CsMainActionTest, EachKindStartsItsScene) {
+    struct row {
+        const char* action;
+        const char* children;  // of the spot
+        const char* scene;     // spawned beside it, empty for none
+        const char* hand;
+        int gfref;
+        const char* mood;
+        const char* state;  // gui_state afterwards
+        const char* call;   // noted call; "!" first: a call that must not happen
+    } rows[] = {
+        {"zoom", R"([{"name": "zoom_target"}])", "", "0", 0, "std", "zoom", "cs_camera.f_zoom_simple"},
+        {"zoom", "[]", "", "0", 0, "std", "zoom", "!cs_camera.f_zoom_simple"},
+        {"ufo", "[]", "", "0", 0, "std", "ufo", "cs_gui_ufo.f_activate"},
+        {"final", "[]", "", "0", 0, "std", "final", "cs_camera.f_zoom_spot"},
+        {"swimup", "[]", "", "0", 0, "std", "none", "cs_body.f_swim_up_pre"},
+        {"suzu", "[]", R"({"name": "obj_suzu", "components": [{"type": "cs_rope"}]})", "0", 0,
+         "std", "none", "cs_rope.f_rope_start"},
+        {"suzu", "[]", "", "0", 0, "std", "none", "!cs_body.f_hand"},
+        {"hspillow", "[]", R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",
+         "0", 0, "std", "none", "cs_hideseek.f_hideseek_win"},
+        {"intro", "[]", "", "0", 0, "std", "none", "cs_body.f_sit"},
+        {"cafe_recipes", "[]", "", "0", 0, "std", "cafe_recipes", ""},
+        {"table", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
+        {"table", "[]", "", "0", 8, "std", "table", "cs_gui_inv.f_inv_appear"},
+        {"sit", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
+        {"sit", "[]", "", "0", 0, "std", "none", "cs_body.f_sit"},
+        {"sit", "[]", "", "90700", 0, "std", "message", ""},  // "handsfull"
+        {"pillow", "[]", "", "0", 8, "kiss", "none", "cs_main.f_gui_kiss"},
+        {"pillow", "[]", "", "0", 8, "std", "none", "!cs_main.f_gui_kiss"},
+        {"wardrobe", "[]", "", "0", 0, "std", "wardrobe", "cs_door.f_door"},
+    };
+    for (const row& r : rows) {
+        object* extra = *r.scene ? &spawn(r.scene) : nullptr;
+        object& s = aim(R"({"name": "obj_owner", "components": [{"type": "cs_door"}],
+            "children": [{"name": "zoom_target"}, {"name": "trigger_spot", "components": [
+            {"type": "cs_action", "action": ")" + std::string(r.action) + R"("}], "children": )" +
+                            r.children + "}]}",
+                        "trigger_spot");
+        cs_main::player.equip[8] = r.hand;
+        cs_main::player.gfref = r.gfref;
+        cs_chara::mood = r.mood;
+        cs_camera::camera_lock = 0;
+        cs_gui_kiss::kiss_mode = 0;
+        act();
+        EXPECT_EQ(cs_main::gui_state, r.state) << r.action << " " << r.hand;
+        if (*r.call == '!') {
+            EXPECT_FALSE(call_log::has(r.call + 1)) << r.action << " " << r.hand;
+        } else if (*r.call) {
+            EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.hand;
+        }
+        const std::string kind = r.action;
+        if (kind == "pillow") {
+            EXPECT_EQ(cs_gui_kiss::kiss_mode, std::string(r.mood) == "kiss" ? 1 : 0);
+        }
+        if (kind == "swimup") {
+            EXPECT_EQ(player->get<cs_body>()->target_bench.get(), &s);
+        }
+        if (kind == "zoom" || kind == "ufo" || kind == "final") {
+            EXPECT_FALSE(shown("gui_toolbar")) << kind;
+        }
+        if (kind == "ufo") {
+            EXPECT_TRUE(shown("gui_ufo"));
+            EXPECT_EQ(at("gui_ufo").get<cs_gui_ufo>()->ufo_spot.get(), s.parent());
+        }
+        if (kind == "wardrobe") {
+            EXPECT_EQ(cs_main::rack_id, 0);
+        }
+        settle();
+        at("gui_toolbar").set_active(true);
+        if (extra) w().destroy(extra);
+        w().destroy(s.parent());
+    }
+}
+
+TEST_F(CsMainActionTest, TheCreatedGirlGoesToTheSalonChairWhenNearby) {
+    object& chair = spot(R"("action": "hair_chara")");
+    chair.transform().set_position({1.0f, 0.0f, 1.0f});
+    object& chara = companion();
+    struct row {
+        int gfref;
+        float distance;
+        const char* state;
+        const char* line;
+    } rows[] = {{9, 10.0f, "hair_chara", ""}, {9, 10.5f, "message", "notnow"},
+                {2, 1.0f, "message", "noaction"}};
+    for (const row& r : rows) {
+        cs_main::player.gfref = r.gfref;
+        cs_chara::behavior = "follow";
+        player->transform().set_position({0.0f, 0.0f, 0.0f});
+        chara.transform().set_position({r.distance, 0.0f, 0.0f});
+        act();
+        EXPECT_EQ(cs_main::gui_state, r.state) << r.gfref << " " << r.distance;
+        if (*r.line) {
+            EXPECT_TRUE(said(r.line)) << r.gfref << " " << r.distance;
+            EXPECT_EQ(cs_chara::behavior, "follow");
+        } else {
+            EXPECT_EQ(cs_chara::behavior, "walktospot");
+            EXPECT_EQ(cs_main::walk_spot.get(), &chair);
+            EXPECT_EQ(player->transform().position(), engine::vec3(3.0f, 0.0f, 0.5f));
+            EXPECT_EQ(at("gui_inv").get<cs_gui_inv>()->shown_kind, "hair_chara");
+        }
+        settle();
     }
 }
 
