@@ -1,10 +1,10 @@
 #pragma once
 // The player's avatar as a physics body. So far only the statics other components share: the
 // posture code and the hand-tool code.
-#include "engine/core/math.h"
-#include "engine/audio/audio_source.h"
 #include <string>
 
+#include "engine/audio/audio_source.h"
+#include "engine/core/math.h"
 #include "game/core/call_log.h"
 #include "engine/scene/component.h"
 
@@ -37,12 +37,15 @@ public:
     void f_idle_begin(const std::string& kind) { call_log::note("cs_body.f_idle_begin"); idle_kind = kind; }
 
     // Action button and interaction spots
-    engine::ref<engine::object> target_bench;       // the water exit f_swim_up_pre leaves by
-    engine::ref<engine::audio_source> audio_src;    // one-shots of the avatar
-    engine::vec3 walk_target{0.0f};                 // the last walk-to point
+    engine::ref<engine::object> target_bench;     // the water exit f_swim_up_pre leaves by
+    engine::ref<engine::audio_source> audio_src;  // one-shots of the avatar
+    engine::vec3 walk_target{0.0f};               // the last walk-to point
     void f_swim_up_pre() { call_log::note("cs_body.f_swim_up_pre"); }
     void f_wgun_charge() { call_log::note("cs_body.f_wgun_charge"); }
-    void f_door_open(engine::ref<engine::object> door) { (void)door; call_log::note("cs_body.f_door_open"); }
+    void f_door_open(engine::ref<engine::object> door) {
+        (void)door;
+        call_log::note("cs_body.f_door_open");
+    }
     void f_walkto_spot(const engine::vec3& pos, const engine::quat& rot) {
         (void)rot;
         walk_target = pos;

@@ -32,8 +32,15 @@ public:
     float camera_x_target = 0.0f;   // orbit yaw it turns to, degrees
 
     // Action button and interaction spots
-    void f_zoom_simple(engine::ref<engine::object> target) { camera_target = target; call_log::note("cs_camera.f_zoom_simple"); }
-    void f_zoom_spot(engine::ref<engine::object> spot) { camera_target = spot; camera_lock = 7; call_log::note("cs_camera.f_zoom_spot"); }
+    void f_zoom_simple(engine::ref<engine::object> target) {
+        camera_target = target;
+        call_log::note("cs_camera.f_zoom_simple");
+    }
+    void f_zoom_spot(engine::ref<engine::object> spot) {
+        camera_target = spot;
+        camera_lock = 7;
+        call_log::note("cs_camera.f_zoom_spot");
+    }
 };
 
 }  // namespace game

@@ -179,9 +179,7 @@ struct press {
     void lock_if_free() const {
         if (cs_camera::camera_lock == 0) lock_camera(2, m.obj_player);
     }
-    cs_spawn_top* display_above() const {
-        return component_on<cs_spawn_top>(grandparent(spot));
-    }
+    cs_spawn_top* display_above() const { return component_on<cs_spawn_top>(grandparent(spot)); }
 };
 
 struct branch_row {
@@ -225,11 +223,11 @@ constexpr std::array<float_seat, 3> float_seats{
 
 void empty_display_slot(const cs_spawn_top& display) {
     auto clear = [](auto& array, int i) {
-        if (i >= 0 && i < static_cast<int>(array.size()))
-            array[static_cast<std::size_t>(i)] = "0";
+        if (i >= 0 && i < static_cast<int>(array.size())) array[static_cast<std::size_t>(i)] = "0";
     };
     if (display.array_ref == "cook_array") {
-        if (display.rack_id >= 0 && display.rack_id < static_cast<int>(cs_main::storage.racks.size()))
+        if (display.rack_id >= 0 &&
+            display.rack_id < static_cast<int>(cs_main::storage.racks.size()))
             cs_main::storage.racks[static_cast<std::size_t>(display.rack_id)]
                 .items[cook_result_slot] = "0";
     } else if (display.array_ref == "cafecook_array") {
@@ -278,8 +276,7 @@ void kiss_stick(press& p) {
             park_companion(*chara, at.position() - at.forward() * 2.2f + at.right() * 1.2f,
                            at.rotation() * engine::euler(0.0f, -35.0f, 0.0f));
     cs_gui_kiss::kiss_mode = 3;
-    if (cs_body* b = p.body())
-        b->f_walkto_spot(at.position(), b->transform().rotation());
+    if (cs_body* b = p.body()) b->f_walkto_spot(at.position(), b->transform().rotation());
     p.m.f_gui_kiss();
 }
 
@@ -370,8 +367,8 @@ const std::array<branch_row, 10> any_posture{{
          const std::string role = npc ? npc->behavior : std::string();
          if (role == "customer" && cs_main::vr == 5) {
              object* seat = npc->bench_spot.get();
-             auto* screen = component_on<cs_screen>(seat ? child_of(seat->parent(), "obj_screen")
-                                                         : nullptr);
+             auto* screen =
+                 component_on<cs_screen>(seat ? child_of(seat->parent(), "obj_screen") : nullptr);
              const std::string order = screen ? screen->order_id : std::string("0");
              if (order != "0") {
                  cs_message::f_gui_message("npcorder", p.m.f_item_name(order));
@@ -762,8 +759,8 @@ void cs_main::f_action_btn() {
     // While an event runs its own cost is already paid.
     if (player.stamina < p.cost && vr == 0) return say("tootired");
     if (p.cost >= 2) {
-        if (!is_one_of(p.kind, {"cooking", "arubaito", "arubaito1"}) &&
-            girlfriend_present(*this) && f_check_hungry(hungry_level))
+        if (!is_one_of(p.kind, {"cooking", "arubaito", "arubaito1"}) && girlfriend_present(*this) &&
+            f_check_hungry(hungry_level))
             return say("toohungry");
         if (f_check_wet()) return say("raintalk");
     }
@@ -832,10 +829,9 @@ void cs_main::f_hairstyle_player() {
     if (girlfriend_present(*this)) {
         object& chara = *obj_chara.get();
         engine::transform& at = chair->transform();
-        park_companion(chara,
-                       {at.position().x + 2.0f, chara.transform().position().y,
-                        at.position().z - 0.5f},
-                       at.rotation() * engine::euler(0.0f, 180.0f, 0.0f));
+        park_companion(
+            chara, {at.position().x + 2.0f, chara.transform().position().y, at.position().z - 0.5f},
+            at.rotation() * engine::euler(0.0f, 180.0f, 0.0f));
     }
     show(gui_inv.get(), true);
     if (auto* inv = component_on<cs_gui_inv>(gui_inv)) inv->f_inv_appear("hair_player");

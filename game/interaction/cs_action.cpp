@@ -14,8 +14,8 @@
 namespace game {
 
 namespace {
-constexpr float curtain_speed = 5.0f;       // share of the gap closed per second
-constexpr float curtain_tolerance = 0.1f;   // weight units
+constexpr float curtain_speed = 5.0f;      // share of the gap closed per second
+constexpr float curtain_tolerance = 0.1f;  // weight units
 constexpr float max_weight = 100.0f;
 
 float clamp_weight(int w) { return static_cast<float>(std::clamp(w, 0, 100)); }

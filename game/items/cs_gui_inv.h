@@ -18,7 +18,10 @@ public:
 
     // Action button and interaction spots
     std::string shown_kind;  // the kind f_inv_appear last built
-    void f_inv_appear(const std::string& kind) { shown_kind = kind; call_log::note("cs_gui_inv.f_inv_appear"); }
+    void f_inv_appear(const std::string& kind) {
+        shown_kind = kind;
+        call_log::note("cs_gui_inv.f_inv_appear");
+    }
 };
 
 }  // namespace game

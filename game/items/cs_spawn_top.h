@@ -2,6 +2,7 @@
 // A display spot that shows a stored item in 3D. A placeholder until the items work lands:
 // only its slot index and the nightly step the day change calls.
 #include <string>
+
 #include "engine/scene/component.h"
 #include "game/core/call_log.h"
 

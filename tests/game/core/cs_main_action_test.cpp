@@ -61,7 +61,8 @@ protected:
     // A spot of that kind under an owner object.
     object& spot(const std::string& fields, const std::string& children = "[]") {
         return aim(R"({"name": "obj_owner", "children": [{"name": "trigger_spot", "components": [
-            {"type": "cs_action", )" + fields + R"(}], "children": )" + children + "}]}",
+            {"type": "cs_action", )" +
+                       fields + R"(}], "children": )" + children + "}]}",
                    "trigger_spot");
     }
     object& kind(const std::string& action) { return spot(R"("action": ")" + action + R"(")"); }
@@ -79,7 +80,8 @@ protected:
     bool said(const std::string& key) {
         const std::string shown_line = line();
         if (shown_line.empty()) return false;
-        for (pugi::xml_node t : cs_main::index(cs_main::data_doc::message).find(key).children("text"))
+        for (pugi::xml_node t :
+             cs_main::index(cs_main::data_doc::message).find(key).children("text"))
             if (shown_line == t.text().get()) return true;
         return false;
     }
@@ -127,7 +129,10 @@ TEST_F(CsMainActionTest, StaminaRefusesOnlyOutsideEvents) {
     struct row {
         int stamina, cost, vr;
         const char* key;
-    } rows[] = {{2, 3, 0, "tootired"}, {3, 3, 0, "plain"}, {2, 3, 5, "plain"}, {0, 1, 0, "tootired"},
+    } rows[] = {{2, 3, 0, "tootired"},
+                {3, 3, 0, "plain"},
+                {2, 3, 5, "plain"},
+                {0, 1, 0, "tootired"},
                 {0, 0, 0, "plain"}};
     for (const row& r : rows) {
         spot(R"("action": "message", "message": "plain", "stamina": )" + std::to_string(r.cost));
@@ -158,7 +163,7 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         {"door", "none", 11, "sitlock", ""},
         {"table", "none", 1, "", "cs_gui_inv.f_inv_appear"},
         {"hair_player", "none", 0, "", "cs_body.f_sit"},  // sits down on the salon chair
-        {"hair_player", "none", 50, "", ""},               // not refused, not seated either
+        {"hair_player", "none", 50, "", ""},              // not refused, not seated either
         {"whatever", "none", 0, "noaction", ""},
         {"", "none", 0, "noaction", ""},
         {"obtain", "none", 0, "noaction", ""},  // nothing to pick up
@@ -193,7 +198,8 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         const char* state;  // gui_state afterwards
         const char* call;   // noted call; "!" first: a call that must not happen
     } rows[] = {
-        {"zoom", R"([{"name": "zoom_target"}])", "", "0", 0, "std", "zoom", "cs_camera.f_zoom_simple"},
+        {"zoom", R"([{"name": "zoom_target"}])", "", "0", 0, "std", "zoom",
+         "cs_camera.f_zoom_simple"},
         {"zoom", "[]", "", "0", 0, "std", "zoom", "!cs_camera.f_zoom_simple"},
         {"ufo", "[]", "", "0", 0, "std", "ufo", "cs_gui_ufo.f_activate"},
         {"final", "[]", "", "0", 0, "std", "final", "cs_camera.f_zoom_spot"},
@@ -218,8 +224,8 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         object* extra = *r.scene ? &spawn(r.scene) : nullptr;
         object& s = aim(R"({"name": "obj_owner", "components": [{"type": "cs_door"}],
             "children": [{"name": "zoom_target"}, {"name": "trigger_spot", "components": [
-            {"type": "cs_action", "action": ")" + std::string(r.action) + R"("}], "children": )" +
-                            r.children + "}]}",
+            {"type": "cs_action", "action": ")" +
+                            std::string(r.action) + R"("}], "children": )" + r.children + "}]}",
                         "trigger_spot");
         cs_main::player.equip[8] = r.hand;
         cs_main::player.gfref = r.gfref;
@@ -266,7 +272,8 @@ TEST_F(CsMainActionTest, TheCreatedGirlGoesToTheSalonChairWhenNearby) {
         float distance;
         const char* state;
         const char* line;
-    } rows[] = {{9, 10.0f, "hair_chara", ""}, {9, 10.5f, "message", "notnow"},
+    } rows[] = {{9, 10.0f, "hair_chara", ""},
+                {9, 10.5f, "message", "notnow"},
                 {2, 1.0f, "message", "noaction"}};
     for (const row& r : rows) {
         cs_main::player.gfref = r.gfref;
@@ -347,7 +354,8 @@ TEST_F(CsMainActionTest, HeldAndWornItemsGateTheActivities) {
         act();
         const std::string expect = r.expect;
         const std::string what = expect.substr(expect.find(':') + 1);
-        const std::string label = std::string(r.action) + " " + r.hand + " " + std::to_string(r.hour);
+        const std::string label =
+            std::string(r.action) + " " + r.hand + " " + std::to_string(r.hour);
         if (expect.rfind("line:", 0) == 0) {
             EXPECT_TRUE(said(what)) << label << ": " << line();
         } else if (expect.rfind("need:", 0) == 0) {
@@ -457,8 +465,8 @@ TEST_F(CsMainActionTest, PanelsOpenWithTheirRackAndCamera) {
     };
     for (const row& r : rows) {
         object& s = aim(R"({"name": "obj_shelf", "components": [{"type": "cs_spawn_top",
-            "array_id": 7}], "children": [{"name": "obj_owner", "children": [{"name": "trigger_spot",
-            "components": [{"type": "cs_action", "action": ")" +
+            "array_id": 7}], "children": [{"name": "obj_owner", "children": [
+            {"name": "trigger_spot", "components": [{"type": "cs_action", "action": ")" +
                             std::string(r.action) + R"("}]}]}]})",
                         "obj_owner/trigger_spot");
         cs_camera::camera_lock = r.lock_before;
@@ -485,12 +493,9 @@ TEST_F(CsMainActionTest, TheCurtainToggleWritesItsHouseSlot) {
         const char* before;
         const char* after;
         int target;
-    } rows[] = {{"94101", "94101/100", 100},
-                {"94101/100", "94101/0", 0},
-                {"94101/50", "94101/100", 100},
-                {"94101/0", "94101/100", 100},
-                {"94101/xx", "94101/100", 100},
-                {"94101/200", "94101/0", 0}};
+    } rows[] = {{"94101", "94101/100", 100},    {"94101/100", "94101/0", 0},
+                {"94101/50", "94101/100", 100}, {"94101/0", "94101/100", 100},
+                {"94101/xx", "94101/100", 100}, {"94101/200", "94101/0", 0}};
     for (const row& r : rows) {
         object& s = aim(R"({"name": "obj_display", "components": [{"type": "cs_spawn_top",
             "array_id": 12}], "children": [{"name": "obj_curtain", "children": [
@@ -686,8 +691,8 @@ TEST_F(CsMainActionTest, NudityIsTheAvatarsFirst) {
         const char* state;
         int result;
     } rows[] = {
-        {true, true, "follow", "kiss", 1}, {false, true, "follow", "kiss", 2},
-        {false, true, "hide", "kiss", 3},  {false, false, "follow", "kiss", 3},
+        {true, true, "follow", "kiss", 1},   {false, true, "follow", "kiss", 2},
+        {false, true, "hide", "kiss", 3},    {false, false, "follow", "kiss", 3},
         {false, false, "follow", "none", 0}, {false, true, "follow", "none", 2},
     };
     for (const row& r : rows) {
@@ -762,8 +767,10 @@ TEST_F(CsMainActionTest, AStoryGirlIsPausedAndCanBeInvited) {
         int sit_state;
         const char* state;
         bool notnow;
-    } rows[] = {{0, 0, "dateinvite", false}, {0, 53, "dateinvite", false},
-                {0, 11, "npcgirl", true},    {3, 0, "npcgirl", false}};
+    } rows[] = {{0, 0, "dateinvite", false},
+                {0, 53, "dateinvite", false},
+                {0, 11, "npcgirl", true},
+                {3, 0, "npcgirl", false}};
     for (const row& r : rows) {
         settle();
         cs_main::gui_state = "npcgirl";
@@ -825,12 +832,14 @@ TEST_F(CsMainActionTest, CookingNeedsAnEmptyResultAndAReadyStove) {
         int allow;
         const char* state;
         const char* line;
-    } rows[] = {{"33011", 1, "message", "cookremove"}, {"0", 0, "none", ""}, {"0", 1, "cooking", ""}};
+    } rows[] = {
+        {"33011", 1, "message", "cookremove"}, {"0", 0, "none", ""}, {"0", 1, "cooking", ""}};
     object* stove = nullptr;
     for (const row& r : rows) {
         object& s = aim(R"({"name": "obj_kitchen", "components": [{"type": "cs_spawn_top",
             "array_id": 6}], "children": [{"name": "obj_stove", "components": [
-            {"type": "cs_cook_spot", "cook_allow": )" + std::to_string(r.allow) + R"(}],
+            {"type": "cs_cook_spot", "cook_allow": )" +
+                            std::to_string(r.allow) + R"(}],
             "children": [{"name": "trigger_spot", "components": [
              {"type": "cs_action", "action": "cooking"}]}]}]})",
                         "obj_stove/trigger_spot");
