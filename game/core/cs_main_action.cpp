@@ -334,7 +334,6 @@ void serve(press& p) {
 }
 
 void cooking_panel(press& p, std::array<std::string, 20>& items, const std::string& screen) {
-    if (cs_main::storage.racks.empty()) return;
     if (auto* cook = p.spot.get_in_parent<cs_cook_spot>(); !cook || cook->cook_allow != 1) return;
     cs_main::gui_state = screen;
     p.lock_if_free();
