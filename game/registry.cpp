@@ -33,6 +33,7 @@
 #include "game/dialogue/cs_plang.h"
 #include "game/dialogue/cs_ref.h"
 #include "game/dialogue/cs_sfx.h"
+#include "game/dialogue/cs_trigger_menu.h"
 #include "game/interaction/cs_action.h"
 #include "game/items/cs_gui_inv.h"
 #include "game/items/cs_inv_cell.h"
@@ -50,11 +51,16 @@
 #include "game/minigames/cs_wg.h"
 #include "game/town/cs_arubaito.h"
 #include "game/town/cs_cafe.h"
+#include "game/town/cs_cook_btn.h"
+#include "game/town/cs_cook_spot.h"
 #include "game/town/cs_npc.h"
 #include "game/town/cs_npc_create.h"
+#include "game/town/cs_screen.h"
 #include "game/world/cs_cart.h"
 #include "game/world/cs_door.h"
+#include "game/world/cs_fruit.h"
 #include "game/world/cs_mgr.h"
+#include "game/world/cs_rope.h"
 #include "game/world/cs_weather.h"
 
 namespace game {
@@ -109,12 +115,23 @@ void register_types(engine::type_registry& r) {
         .field("obtain", &cs_action::obtain)
         .field("message", &cs_action::message)
         .field("stamina", &cs_action::stamina)
-        .field("parent_obj", &cs_action::parent_obj);
+        .field("parent_obj", &cs_action::parent_obj)
+        .method("f_activate", &cs_action::f_activate)
+        .method("f_deactivate", &cs_action::f_deactivate)
+        .method("f_destroy", &cs_action::f_destroy)
+        .method("f_curtains", &cs_action::f_curtains)
+        .method("f_curtains_start", &cs_action::f_curtains_start);
     r.add<cs_chara>("cs_chara");
-    r.add<cs_body>("cs_body").field("obj_h_dummy", &cs_body::obj_h_dummy);
+    r.add<cs_body>("cs_body")
+        .field("obj_h_dummy", &cs_body::obj_h_dummy)
+        .field("target_bench", &cs_body::target_bench)
+        .field("audio_src", &cs_body::audio_src);
     r.add<cs_camera>("cs_camera");
     r.add<cs_customize>("cs_customize").field("emotion_state", &cs_customize::emotion_state);
-    r.add<cs_npc>("cs_npc").field("npc_name", &cs_npc::npc_name);
+    r.add<cs_npc>("cs_npc")
+        .field("npc_name", &cs_npc::npc_name)
+        .field("behavior", &cs_npc::behavior)
+        .field("bench_spot", &cs_npc::bench_spot);
 
     // Life cycle, stat effects and interface states
     r.extend<cs_main>("cs_main")
@@ -287,7 +304,10 @@ void register_types(engine::type_registry& r) {
         .field("rail_block6", &cs_scroll::rail_block6);
     r.add<cs_scroll_object>("cs_scroll_object");
     r.add<cs_behavior>("cs_behavior");
-    r.add<cs_spawn_top>("cs_spawn_top").field("array_id", &cs_spawn_top::array_id);
+    r.add<cs_spawn_top>("cs_spawn_top")
+        .field("array_id", &cs_spawn_top::array_id)
+        .field("array_ref", &cs_spawn_top::array_ref)
+        .field("rack_id", &cs_spawn_top::rack_id);
     r.extend<cs_main>("cs_main")
         .field("mat_item", &cs_main::mat_item)
         .field("mat_item2", &cs_main::mat_item2)
@@ -348,7 +368,19 @@ void register_types(engine::type_registry& r) {
         .method("f_active_chara", &cs_gui_create::f_active_chara);
 
     // Action button and interaction spots
-    r.extend<cs_main>("cs_main").method("f_action_btn", &cs_main::f_action_btn);
+    r.extend<cs_main>("cs_main")
+        .method("f_action_btn", &cs_main::f_action_btn)
+        .method("f_triggers_e", &cs_main::f_triggers_e)
+        .method("f_triggers_activate", &cs_main::f_triggers_activate)
+        .method("f_triggers_reset", &cs_main::f_triggers_reset)
+        .method("f_hairstyle_player", &cs_main::f_hairstyle_player)
+        .method("f_gui_invite", &cs_main::f_gui_invite);
+    r.add<cs_screen>("cs_screen").field("order_id", &cs_screen::order_id);
+    r.add<cs_cook_spot>("cs_cook_spot").field("cook_allow", &cs_cook_spot::cook_allow);
+    r.add<cs_cook_btn>("cs_cook_btn").field("cook_spot", &cs_cook_btn::cook_spot);
+    r.add<cs_trigger_menu>("cs_trigger_menu").field("first_run", &cs_trigger_menu::first_run);
+    r.add<cs_rope>("cs_rope");
+    r.add<cs_fruit>("cs_fruit");
 
     // Girlfriend actions, kiss entry and event helpers
     r.extend<cs_main>("cs_main")

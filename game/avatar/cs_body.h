@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_source.h"
+#include "engine/core/math.h"
+#include "game/core/call_log.h"
 #include "engine/scene/component.h"
 #include "game/core/call_log.h"
 
@@ -49,6 +52,22 @@ public:
     float shoes_offset = 0.0f;  // height the shoes add under the feet
     std::string idle_kind;      // the idle look last begun
     void f_idle_begin(const std::string& kind) { call_log::note("cs_body.f_idle_begin"); idle_kind = kind; }
+
+    // Action button and interaction spots
+    engine::ref<engine::object> target_bench;     // the water exit f_swim_up_pre leaves by
+    engine::ref<engine::audio_source> audio_src;  // one-shots of the avatar
+    engine::vec3 walk_target{0.0f};               // the last walk-to point
+    void f_swim_up_pre() { call_log::note("cs_body.f_swim_up_pre"); }
+    void f_wgun_charge() { call_log::note("cs_body.f_wgun_charge"); }
+    void f_door_open(engine::ref<engine::object> door) {
+        (void)door;
+        call_log::note("cs_body.f_door_open");
+    }
+    void f_walkto_spot(const engine::vec3& pos, const engine::quat& rot) {
+        (void)rot;
+        walk_target = pos;
+        call_log::note("cs_body.f_walkto_spot");
+    }
 
     // Girlfriend actions, kiss entry and event helpers
     float sea_level = 0.0f;  // how deep the avatar stands in water

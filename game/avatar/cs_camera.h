@@ -40,6 +40,17 @@ public:
     // Status pages, info box and event counters
     static inline float details_x_target = 0.0f;  // detail view yaw, degrees
     static inline float details_y_target = 0.0f;  // detail view pitch, degrees
+
+    // Action button and interaction spots
+    void f_zoom_simple(engine::ref<engine::object> target) {
+        camera_target = target;
+        call_log::note("cs_camera.f_zoom_simple");
+    }
+    void f_zoom_spot(engine::ref<engine::object> spot) {
+        camera_target = spot;
+        camera_lock = 7;
+        call_log::note("cs_camera.f_zoom_spot");
+    }
 };
 
 }  // namespace game

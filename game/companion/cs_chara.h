@@ -35,6 +35,16 @@ public:
     void f_enable_kinematic() { call_log::note("cs_chara.f_enable_kinematic"); }
     void f_disable_kinematic() { call_log::note("cs_chara.f_disable_kinematic"); }
     void f_fix_height(bool instant) { (void)instant; call_log::note("cs_chara.f_fix_height"); }
+
+    // Action button and interaction spots
+    void f_ground_down() {
+        call_log::note("cs_chara.f_ground_down");
+        sit_state = 11;
+    }
+    void f_spot_warp(engine::ref<engine::object> spot) {
+        (void)spot;
+        call_log::note("cs_chara.f_spot_warp");
+    }
 };
 
 }  // namespace game

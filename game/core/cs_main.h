@@ -240,10 +240,24 @@ public:
 
     // Action button and interaction spots
 public:
+    // The action button (and the key E): the activity of the spot in action_trigger.
     void f_action_btn();
+    // The seat menu of bench_spot (its child "trigger_menu", for a swim ring the ring's own
+    // menu two levels up); null when there is none.
+    engine::object* f_triggers_check();
     void f_triggers_e();
     void f_triggers_activate();
+    void f_triggers_reset();
+    // 1 the avatar is undressed, 2 the girlfriend is, 3 during a kiss, 0 none.
+    int f_check_nude();
+    void f_hairstyle_player();
+    void f_gui_invite();
+    // The body-pillow partner (only with gfref 8): 1 held, 2 lying somewhere with the hand
+    // empty, 3 lying somewhere with something else in the hand, 0 otherwise.
     int f_check_pillow();
+    // Items work; placeholders that note their call until it lands.
+    bool f_item_obtain(const std::string& id);
+    void f_pillow(engine::ref<engine::object> seat);
 
     // Girlfriend actions, kiss entry and event helpers
 public:

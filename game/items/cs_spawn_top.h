@@ -1,6 +1,8 @@
 #pragma once
 // A display spot that shows a stored item in 3D. A placeholder until the items work lands:
 // only its slot index and the nightly step the day change calls.
+#include <string>
+
 #include "engine/scene/component.h"
 #include "game/core/call_log.h"
 
@@ -16,7 +18,9 @@ public:
         ++days_grown;
     }
 
-    // Girlfriend actions, kiss entry and event helpers
+    // Action button and interaction spots
+    std::string array_ref;  // the backing array: "cook_array", "cafecook_array", "cafe_array" ...
+    int rack_id = 0;        // the storage rack it shows
     void f_spawn_top() { call_log::note("cs_spawn_top.f_spawn_top"); }
 };
 

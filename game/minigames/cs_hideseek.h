@@ -13,7 +13,7 @@ public:
     void f_hideseek_fail();
     void f_event_start() { call_log::note("cs_hideseek.f_event_start"); }
 
-    // Girlfriend actions, kiss entry and event helpers
+    // Action button and interaction spots
     void f_hideseek_win() { call_log::note("cs_hideseek.f_hideseek_win"); }
 };
 

@@ -4,10 +4,13 @@
 
 namespace game {
 
-void cs_cafe::reset_cafe_array() { cafe_array.fill("0"); }
+void cs_cafe::reset_statics() {
+    cafe_array.fill("0");
+    cafecook_array.fill("0");
+}
 
 namespace {
-const bool registered = engine::statics::on_reset(&cs_cafe::reset_cafe_array);
+const bool registered = engine::statics::on_reset(&cs_cafe::reset_statics);
 }
 
 }  // namespace game

@@ -13,9 +13,13 @@ public:
     void f_event_start() { call_log::note("cs_cafe.f_event_start"); }
     void f_event_end() { call_log::note("cs_cafe.f_event_end"); }
 
-    // Girlfriend actions, kiss entry and event helpers
-    static inline std::array<std::string, 6> cafe_array{"0", "0", "0", "0", "0", "0"};
-    static void reset_cafe_array();
+    // Action button and interaction spots
+    static inline std::array<std::string, 6> cafe_array{"0", "0", "0",
+                                                        "0", "0", "0"};  // by table
+    static inline std::array<std::string, 20> cafecook_array{
+        "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
+        "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};  // slot 9 the result
+    static void reset_statics();
 };
 
 }  // namespace game

@@ -27,6 +27,11 @@ public:
     // Title and creation
     float shoes_offset = 0.0f;  // height the shoes add under the feet
     void f_fix_height() { call_log::note("cs_npc.f_fix_height"); }
+
+    // Action button and interaction spots
+    std::string behavior;                   // role: "customer", "patrol" ...
+    engine::ref<engine::object> bench_spot; // her seat, none without
+    void f_npc_disable() { call_log::note("cs_npc.f_npc_disable"); }
 };
 
 }  // namespace game

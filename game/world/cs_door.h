@@ -10,6 +10,9 @@ namespace game {
 class cs_door : public engine::component {
 public:
     int door_state = 0;  // 0 shut, 1 opening, 2 open, 3 closing
+
+    // Action button and interaction spots
+    void f_door() { call_log::note("cs_door.f_door"); }
 };
 
 }  // namespace game

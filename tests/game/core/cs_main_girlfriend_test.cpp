@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/physics/box_collider.h"
 #include "engine/core/random.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/ui/graphic.h"
@@ -411,7 +412,8 @@ TEST_F(CsMainGirlfriendTest, ThePillowAndTheStickSpotKissWithoutIntimacy) {
 
 TEST_F(CsMainGirlfriendTest, AnEventStartSpendsTheSpotsStaminaAndClosesTheKissWindow) {
     engine::object& spot = spawn(R"({"name": "trigger_date",
-        "components": [{"type": "cs_action", "stamina": 3}]})");
+        "components": [{"type": "box_collider", "is_trigger": true},
+                       {"type": "cs_action", "stamina": 3}]})");
     struct row {
         engine::object* spot;
         int stamina_after;
@@ -426,7 +428,7 @@ TEST_F(CsMainGirlfriendTest, AnEventStartSpendsTheSpotsStaminaAndClosesTheKissWi
         EXPECT_EQ(cs_main::player.stamina, r.stamina_after);
         EXPECT_EQ(cs_main::kiss_counter, 0);
         EXPECT_EQ(cs_chara::mood, "std");
-        EXPECT_EQ(call_log::has("cs_action.f_deactivate"), r.spot != nullptr);
+        if (r.spot) EXPECT_FALSE(spot.get<engine::box_collider>()->enabled());  // switched off
     }
 }
 

@@ -57,7 +57,7 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         {"nogui", 4, "", "none", 0.0f, ""},
         {"nogui", 0, "", "none", 0.0f, ""},
         {"nogui", 5, "", "none", 0.0f, ""},  // the cafe job keeps running
-        {"book_test", 0, "", "none", 0.0f, "cs_main.f_triggers_activate"},
+        {"book_test", 0, "", "none", 0.0f, ""},  // the seat menu: the action button's test
         {"eat", 0, "", "none", 0.0f, "cs_main.f_dinner_end"},
         {"crayon", 0, "", "none", 0.0f, ""},
         {"inv_player", 0, "", "none", 0.0f, "cs_gui_inv.f_inv_disappear"},

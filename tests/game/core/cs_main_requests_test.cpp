@@ -170,6 +170,7 @@ TEST_F(CsMainRequestsTest, HideAndSeekNeedsSomebodyToPlayWith) {
     cs_main::action_trigger = engine::ref<engine::object>(&spot);
     confirm("hsreq");
     EXPECT_FALSE(call_log::has("cs_hideseek.f_event_start"));
+    cs_main::player.gfref = 8;  // the body-pillow partner, in the hand
     cs_main::player.equip[8] = cs_main::player.pillow;
     confirm("hsreq");
     EXPECT_TRUE(call_log::has("cs_main.f_item_drop_pre"));

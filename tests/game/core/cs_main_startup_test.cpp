@@ -107,6 +107,10 @@ TEST_F(CsMainStartupTest, TheSitButtonRefreshesAfter120FramesThenEvery61) {
 TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
     start();
     spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    // A seat with a menu, for the key E without an action spot.
+    engine::object& seat = spawn(R"({"name": "trigger_bench", "children": [
+        {"name": "trigger_menu", "components": [{"type": "cs_trigger_menu"}]}]})");
+    cs_main::bench_spot = engine::ref<engine::object>(&seat);
     struct row {
         const char* state;
         bool message_shown;
@@ -118,7 +122,7 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         {"none", false, "escape", "", "request", "quitreq"},  // the phone's quit question
         {"inv_player", false, "escape", "cs_gui_inv.f_inv_disappear", "none", "none"},  // back
         {"inv_player", false, "tab", "cs_gui_inv.f_inv_disappear", "none", "none"},
-        {"none", false, "e", "cs_main.f_triggers_e", "none", "none"},
+        {"none", false, "e", "cs_trigger_menu.f_trigger_action", "none", "none"},
         {"none", false, "q", "", "phone_zoom", "none"},  // the phone's photo camera
         {"none", false, "space", "cs_body.f_sit", "none", "none"},
         {"title", false, "tab", "", "title", "none"},
@@ -156,12 +160,13 @@ TEST_F(CsMainStartupTest, EConfirmsAShownLineBeforeTheActionAndHoldsPickTheTool)
     call_log::clear();
     press("e");
     step_frames(1);
-    EXPECT_FALSE(call_log::has("cs_main.f_action_btn"));
-    EXPECT_EQ(cs_main::gui_state, "none");
+    EXPECT_EQ(cs_main::gui_state, "none");  // only the line closed
     step_frames(7);
     press("e");
     step_frames(1);
-    EXPECT_TRUE(call_log::has("cs_main.f_action_btn"));
+    EXPECT_EQ(cs_main::gui_state, "message");  // the date spot: nobody to date
+    press("e");
+    step_frames(1);
 
     cs_main::action_trigger.reset();
     step_frames(7);

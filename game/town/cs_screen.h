@@ -1,0 +1,16 @@
+#pragma once
+// A cafe table's order screen. A placeholder until the cafe work lands: the dish ordered.
+#include <string>
+
+#include "engine/scene/component.h"
+#include "game/core/call_log.h"
+
+namespace game {
+
+class cs_screen : public engine::component {
+public:
+    std::string order_id = "0";  // the dish ordered here, "0" none
+    void f_order_complete() { call_log::note("cs_screen.f_order_complete"); }
+};
+
+}  // namespace game
