@@ -1,6 +1,11 @@
 #include "game/avatar/cs_camera.h"
 
+#include "engine/core/math.h"
 #include "engine/core/statics.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+#include "game/core/cs_loader.h"
 
 namespace game {
 
@@ -18,6 +23,22 @@ void cs_camera::f_camera_lock(int mode, engine::ref<engine::object> target) {
     camera_lock = mode;
     camera_target = target;
     if (mode == 3) cam3_rem = target;
+}
+
+void cs_camera::on_late_update() {
+    // Free play looks at the avatar, the title at its stand; every other mode's owner places
+    // the camera itself, and so does the loader while it travels or runs the night.
+    if (camera_lock != 0 && camera_lock != 6) return;
+    if (!cs_loader::load_kind.empty()) return;
+    engine::object* target = camera_target.get();
+    if (!target && camera_lock == 0) target = world().find("obj_player");
+    if (!target) return;
+    constexpr float look_height = 1.2f;  // above the target's feet
+    engine::vec3 look = target->transform().position();
+    look.y += target_height > 0.0f ? target_height : look_height;
+    const engine::quat rot = engine::euler(camera_y_current, camera_x_current, 0.0f);
+    transform().set_position(look + rot * engine::vec3(0.0f, 0.0f, -camera_dist_target));
+    transform().set_rotation(rot);
 }
 
 }  // namespace game

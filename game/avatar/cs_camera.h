@@ -1,6 +1,7 @@
 #pragma once
-// The third-person camera on the main camera. So far only its mode switch, which the message
-// box uses to hand the view back after an arrest.
+// The third-person camera on the main camera. So far its mode switch, the fields other parts
+// read and write, and a plain placement behind its target in the free and title modes; the
+// orbit's input, easing and wall avoidance come with the camera's own work.
 #include "game/core/call_log.h"
 #include "engine/scene/component.h"
 
@@ -12,6 +13,8 @@ public:
     static void reset_statics();
 
     void f_camera_lock(int mode, engine::ref<engine::object> target);
+    void on_late_update() override;
+    float camera_y_current = 12.0f;  // orbit pitch, degrees, positive looks down
     engine::ref<engine::object> camera_target;
     engine::ref<engine::object> cam3_rem;  // the room zone of lock 3
 

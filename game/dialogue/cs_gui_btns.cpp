@@ -273,10 +273,21 @@ void cs_gui_btns::f_lang_save() {
     show(gui_language.get(), false);
 }
 
+namespace {
+// The title's main menu steps aside for a panel opened from the title.
+void hide_title_menu() {
+    cs_main* m = cs_main::manager();
+    if (auto* title = m && m->gui_title ? m->gui_title->get<cs_gui_title>() : nullptr)
+        title->f_title_hide();
+}
+}  // namespace
+
 void cs_gui_btns::f_sett_btn() {
     click();
     show(gui_language.get(), false);
-    f_activate(gui_phone && gui_phone->active_in_hierarchy() ? "phone_settings" : "settings");
+    const bool phone = gui_phone && gui_phone->active_in_hierarchy();
+    if (!phone) hide_title_menu();
+    f_activate(phone ? "phone_settings" : "settings");
     if (gui_settings)
         if (auto* s = gui_settings->get<cs_settings>()) s->f_update_sett();
 }
@@ -291,7 +302,9 @@ void cs_gui_btns::f_sett_save() {
 }
 
 void cs_gui_btns::f_save_load_btn() {
-    f_activate(gui_phone && gui_phone->active_in_hierarchy() ? "phone_save" : "load");
+    const bool phone = gui_phone && gui_phone->active_in_hierarchy();
+    if (!phone) hide_title_menu();
+    f_activate(phone ? "phone_save" : "load");
 }
 
 void cs_gui_btns::f_save_load_cancel() {

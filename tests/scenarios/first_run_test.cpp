@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "engine/core/text.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/platform/input_script.h"
 #include "engine/data/data_folder.h"
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
@@ -91,11 +94,10 @@ TEST_F(FirstRunTest, BootNewStoryIntroApartmentNightSaveQuitAndContinue) {
     ASSERT_TRUE(cs_save::f_check_save(1));
     const std::vector<std::string> saved = engine::split(cs_save::save_text(), '\n');
 
-    // The notice "saved" is confirmed; then quit to the title from the phone: the menu resets
-    // the game.
+    // The notice "saved" is confirmed over the phone, which stays open; then quit to the title
+    // from it: the menu resets the game.
     ASSERT_TRUE(tap_ui("gui_main/gui_misc/gui_req/gui_req_ok"));
-    EXPECT_EQ(cs_main::gui_state, "none");
-    ASSERT_TRUE(tap_ui("gui_main/gui_toolbar/gui_phone_btn"));
+    EXPECT_EQ(cs_main::gui_state, "phone");
     ASSERT_TRUE(tap_ui("gui_main/gui_phone/pbtns/btn_quit"));
     EXPECT_EQ(cs_main::req_action, "quitreq");
     yes();
@@ -105,6 +107,7 @@ TEST_F(FirstRunTest, BootNewStoryIntroApartmentNightSaveQuitAndContinue) {
     // Continue slot 1 from the load panel: home on day 2 with the same records.
     ASSERT_TRUE(tap_ui("gui_main/gui_title/gui_main_menu/btn_load_game"));
     EXPECT_EQ(cs_main::gui_state, "load");
+    EXPECT_FALSE(shown("gui_main/gui_title/gui_main_menu"));  // the menu steps aside
     ASSERT_TRUE(tap_ui("gui_main/gui_btns/gui_save_load/slot1/btn_load"));
     ASSERT_TRUE(arrive("scene_apart"));
     EXPECT_EQ(cs_main::player.daycount, 2);
@@ -115,6 +118,42 @@ TEST_F(FirstRunTest, BootNewStoryIntroApartmentNightSaveQuitAndContinue) {
     ASSERT_EQ(loaded.size(), saved.size());
     for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(loaded[i], saved[i]) << "line " << i;
     EXPECT_EQ(cs_main::girls[9].name, "Hana");
+}
+
+TEST_F(FirstRunTest, TheReplayScriptPlaysTheSameRunAtTheAppsSize) {
+    // The headless run of the README replays this script at the app's default size.
+    auto script = engine::platform::input_script::read(std::string(TUZK_SOURCE_DIR) +
+                                                       "/content/scripts/first_run.txt");
+    ASSERT_TRUE(script);
+    engine::input::set_screen_size({1280.0f, 720.0f});
+    expect_error("preview");
+    ASSERT_TRUE(load_scene("boot"));
+    std::vector<std::string> shots;
+    std::vector<std::string> scenes_at_shots;
+    bool quit = false;
+    int back_to_title = 0;  // day 2 turned back into a fresh game's day 1 by the title menu
+    for (int n = 0; n < 3000 && !quit; ++n) {
+        const int day = cs_main::player.daycount;
+        script->deliver(
+            engine::time::time() + frame_delta,
+            [&](const std::string& file) {
+                shots.push_back(file);
+                scenes_at_shots.push_back(cs_main::player.daycount == 2 ? "day 2" : "title");
+            },
+            [&] { quit = true; });
+        step_frames(1);
+        if (day == 2 && cs_main::player.daycount == 1) ++back_to_title;
+    }
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(back_to_title, 1);
+    // The title, home on day 2, and home again after continuing the save.
+    EXPECT_EQ(shots, (std::vector<std::string>{"out/first_run_title.png",
+                                               "out/first_run_apartment.png",
+                                               "out/first_run_continued.png"}));
+    EXPECT_EQ(scenes_at_shots, (std::vector<std::string>{"title", "day 2", "day 2"}));
+    EXPECT_TRUE(cs_save::f_check_save(1));
+    EXPECT_TRUE(w().is_scene_loaded("scene_apart"));
+    EXPECT_EQ(cs_main::player.daycount, 2);
 }
 
 }  // namespace
