@@ -160,8 +160,8 @@ TEST_F(CsMainButtonsTest, TabInFreePlayAsksTheInventoryViewOrRefusesByPosture) {
         const char* req;
         const char* text;  // the line or question shown ("" none)
     } rows[] = {
-        {0, "", "none", "none", ""},  // the camera opens it once it has a view
-        {6, "", "none", "none", ""},
+        {0, "", "inv_player", "none", ""},  // the camera finds its view and the bag opens
+        {6, "", "inv_player", "none", ""},
         {50, "", "request", "quitreq", "Back to the title?"},  // swimming
         {55, "", "request", "quitreq", "Back to the title?"},  // swim ring
         {9, "", "request", "quitreq", "Back to the title?"},   // riding
@@ -185,7 +185,7 @@ TEST_F(CsMainButtonsTest, TabInFreePlayAsksTheInventoryViewOrRefusesByPosture) {
         if (after == "message") {
             EXPECT_EQ(line(), r.text) << r.sit;
         }
-        EXPECT_EQ(locked_on(1, player), after == "none") << r.sit << " " << r.seat;
+        EXPECT_EQ(locked_on(1, player), after == "inv_player") << r.sit << " " << r.seat;
         player->set_parent(nullptr);
     }
 }
@@ -285,8 +285,8 @@ TEST_F(CsMainButtonsTest, HerStatusButtonChecksDistanceAndPosture) {
         const char* text;
         bool locked;
     } rows[] = {
-        {"message", 2, 1.0f, 0, "message", "", true},
-        {"message", 2, 1.0f, 11, "message", "", true},
+        {"message", 2, 1.0f, 0, "stats_chara", "", true},  // the camera's view opens it
+        {"message", 2, 1.0f, 11, "stats_chara", "", true},
         {"message", 2, 3.5f, 0, "message", "<color='yellow'>Yuki</color> is too far away.", false},
         {"message", 2, 1.0f, 1, "message", "Not now.", false},
         {"message", 0, 1.0f, 0, "none", "", false},  // no girlfriend: back to free play
@@ -344,7 +344,9 @@ TEST_F(CsMainButtonsTest, HerInventoryButtonWorksFromHerTalkOrTheBagNeverDuringA
         if (*r.text) {
             EXPECT_EQ(line(), r.text) << r.state << " " << r.behavior;
         }
-        EXPECT_EQ(cs_main::gui_state, r.state) << r.state << " " << r.behavior;
+        // With the camera's view in place her inventory opens.
+        EXPECT_EQ(cs_main::gui_state, r.locked ? "inv_chara" : r.state)
+            << r.state << " " << r.behavior;
     }
 }
 
@@ -480,7 +482,7 @@ TEST_F(CsMainButtonsTest, TheAvatarsStatusButtonAsksTheStatusViewWhenFree) {
         m->f_pstats_btn();
         const bool free = sit == 0 || sit == 11;
         EXPECT_EQ(locked_on(11, player), free) << sit;
-        EXPECT_EQ(cs_main::gui_state, free ? "none" : "message") << sit;
+        EXPECT_EQ(cs_main::gui_state, free ? "stats_player" : "message") << sit;
         if (!free) {
             EXPECT_EQ(line(), "Not now.");
         }
