@@ -428,7 +428,9 @@ TEST_F(CsMainGirlfriendTest, AnEventStartSpendsTheSpotsStaminaAndClosesTheKissWi
         EXPECT_EQ(cs_main::player.stamina, r.stamina_after);
         EXPECT_EQ(cs_main::kiss_counter, 0);
         EXPECT_EQ(cs_chara::mood, "std");
-        if (r.spot) EXPECT_FALSE(spot.get<engine::box_collider>()->enabled());  // switched off
+        if (r.spot) {
+            EXPECT_FALSE(spot.get<engine::box_collider>()->enabled());  // switched off
+        }
     }
 }
 
