@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/core/call_log.h"
+#include "engine/core/math.h"
 #include "engine/scene/component.h"
 
 namespace game {
@@ -45,6 +46,15 @@ public:
         (void)spot;
         call_log::note("cs_chara.f_spot_warp");
     }
+
+    // Date talk and ending confession
+    engine::vec3 walk_target{0.0f};  // the last walk-to point
+    void f_walkto_spot(const engine::vec3& pos, const engine::quat& rot) {
+        (void)rot;
+        walk_target = pos;
+        call_log::note("cs_chara.f_walkto_spot");
+    }
+    void f_hand() { call_log::note("cs_chara.f_hand"); }
 };
 
 }  // namespace game

@@ -848,7 +848,7 @@ void cs_main::f_gui_invite() {
     show(gui_tr.get(), false);
     f_gui_simple();
     if (cs_camera* cam = main_camera()) cam->f_zoom_spot(obj_ref(girl));
-    call_log::note("cs_message.f_date_invite");
+    if (auto* box = component_on<cs_message>(cs_message::obj_ref)) box->f_date_invite();
 }
 
 int cs_main::f_check_pillow() {

@@ -211,7 +211,7 @@ const std::array<close_row, 33> close_table{{
     {[](cs_main&) { return is("date"); },
      [](cs_main& m) {
          show(m.gui_mess, true);
-         call_log::note("cs_message.f_date_clear");
+         if (auto* box = component_on<cs_message>(m.gui_mess)) box->f_date_clear();
          show(m.gui_mess, false);
          break_off("datebreak");
      }},

@@ -188,18 +188,19 @@ const std::array<request_row, 21> request_table{{
      }},
     {"datereq",
      [](cs_main& m) {
+         auto* box = component_on<cs_message>(cs_message::obj_ref);
          if (m.f_check_pillow() == 1) {
-             call_log::note("cs_message.f_date_begin");
+             if (box) box->f_date_begin();
          } else if (girlfriend_present(m)) {
              cs_chara::behavior = "walktospot";
-             call_log::note("cs_message.f_date_begin");
+             if (box) box->f_date_begin();
          }
      }},
     {"datereqfw",
      [](cs_main& m) {
          if (cs_main::player.gfref == 8 ||
              (cs_main::player.gfref != 0 && engine::world::current().find("obj_chara")))
-             call_log::note("cs_message.f_date_fw");
+             if (auto* box = component_on<cs_message>(cs_message::obj_ref)) box->f_date_fw();
          (void)m;
      }},
     {"hsreq",

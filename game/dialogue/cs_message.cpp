@@ -333,14 +333,6 @@ void cs_message::f_choice1() { choose(0); }
 
 void cs_message::f_choice2() { choose(1); }
 
-void cs_message::f_step_choice() {}
-
-void cs_message::f_step_next() {}
-
-void cs_message::f_step_reply() {}
-
-void cs_message::f_confession() {}
-
 void cs_message::on_fixed_update() {
     // The wait marker shows for 81 steps and hides for 51.
     if (a_counter < 80) {

@@ -11,7 +11,9 @@
 
 #include <pugixml.hpp>
 
+#include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+#include "game/dialogue/runtime_ptr.h"
 
 namespace game {
 
@@ -70,8 +72,7 @@ public:
     void f_choice1();
     void f_choice2();
 
-    // The date talk and the confession run through these; the date issue gives them their
-    // steps. Until then they leave the box as it is.
+    // The steps of the date talk, the invitation and the confession (cs_message_date.cpp).
     void f_step_choice();
     void f_step_next();
     void f_step_reply();
@@ -88,6 +89,38 @@ private:
     static std::string lookup_string(std::string_view id, const std::string* option,
                                      std::string* level_out);
     void choose(int line);
+
+    // Date talk and ending confession
+public:
+    // A date at cs_main::date_spot (her place is cs_main::walk_spot), or in the Ferris-wheel
+    // seat cs_main::bench_spot.
+    void f_date_begin();
+    void f_date_fw();
+    // Waits for the companion to reach her place, then starts the talk or ends the date.
+    engine::routine f_wait_chara();
+    void f_date_start();
+    // The topic documents of the date, at most ten, shuffled, then the favourite-food question.
+    void f_talk_array();
+    // Moves every item off its place (one single cycle).
+    static std::vector<std::string>& f_array_shuffle(std::vector<std::string>& list);
+    void f_step_load(const std::string& id);
+    // A random item of the topic document into current_node; false when the document has none.
+    bool f_step_xml(const std::string& id);
+    // The favourite-food question into current_node; false when it is not asked.
+    bool f_food_guess();
+    void f_date_end();
+    // Releases the partner, the pillow and the spot; the close step runs it too.
+    void f_date_clear();
+    void f_mess_hide();
+    // The invitation of the townsgirl on cs_main::interact_spot, and her answer.
+    void f_date_invite();
+    void f_date_decide();
+
+private:
+    // The document of the current date step; current_node points into it. Not shared by copies.
+    runtime_ptr<pugi::xml_document> step_doc_;
+    void show_her_name();
+    void set_face(engine::object* who, const std::string& emotion, std::size_t talk_length);
 };
 
 }  // namespace game

@@ -780,12 +780,13 @@ TEST_F(CsMainActionTest, AStoryGirlIsPausedAndCanBeInvited) {
         cs_camera::camera_lock = r.lock;
         girl.get<cs_npc>()->sit_state = r.sit_state;
         at("gui_tr").set_active(true);
+        box().date_step = "load";
         m->f_gui_invite();
         EXPECT_EQ(cs_main::gui_state, r.state) << r.lock << " " << r.sit_state;
         EXPECT_EQ(said("notnow"), r.notnow) << r.lock << " " << r.sit_state;
         const bool invited = std::string(r.state) == "dateinvite";
         EXPECT_EQ(shown("gui_tr"), !invited);
-        EXPECT_EQ(call_log::has("cs_message.f_date_invite"), invited);
+        EXPECT_EQ(box().date_step == "choice", invited);  // the invitation's answers show
         if (invited) {
             EXPECT_EQ(camera->get<cs_camera>()->camera_target.get(), &girl);
         }
