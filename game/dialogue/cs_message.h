@@ -119,6 +119,8 @@ public:
 private:
     // The document of the current date step; current_node points into it. Not shared by copies.
     runtime_ptr<pugi::xml_document> step_doc_;
+    // Counts dates begun and released, so a wait left over from a broken-off date does nothing.
+    int date_run_ = 0;
     void show_her_name();
     void set_face(engine::object* who, const std::string& emotion, std::size_t talk_length);
 };

@@ -231,11 +231,15 @@ void cs_message::f_date_begin() {
     obj_player = engine::ref<object>(w.find("obj_player"));
     if (pillow) f_date_start();
     if (cs_main::player.gfref == pillow_partner) return;
+    ++date_run_;
     if (cs_main::player.gfref != 0 && obj_chara) start_routine(f_wait_chara());
 }
 
 engine::routine cs_message::f_wait_chara() {
+    const int run = date_run_;
+    auto gone = [this, run] { return run != date_run_ || cs_main::gui_state != "date"; };
     co_await engine::wait_seconds{2.0f};
+    if (gone()) co_return;
     if (cs_chara::behavior == "date") {
         f_date_start();
         co_return;
@@ -245,6 +249,7 @@ engine::routine cs_message::f_wait_chara() {
         co_return;
     }
     co_await engine::wait_seconds{2.0f};
+    if (gone()) co_return;
     if (cs_chara::behavior != "date") {
         object* spot = cs_main::walk_spot.get();
         if (!spot) {
@@ -530,6 +535,7 @@ void cs_message::f_date_end() {
 }
 
 void cs_message::f_date_clear() {
+    ++date_run_;
     if (object* chara = companion_partner() ? obj_chara.get() : nullptr) {
         if (chara->parent() && cs_chara::sit_state == 1) {
             cs_chara::behavior = "fw";  // she stays seated in the gondola

@@ -310,6 +310,26 @@ TEST_F(DateTest, BreakingOffADateReleasesHerAndTheSpot) {
     EXPECT_EQ(text(), line_of("datebreak"));
 }
 
+TEST_F(DateTest, BreakingOffWhileSheWalksLeavesNothingPending) {
+    topic_items("talk_music", item("Music?", "happy/1"));
+    cs_chara::behavior = "walktospot";
+    box().f_date_begin();
+    step_seconds(1.0f);
+    m->f_close_all();
+    ASSERT_EQ(cs_main::gui_state, "message");
+    cs_chara::behavior = "walktospot";  // her director sends her on
+    box().f_date_begin();
+    step_seconds(1.5f);
+    m->f_close_all();  // the second one broken off too
+    m->f_close_all();  // and its line read
+    ASSERT_EQ(cs_main::gui_state, "none");
+    cs_main::gui_state = "inv_player";
+    step_seconds(4.0f);
+    EXPECT_EQ(cs_main::gui_state, "inv_player");
+    EXPECT_TRUE(box().xml_talk_array.empty());
+    EXPECT_FALSE(call_log::has("cs_chara.f_walkto_spot"));
+}
+
 TEST_F(DateTest, TheTopicsTakenFollowTheWayOfPlay) {
     for (const char* name : {"talk_music", "Talk_Books", "talk_", "ab_money-nomoney", "ab_cute"})
         topic_items(name, item("Hm?", "std/0"));
