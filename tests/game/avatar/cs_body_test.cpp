@@ -410,6 +410,55 @@ TEST_F(BodyTest, ToolModeEndsWhenSeatedOrOutOfFreePlay) {
     }
 }
 
+TEST_F(BodyTest, InTheSwimRingTheStickPushesAndTurnsTheRing) {
+    engine::object& ring = spawn(R"({"name": "obj_ring", "components": [
+        {"type": "rigidbody", "use_gravity": false, "angular_drag": 0},
+        {"type": "sphere_collider", "radius": 0.5}],
+      "children": [{"name": "trigger_ring"}]})");
+    avatar(true);
+    body_->f_enable_kinematic();
+    player_->set_parent(ring.find_child("trigger_ring"), true);
+    cs_body::sit_state = 55;
+    cs_main::sett.scheme = 0;
+    auto* ring_rb = ring.get<engine::rigidbody>();
+    const auto ring_step = [&](float rotate, float forward) {
+        stick(rotate, forward);
+        step_frames(1);
+        ring_rb->set_velocity(engine::vec3(0.0f));
+        ring_rb->set_angular_velocity(engine::vec3(0.0f));
+        step_frames(1);
+    };
+    body_->sea_level = 0.2f;
+    ring_step(0, 1);
+    EXPECT_EQ(body_->run_speed, 0.1f);
+    EXPECT_LT(ring_rb->velocity().z, 0.0f);  // the avatar sits facing backwards
+    ring_step(1, 0);
+    EXPECT_GT(ring_rb->angular_velocity().y, 0.0f);
+    EXPECT_EQ(body_->torque_speed, 4.0f);
+    // Too shallow: the ring turns but is not pushed.
+    body_->sea_level = 0.04f;
+    ring_step(1, 1);
+    EXPECT_EQ(body_->run_speed, 0.0f);
+    EXPECT_EQ(ring_rb->velocity().z, 0.0f);
+    EXPECT_GT(ring_rb->angular_velocity().y, 0.0f);
+}
+
+TEST_F(BodyTest, AsleepOrInTheDeckChairTheIconsAreThinned) {
+    avatar(true);
+    for (int posture : {58, 53}) {
+        SCOPED_TRACE(posture);
+        call_log::clear();
+        body_->ico_spawn_counter = 0;
+        cs_body::sit_state = posture;
+        step_frames(26 * 3);
+        EXPECT_EQ(call_log::count("cs_body.f_ico_spawn(zzz)"), 3);
+    }
+    cs_body::sit_state = 1;
+    call_log::clear();
+    step_frames(30);
+    EXPECT_EQ(call_log::count("cs_body.f_ico_spawn(zzz)"), 0);
+}
+
 TEST_F(BodyTest, SetUpWiresTheBodyAndSwitchesTheOwnLayerPairsOff) {
     spawn(R"({"name": "obj_player", "layer": 8, "components": [
         {"type": "rigidbody"}, {"type": "cs_body"}, {"type": "cs_customize"}],
