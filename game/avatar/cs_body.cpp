@@ -211,7 +211,8 @@ engine::routine cs_body::f_ps_cooldown(float delay) {
 void cs_body::f_ico_spawn(const std::string& kind) {
     // Only the thinning is here: an icon could appear on the fifth call of each 26.
     ico_spawn_counter = ico_spawn_counter >= 25 ? 0 : ico_spawn_counter + 1;
-    if (kind == "chuu" || ico_spawn_counter == 5) call_log::note("cs_body.f_ico_spawn(" + kind + ")");
+    if (kind == "chuu" || ico_spawn_counter == 5)
+        call_log::note("cs_body.f_ico_spawn(" + kind + ")");
 }
 
 void cs_body::f_wgun_reset() {

@@ -83,7 +83,7 @@ public:
 
     // Set-up; runs once, when enabled or on the first frame.
     void f_initialize();
-    // The posture Parts place the body on seats and rides (kinematic) and free it again.
+    // Seats, rides and beds hold the body kinematic; getting up frees it again.
     void f_enable_kinematic();
     void f_disable_kinematic();
     void f_capsule_reset();

@@ -21,8 +21,8 @@ namespace game {
 
 namespace {
 constexpr float dead_zone = 0.01f;
-constexpr float push = 450.0f;           // the walking and race force factor
-constexpr float fall_boost = 0.35f;      // added to the fall speed each step
+constexpr float push = 450.0f;       // the walking and race force factor
+constexpr float fall_boost = 0.35f;  // added to the fall speed each step
 constexpr float fall_boost_from = -0.2f;
 constexpr float fall_boost_to = -12.0f;
 constexpr float ground_probe = 0.06f;
@@ -62,8 +62,8 @@ void cs_body::f_read_stick() {
 float cs_body::f_run_speed() const {
     const bool running = engine::input::axis("Fire3") != 0.0f || cs_main::toggle_run;
     // An analogue stick short of its stop walks even with the run button.
-    const bool at_stop = key_forward == 1.0f || key_forward == -1.0f || key_rotate == 1.0f ||
-                         key_rotate == -1.0f;
+    const bool at_stop =
+        key_forward == 1.0f || key_forward == -1.0f || key_rotate == 1.0f || key_rotate == -1.0f;
     const bool sprint = running && at_stop;
     float speed = 1.0f;
     if (sprint) speed = sit_state == 0 ? (sea_level > 0.3f ? 1.3f : 2.25f) : 1.0f;

@@ -109,7 +109,8 @@ void cs_body::f_kiss_lean(float dt) {
         if (std::abs(kissp_angle - kissp_angle_target) > 1.0f) {
             // Each swing starts slowly and speeds up as its blend grows.
             kissp_lerp_time += dt / 40.0f;
-            kissp_angle = engine::lerp(kissp_angle, kissp_angle_target, kissp_lerp_time * dt * 50.0f);
+            kissp_angle =
+                engine::lerp(kissp_angle, kissp_angle_target, kissp_lerp_time * dt * 50.0f);
         } else if (kissp_angle_target == 8.0f) {
             kissp_lerp_time = 0.0f;
             kissp_angle_target = 0.0f;

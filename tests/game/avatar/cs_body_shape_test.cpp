@@ -154,8 +154,9 @@ TEST_F(BodyShapeTest, TheKissLeanEasesToItsTargetByTheKindOfKiss) {
         int state, mode;
         const char* pocky;
         float settles;  // where the lean ends after a long kiss
-    } rows[] = {{2, 0, "", 15.0f},       {1, 0, "", 15.0f},       {1, 2, "pocky", 15.0f},
-                {1, 0, "pocky", 15.0f / 1.7f}, {2, 0, "pocky", 15.0f}, {3, 0, "pocky", 0.0f},
+    } rows[] = {{2, 0, "", 15.0f},      {1, 0, "", 15.0f},
+                {1, 2, "pocky", 15.0f}, {1, 0, "pocky", 15.0f / 1.7f},
+                {2, 0, "pocky", 15.0f}, {3, 0, "pocky", 0.0f},
                 {0, 0, "", 0.0f}};
     for (const row& r : rows) {
         SCOPED_TRACE(std::to_string(r.state) + " " + r.pocky);

@@ -42,7 +42,8 @@ protected:
         const std::string gravity = floating ? "false" : "true";
         player_ = &spawn(R"({"name": "obj_player", "layer": 8, "components": [
             {"type": "rigidbody", "mass": 60, "drag": 5, "angular_drag": 5, "constraints": 80,
-             "use_gravity": )" + gravity + R"(},
+             "use_gravity": )" +
+                         gravity + R"(},
             {"type": "capsule_collider", "friction": 0, "radius": 0.42, "height": 1.6,
              "center": [0, 0.8, 0]},
             {"type": "cs_body"}, {"type": "cs_customize"}, {"type": "cs_clothes"}]})");
@@ -89,10 +90,10 @@ TEST_F(BodyTest, RunSpeedNeedsTheStickAtItsStop) {
         float sea;
         float speed;
     } rows[] = {
-        {0, 1, true, 0, 0, 2.25f},     {0, 0.99f, true, 0, 0, 1},   {-1, 0.4f, true, 0, 0, 2.25f},
-        {0, 1, false, 0, 0, 1},        {0, -1, true, 0, 0.4f, 1.3f}, {0, 1, true, 1, 0, 1},
-        {0, 1, true, 30, 0, 0.6f},     {0, 1, true, 50, 0, 1.1f},   {0, 0.5f, true, 50, 0, 0.6f},
-        {0, 1, true, 55, 0.2f, 0.1f},  {0, 1, true, 55, 0.04f, 0},
+        {0, 1, true, 0, 0, 2.25f},    {0, 0.99f, true, 0, 0, 1},    {-1, 0.4f, true, 0, 0, 2.25f},
+        {0, 1, false, 0, 0, 1},       {0, -1, true, 0, 0.4f, 1.3f}, {0, 1, true, 1, 0, 1},
+        {0, 1, true, 30, 0, 0.6f},    {0, 1, true, 50, 0, 1.1f},    {0, 0.5f, true, 50, 0, 0.6f},
+        {0, 1, true, 55, 0.2f, 0.1f}, {0, 1, true, 55, 0.04f, 0},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(::testing::PrintToString(r.forward) + " posture " + std::to_string(r.posture));
@@ -179,9 +180,8 @@ TEST_F(BodyTest, CameraRelativeSteeringTurnsWalksOrBothByTheSticksAngle) {
     const struct row {
         float degrees;
         bool turns, walks;
-    } rows[] = {{1.5f, false, true},  {2.5f, true, true},   {45, true, true},
-                {59.5f, true, true},  {60.5f, true, false}, {-30, true, true},
-                {120, true, false},   {180, true, false}};
+    } rows[] = {{1.5f, false, true},  {2.5f, true, true}, {45, true, true},   {59.5f, true, true},
+                {60.5f, true, false}, {-30, true, true},  {120, true, false}, {180, true, false}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.degrees);
         const float rad = glm::radians(r.degrees);
@@ -245,12 +245,12 @@ TEST_F(BodyTest, AngularDampingStopsASlowSpinAndLeavesATurningOne) {
         int walkto;
         float spin, after;
     } rows[] = {
-        {0, 0, 0, 1, 1 / 5.0f / 1.1f},       // divided by 5, then the body's own drag
-        {0.49f, 0, 0, 1, -1},                // turning torque and damping in one step
-        {0, 0, 0, 0.009f, 0},                // too slow: stopped
-        {0.5f, 0, 0, 1, -1},                 // turning: no damping
-        {0, 0.2f, 0, 1, -1},                 // walking: no damping
-        {0, 0, 5, 1, 1 / 1.1f},              // walking to a spot: no damping
+        {0, 0, 0, 1, 1 / 5.0f / 1.1f},  // divided by 5, then the body's own drag
+        {0.49f, 0, 0, 1, -1},           // turning torque and damping in one step
+        {0, 0, 0, 0.009f, 0},           // too slow: stopped
+        {0.5f, 0, 0, 1, -1},            // turning: no damping
+        {0, 0.2f, 0, 1, -1},            // walking: no damping
+        {0, 0, 5, 1, 1 / 1.1f},         // walking to a spot: no damping
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::to_string(r.rotate) + " " + std::to_string(r.forward));
@@ -278,8 +278,8 @@ TEST_F(BodyTest, GravityAssistSpeedsUpFallsBetweenTheLimits) {
         float vy;
         int posture;
         float after;
-    } rows[] = {{-0.1f, 0, -0.1f},   {-0.2f, 0, -0.2f},   {-0.21f, 0, -0.56f},
-                {-11.9f, 0, -12.25f}, {-12.0f, 0, -12.0f}, {-15.0f, 0, -15.0f},
+    } rows[] = {{-0.1f, 0, -0.1f},    {-0.2f, 0, -0.2f},        {-0.21f, 0, -0.56f},
+                {-11.9f, 0, -12.25f}, {-12.0f, 0, -12.0f},      {-15.0f, 0, -15.0f},
                 {2.0f, 0, 2.0f},      {-3.0f, 50, -3.0f / 1.1f}};  // swimming: drag 5, no assist
     for (const row& r : rows) {
         SCOPED_TRACE(r.vy);
@@ -397,8 +397,11 @@ TEST_F(BodyTest, ToolModeEndsWhenSeatedOrOutOfFreePlay) {
         int wgun, posture;
         const char* gui;
         bool reset;
-    } rows[] = {{2, 0, "none", false}, {2, 0, "message", false}, {3, 1, "none", true},
-                {4, 0, "inv_player", true}, {1, 1, "inv_player", false}};
+    } rows[] = {{2, 0, "none", false},
+                {2, 0, "message", false},
+                {3, 1, "none", true},
+                {4, 0, "inv_player", true},
+                {1, 1, "inv_player", false}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.gui);
         call_log::clear();
@@ -475,8 +478,7 @@ TEST_F(BodyTest, SetUpWiresTheBodyAndSwitchesTheOwnLayerPairsOff) {
     EXPECT_EQ(b->head_bone.get(), head);
     EXPECT_EQ(b->chest_bone.get(), p.find_child("body/metarig/hips/spine/chest"));
     EXPECT_EQ(b->obj_h_dummy->parent(), head);
-    EXPECT_EQ(b->obj_h_dummy->transform().local_position(),
-              engine::vec3(0.0f, 0.0009f, 0.00045f));
+    EXPECT_EQ(b->obj_h_dummy->transform().local_position(), engine::vec3(0.0f, 0.0009f, 0.00045f));
     EXPECT_EQ(head->find_child("obj_cam_block") != nullptr, true);
     EXPECT_EQ(b->obj_h_dummy->get<cs_action>()->parent_obj.get(), &p);
     EXPECT_EQ(b->rb_comp.get(), p.get<engine::rigidbody>());
