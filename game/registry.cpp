@@ -57,6 +57,7 @@
 #include "game/town/cs_npc_create.h"
 #include "game/town/cs_screen.h"
 #include "game/world/cs_cart.h"
+#include "game/world/cs_bicycle.h"
 #include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
 #include "game/world/cs_mgr.h"
@@ -125,7 +126,22 @@ void register_types(engine::type_registry& r) {
     r.add<cs_body>("cs_body")
         .field("obj_h_dummy", &cs_body::obj_h_dummy)
         .field("target_bench", &cs_body::target_bench)
-        .field("audio_src", &cs_body::audio_src);
+        .field("audio_src", &cs_body::audio_src)
+        .field("chest_bone", &cs_body::chest_bone)
+        .field("pf_ico_alert", &cs_body::pf_ico_alert)
+        .field("anim_ctrl", &cs_body::anim_ctrl)
+        .field("anim_ctrl1", &cs_body::anim_ctrl1)
+        .field("audio_fsteps", &cs_body::audio_fsteps)
+        .field("player_mask", &cs_body::player_mask)
+        .method("f_run", &cs_body::f_run)
+        .method("f_rb_reset", &cs_body::f_rb_reset)
+        .method("f_capsule_reset", &cs_body::f_capsule_reset)
+        .method("f_enable_kinematic", &cs_body::f_enable_kinematic)
+        .method("f_disable_kinematic", &cs_body::f_disable_kinematic);
+    r.add<cs_bicycle>("cs_bicycle")
+        .field("max_steer", &cs_bicycle::max_steer)
+        .field("steer_angle", &cs_bicycle::steer_angle)
+        .field("wheelColliders", &cs_bicycle::wheelColliders);
     r.add<cs_camera>("cs_camera");
     r.add<cs_customize>("cs_customize").field("emotion_state", &cs_customize::emotion_state);
     r.add<cs_npc>("cs_npc")

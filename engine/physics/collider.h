@@ -32,6 +32,9 @@ public:
 
     bool is_trigger = false;
     vec3 center{0.0f};  // in the object's local space
+    // Surface friction, 0 slides freely; two touching surfaces multiply theirs. Read when the
+    // collider or its body is built (a change of shape, trigger flag or body rebuilds it).
+    float friction = 0.6f;
 
     // The body this collider moves with, null when it is static (or not in the world).
     rigidbody* attached_rigidbody() const;

@@ -27,20 +27,24 @@ void register_physics_types(type_registry& registry) {
     registry.add<box_collider>("box_collider")
         .field<bool>("is_trigger", &box_collider::is_trigger)
         .field<vec3>("center", &box_collider::center)
+        .field<float>("friction", &box_collider::friction)
         .field("size", &box_collider::size);
     registry.add<sphere_collider>("sphere_collider")
         .field<bool>("is_trigger", &sphere_collider::is_trigger)
         .field<vec3>("center", &sphere_collider::center)
+        .field<float>("friction", &sphere_collider::friction)
         .field("radius", &sphere_collider::radius);
     registry.add<capsule_collider>("capsule_collider")
         .field<bool>("is_trigger", &capsule_collider::is_trigger)
         .field<vec3>("center", &capsule_collider::center)
+        .field<float>("friction", &capsule_collider::friction)
         .field("radius", &capsule_collider::radius)
         .field("height", &capsule_collider::height)
         .field("direction", &capsule_collider::direction);
     registry.add<mesh_collider>("mesh_collider")
         .field<bool>("is_trigger", &mesh_collider::is_trigger)
         .field<vec3>("center", &mesh_collider::center)
+        .field<float>("friction", &mesh_collider::friction)
         .field("convex", &mesh_collider::convex)
         .field("triangles", &mesh_collider::triangles)
         .field("mesh", &mesh_collider::source_mesh);

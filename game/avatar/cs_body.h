@@ -1,13 +1,22 @@
 #pragma once
-// The player's avatar as a physics body. So far the statics other components share (the
-// posture code and the hand-tool code) and, of its physics step, the scan for the interaction
-// spot within reach.
+// The player's avatar: a capsule rigid body moved by forces and torques from the stick, in
+// one of four ways (race drive, turn-and-walk, camera-relative, tool strafing), held upright and
+// still by its own physics step. Seats, walk-to, swimming, tools, looks and step sounds are
+// sections of the same step that come with their own work; here they are hooks.
+#include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
+#include "engine/anim/animator_controller.h"
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/math.h"
-#include "game/core/call_log.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/material.h"
+#include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "game/core/call_log.h"
 
@@ -22,6 +31,97 @@ public:
     static inline int sit_state = 0;  // posture code
     static inline int wgun = 0;       // tool code: -1 filling, 0 none, 1 lowered, 2..5 a tool
     static void reset_statics();
+
+    // Avatar body and locomotion
+    using clip_ptr = std::shared_ptr<const engine::audio_clip>;
+    static inline float kiss_angle = 0.0f;  // the kiss lean the posing bends the characters by
+    static inline float kiss_angle_target = 0.0f;
+    static inline float kissp_angle = 0.0f;  // the second lean, a swing between 0 and 8
+    static inline float kissp_angle_target = 0.0f;
+
+    engine::ref<engine::object> chest_bone;
+    engine::ref<engine::object> pf_ico_alert;  // template of the floating icons
+    engine::vec3 head_rot_current{0.0f}, head_rot_target{0.0f};
+    engine::vec3 chest_rot_current{0.0f}, chest_rot_target{0.0f};
+    std::shared_ptr<const engine::animator_controller> anim_ctrl;   // default
+    std::shared_ptr<const engine::animator_controller> anim_ctrl1;  // tool in hand
+    int idle_state = 0;
+    int idle_counter = 90;
+    float tmp_e_target = 0.0f, tmp_e_additional = 0.0f;
+    engine::vec2 tmp_e_current{0.0f}, eye_target{0.0f};
+    engine::vec2 eye_saccade_target{0.0f}, eye_saccade_current{0.0f};
+    int run_wake = 0;          // race: steps before run_force starts to fall
+    int rb_lock_counter = 60;  // standing still: steps to the next ground test
+    float run_force = 0.0f;    // race drive, 0..3
+    float run_speed = 2.5f;    // factor of the walking forces, from the last frame with input
+    float key_forward = 0.0f;  // stick axes of the last frame, dead zone applied
+    float key_rotate = 0.0f;
+    float torque_speed = 50.0f;
+    std::vector<std::shared_ptr<engine::material>> body_materials;
+    engine::layer_mask player_mask = engine::all_layers_but({8, 11, 14, 15});  // own ground rays
+    engine::vec3 target_pos{0.0f};  // walk-to target; zero is none
+    engine::quat target_rot{0.0f, 0.0f, 0.0f, 0.0f};
+    std::string walk_state = "idle";  // "idle", "walk", "run" or "rotate"
+    float scale_offset = 0.0f;        // capsule lowering on seats, 0..bscale/2
+    engine::ref<engine::audio_source> audio_fsteps;  // the footstep loop
+    clip_ptr sfx_bite, sfx_sip, sfx_impact, sfx_splash, sfx_fsteps, sfx_fsteps1, sfx_fsteps2,
+        sfx_swim, sfx_swim1;
+    int sfx_cooldown = 0;
+    int ps_cooldown = 0;
+    int action_cooldown = 0;
+    engine::ref<engine::animator> animator_comp;  // empty until set-up has run
+    engine::ref<engine::rigidbody> rb_comp;
+    float bscale = 0.0f;         // body size; every force and torque is divided by it plus 1
+    float caps_center = 0.8f;    // capsule centre height before the offsets
+    float kissp_lerp_time = 0.0f;
+    float lerp_time = 0.0f;
+    engine::ref<engine::object> pf_ground_splash;
+    int ico_spawn_counter = 0;
+
+    void on_enable() override;
+    void on_update() override;
+
+    // Set-up; runs once, when enabled or on the first frame.
+    void f_initialize();
+    // Seats, rides and beds hold the body kinematic; getting up frees it again.
+    void f_enable_kinematic();
+    void f_disable_kinematic();
+    void f_capsule_reset();
+    // Off the bicycle, out of the ride, back on the ground as a free body.
+    void f_rb_reset();
+    // A race tap: holds the drive for nine steps and adds to it.
+    void f_run();
+    engine::routine f_sfx_cooldown();
+    engine::routine f_ps_cooldown(float delay);
+
+    // The per-frame step's parts.
+    void f_read_stick();
+    float f_run_speed() const;  // from the stored stick, the run button and the posture
+    void f_bicycle_pose();
+    void f_kiss_lean(float dt);
+
+    // The physics step's locomotion sections, in their order.
+    void f_gravity_assist();
+    void f_upright_lock();
+    bool f_can_move() const;
+    void f_movement(bool can_move);
+    void f_angular_damping();
+    void f_standing_lock();
+
+    // Sections and operations of the other avatar work, still placeholders. The per-step
+    // hooks stay silent: a note on every step would crowd out the call log.
+    void f_ico_spawn(const std::string& kind);
+    void f_wgun_reset();
+    void f_pillow_restore() { call_log::note("cs_body.f_pillow_restore"); }
+    engine::routine f_saccade();
+    void f_idle_tick() {}        // eating tick and idle-look restart
+    void f_walkto_step() {}      // walk-to tween and arrival
+    void f_crawl_start() {}      // stick input while sitting on the ground
+    void f_walk_animation() {}   // walk state and animation triggers
+    void f_step_sounds() {}      // footstep loop and stroke sounds
+    void f_sea_reset() {}
+    void f_splashes() {}         // splashes and ripples
+    void f_ride_settle() {}      // swing, seesaw and rocking horse come to rest
 
     // Interaction-spot scan: each physics step stores the spot in reach in
     // cs_main::action_trigger and gives the head something to look at.
@@ -46,7 +146,9 @@ public:
     // Travel, nights and endings
     engine::ref<engine::object> head_bone;  // the head, for the portrait camera
     void f_begin_sleep() { call_log::note("cs_body.f_begin_sleep"); }
-    void f_fix_height(bool instant) { call_log::note(instant ? "cs_body.f_fix_height(true)" : "cs_body.f_fix_height"); }
+    // Lowers the capsule for shoe soles and seats, a step per call (instant: the shoe offset
+    // snaps to its end value).
+    void f_fix_height(bool instant);
 
     // Title and creation
     float shoes_offset = 0.0f;  // height the shoes add under the feet
@@ -74,6 +176,14 @@ public:
 
 private:
     std::vector<engine::collider*> scan_hits_;  // reused by every scan
+    // Set-up has run for this object; a copy sets itself up again.
+    struct once_flag {
+        bool done = false;
+        once_flag() = default;
+        once_flag(const once_flag&) {}
+        once_flag& operator=(const once_flag&) { return *this; }
+    };
+    once_flag set_up_;
 };
 
 }  // namespace game

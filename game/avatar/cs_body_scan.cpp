@@ -23,8 +23,6 @@ constexpr float reach_radius = 0.45f;
 constexpr float facing_limit = 50.0f;  // degrees either side, exclusive
 }  // namespace
 
-void cs_body::on_fixed_update() { f_action_scan(); }
-
 bool cs_body::f_facing(const engine::object& spot) const {
     const engine::object* head = obj_h_dummy.get();
     const engine::vec3 from = head ? head->transform().position() : transform().position();

@@ -24,6 +24,9 @@ public:
 
     // Panel buttons
     engine::ref<engine::object> obj_hold;  // the held item's object, empty with the hand empty
+
+    // Avatar body and locomotion
+    void f_initialize() { call_log::note("cs_clothes.f_initialize"); }
 };
 
 }  // namespace game

@@ -37,6 +37,9 @@ public:
     void f_hair_color(const std::string& name) { call_log::note("cs_customize.f_hair_color"); hcolor = name; }
     void f_eyes_type(int shape) { call_log::note("cs_customize.f_eyes_type"); eyes_default = eyes_shape = shape; }
     void f_eye_color(const std::string& name) { call_log::note("cs_customize.f_eye_color"); eye_color = name; }
+
+    // Avatar body and locomotion
+    void f_initialize() { call_log::note("cs_customize.f_initialize"); }
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@ void cs_gui_kiss::reset_statics() {
     kiss_mode = 0;
     pocky_check.clear();
     pocky_kind.clear();
+    kiss_state = 0;
 }
 
 namespace {

@@ -17,6 +17,9 @@ public:
     static inline std::string pocky_check;  // the kiss stick found in the bag, empty for none
     static inline std::string pocky_kind;   // the kiss stick chosen, empty for a plain kiss
     void f_kiss_begin() { call_log::note("cs_gui_kiss.f_kiss_begin"); }
+
+    // Avatar body and locomotion
+    static inline int kiss_state = 0;  // the kiss game's stage, 0 while none runs
 };
 
 }  // namespace game

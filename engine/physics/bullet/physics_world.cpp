@@ -318,7 +318,7 @@ void backend::place(collider_state& c) {
             (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
     o.setCollisionFlags(flags);
     o.forceActivationState(c.body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    o.setFriction(default_friction);
+    o.setFriction(std::max(c.owner->friction, 0.0f));
     o.setWorldTransform(c.pose());
     c.seen = c.owner->owner().transform().local_to_world();
     dynamics.addCollisionObject(&o);
@@ -394,7 +394,9 @@ void backend::build_body(body_state& b) {
     btRigidBody::btRigidBodyConstructionInfo info(mass, r.is_kinematic ? b.motion.get() : nullptr,
                                                   shape, inertia);
     info.m_startWorldTransform = frame;
-    info.m_friction = default_friction;
+    // A body has one friction: its least slippery solid part's.
+    info.m_friction = b.solids.empty() ? default_friction : 0.0f;
+    for (collider_state* c : b.solids) info.m_friction = std::max(info.m_friction, c->owner->friction);
     info.m_linearSleepingThreshold = sleep_linear;
     info.m_angularSleepingThreshold = sleep_angular;
     b.body = std::make_unique<btRigidBody>(info);

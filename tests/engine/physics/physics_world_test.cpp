@@ -412,6 +412,35 @@ TEST_F(PhysicsTest, MeshColliderFloorHoldsABall) {
     EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
 }
 
+TEST_F(PhysicsTest, FrictionOfTheTwoSurfacesSlowsASlidingBox) {
+    // Each row: the crate's and the floor's friction, and whether it keeps sliding.
+    const struct row {
+        float crate, floor;
+        bool slides;
+    } rows[] = {{0.6f, 0.6f, false}, {0.0f, 0.6f, true}, {0.6f, 0.0f, true}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.crate) + " on " + std::to_string(r.floor));
+        object& ground = floor_box();
+        ground.get<box_collider>()->friction = r.floor;
+        object& crate = w().create("crate");
+        crate.transform().set_position(vec3(0, 0.5f, 0));
+        crate.add<box_collider>().friction = r.crate;
+        rigidbody& rb = crate.add<rigidbody>();
+        rb.constraints = rigidbody_constraints::freeze_rotation;
+        step_frames(10);  // settle
+        rb.set_velocity(vec3(2, 0, 0));
+        step_frames(40);
+        if (r.slides) {
+            EXPECT_NEAR(rb.velocity().x, 2.0f, 0.01f);
+        } else {
+            EXPECT_LT(rb.velocity().x, 0.01f);  // 0.36 g stops 2 m/s within 0.6 s
+        }
+        w().destroy(ref<object>(&ground));
+        w().destroy(ref<object>(&crate));
+        step_frames(1);
+    }
+}
+
 TEST_F(PhysicsTest, WheelCarRollsDownASlopeWithPositiveRpm) {
     // A ramp falling away towards +z, 10 degrees.
     object& ramp = w().create("ramp");

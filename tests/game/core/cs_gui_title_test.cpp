@@ -82,8 +82,9 @@ TEST_F(CsGuiTitleTest, ThePlayersStepShowsTheModelOnTheStandWithTheStoredChoices
     EXPECT_EQ(cam->target_height, 0.8f);
     ASSERT_TRUE(player_model().active_self());
     EXPECT_TRUE(player_model().get<engine::rigidbody>()->is_kinematic);
-    EXPECT_NEAR(player_model().transform().position().y, 0.5f, 1e-4f);
-    EXPECT_TRUE(call_log::has("cs_body.f_fix_height(true)"));
+    // Shod, the model stands on its soles at once.
+    EXPECT_EQ(player_model().get<cs_body>()->shoes_offset, 0.015f);
+    EXPECT_NEAR(player_model().transform().position().y, 0.515f, 1e-4f);
     EXPECT_EQ(label("gui_title/gui_create/gui_cname/cname_legend_img/cname_legend"),
               cs_message::f_gui_string("myname"));
     EXPECT_EQ(create->obj_player.get(), &player_model());
