@@ -16,6 +16,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "game/avatar/cs_body.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_main.h"
@@ -411,8 +412,11 @@ void cs_gui_btns::on_fixed_update() {
 }
 
 // A stride in the race belongs to the avatar's run force, which the avatar's body adds.
-void cs_gui_btns::f_run_a() { engine::log::debug("race: stride"); }
-void cs_gui_btns::f_run_d() { engine::log::debug("race: stride"); }
+// Every tap of either button is one stride of the race.
+void cs_gui_btns::f_run_a() {
+    if (auto* body = obj_player ? obj_player->get<cs_body>() : nullptr) body->f_run();
+}
+void cs_gui_btns::f_run_d() { f_run_a(); }
 
 void cs_plang::f_set_stats() {
     std::string stats = "error";

@@ -9,6 +9,7 @@
 #include "engine/data/png.h"
 #include "engine/render/texture.h"
 #include "engine/ui/text.h"
+#include "game/avatar/cs_body.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/call_log.h"
 #include "game/core/cs_gui_title.h"
@@ -133,6 +134,15 @@ TEST_F(CsGuiBtnsTest, ChoosingALanguageMarksItAtOnce) {
     EXPECT_NEAR(colour_of("jp").r, 48.0f / 255.0f, 1e-6);
     EXPECT_EQ(colour_of("en"), engine::colour::white);
     EXPECT_FALSE(engine::data_folder::exists(cs_save::settings_file));  // kept only once saved
+}
+
+TEST_F(CsGuiBtnsTest, EveryRaceTapOfAOrDIsOneStride) {
+    engine::object& player = spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    btns->f_activate("100m");
+    btns->obj_player = engine::ref<engine::object>(&player);
+    btns->f_btn_a();
+    btns->f_btn_d();
+    EXPECT_FLOAT_EQ(player.get<cs_body>()->run_force, 0.14f);
 }
 
 TEST_F(CsGuiBtnsTest, OnePushRocksTheSeesawUpAndBackToRest) {
