@@ -7,6 +7,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/core/math.h"
+#include "engine/routine/routine.h"
 #include "game/core/call_log.h"
 #include "engine/scene/component.h"
 #include "game/core/call_log.h"
@@ -71,6 +72,12 @@ public:
 
     // Girlfriend actions, kiss entry and event helpers
     float sea_level = 0.0f;  // how deep the avatar stands in water
+
+    // Camera set-up and per-frame control
+    void f_wgun_use() { call_log::note("cs_body.f_wgun_use"); }
+    engine::routine f_tennis_use() { call_log::note("cs_body.f_tennis_use"); co_return; }
+    engine::routine f_broom_use() { call_log::note("cs_body.f_broom_use"); co_return; }
+    engine::routine f_wcan_use() { call_log::note("cs_body.f_wcan_use"); co_return; }
 
 private:
     std::vector<engine::collider*> scan_hits_;  // reused by every scan
