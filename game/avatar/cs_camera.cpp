@@ -207,11 +207,20 @@ void cs_camera::f_mouse_up() {
     auto* body = player->get<cs_body>();
     if (!body) return;
     switch (cs_body::wgun) {
-    case 2: body->f_wgun_use(); break;
-    case 3: start_routine(body->f_tennis_use()); break;
-    case 4: start_routine(body->f_broom_use()); break;
-    case 5: start_routine(body->f_wcan_use()); break;
-    default: break;
+        case 2:
+            body->f_wgun_use();
+            break;
+        case 3:
+            start_routine(body->f_tennis_use());
+            break;
+        case 4:
+            start_routine(body->f_broom_use());
+            break;
+        case 5:
+            start_routine(body->f_wcan_use());
+            break;
+        default:
+            break;
     }
 }
 
@@ -244,8 +253,7 @@ engine::vec2 cs_camera::look_input() const {
     const float sens = sensitivity();
     const auto& touches = engine::input::touches();
     if (touches.empty())
-        return engine::vec2(engine::input::axis("Mouse X"), engine::input::axis("Mouse Y")) *
-               sens;
+        return engine::vec2(engine::input::axis("Mouse X"), engine::input::axis("Mouse Y")) * sens;
     const std::string& state = cs_main::gui_state;
     const bool panel_open = state != "none" && state != "nogui" && state != "message";
     const float edge = engine::input::screen_size().x / 2.5f;
@@ -275,7 +283,8 @@ void cs_camera::on_late_update() {
     const engine::vec2 look = look_input();
     // A target that is gone leaves the camera on the avatar.
     const engine::object* target = camera_target ? camera_target.get() : obj_player.get();
-    if (target) player_pos = target->transform().position() + engine::vec3(0.0f, current_height, 0.0f);
+    if (target)
+        player_pos = target->transform().position() + engine::vec3(0.0f, current_height, 0.0f);
 
     const float zoom = zoom_input();
     if (zoom != 0.0f && camera_lock == 0) {
@@ -401,14 +410,30 @@ void cs_camera::place_orbit(float dt) {
     float e = wide_ratio - aspect_used();
     e = e < 0.0f ? e * 14.0f : e * 7.0f;
     switch (camera_angled) {
-    case 1: inv_offset_target = -11.0f; break;
-    case 2: inv_offset_target = e - 13.0f; break;
-    case 3: inv_offset_target = e - 20.0f; break;
-    case 4: inv_offset_target = -9.0f; break;
-    case 5: inv_offset_target = e * 0.5f - 12.0f; break;
-    case 6: inv_offset_target = -8.0f; break;
-    case 7: inv_offset_target = camera_offset_debug; break;
-    default: inv_offset_target = 0.0f; break;
+        case 1:
+            inv_offset_target = -11.0f;
+            break;
+        case 2:
+            inv_offset_target = e - 13.0f;
+            break;
+        case 3:
+            inv_offset_target = e - 20.0f;
+            break;
+        case 4:
+            inv_offset_target = -9.0f;
+            break;
+        case 5:
+            inv_offset_target = e * 0.5f - 12.0f;
+            break;
+        case 6:
+            inv_offset_target = -8.0f;
+            break;
+        case 7:
+            inv_offset_target = camera_offset_debug;
+            break;
+        default:
+            inv_offset_target = 0.0f;
+            break;
     }
     if (std::fabs(inv_offset_target - inv_offset) > 0.01f) {
         lerp_time += dt;

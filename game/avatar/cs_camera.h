@@ -21,28 +21,28 @@ public:
     engine::ref<engine::object> gui_main;     // the interface root; its canvas scaler is ours
     engine::ref<engine::object> gui_toolbar;  // shown again when a zoom ends
     engine::ref<engine::object> camera_target;
-    engine::ref<engine::object> obj_player;  // found by name
-    engine::ref<engine::object> obj_chara;   // set by the companion
+    engine::ref<engine::object> obj_player;       // found by name
+    engine::ref<engine::object> obj_chara;        // set by the companion
     static inline float details_y_target = 0.0f;  // detail view pitch, degrees
     static inline float details_x_target = 0.0f;  // detail view yaw, degrees
-    float lerp_time = 0.0f;  // how long the offset yaw has been easing
+    float lerp_time = 0.0f;                       // how long the offset yaw has been easing
     float camera_dist_current = 3.3f;
     float camera_dist_target = 3.3f;    // above 2 is zoomed out
     float camera_dist_remember = 3.3f;  // back to this after a temporary zoom or a pull-in
     int zoom_restore_counter = 0;       // frames before the distance may grow back
     engine::quat camera_rot = engine::identity_quat();  // last applied, offset included
-    float camera_x_current = 0.0f;  // yaw now, degrees
+    float camera_x_current = 0.0f;                      // yaw now, degrees
     float camera_x_target = 0.0f;
-    float camera_y_target = 0.0f;   // pitch, degrees, positive looks down
+    float camera_y_target = 0.0f;  // pitch, degrees, positive looks down
     float camera_y_current = 0.0f;
     float camera_y_wgun = 0.0f;  // aiming pitch of the water gun
     float min_dist = 1.0f;
     float max_dist = 15.0f;
     float min_angle = -15.0f;
     float max_angle = 85.0f;
-    float target_height = 1.5f;   // wanted height of the look point above the target
-    float current_height = 1.5f;  // eases towards target_height
-    float default_height = 1.5f;  // what suits the avatar's body and posture
+    float target_height = 1.5f;            // wanted height of the look point above the target
+    float current_height = 1.5f;           // eases towards target_height
+    float default_height = 1.5f;           // what suits the avatar's body and posture
     engine::ref<engine::object> cam3_rem;  // the room zone last entered
     engine::ref<engine::object> cam3_pos;  // its anchor
     float camera3_size_z = 0.0f, camera3_size_x = 0.0f;
@@ -58,9 +58,9 @@ public:
     bool mouse_click = false;          // within the tap window after a press
     engine::vec3 player_pos{0.0f};     // the look point
     engine::ref<engine::object> cam_inv_target;
-    engine::ref<engine::object> camera_phone;  // the phone's camera object
-    static inline int camera_lock = 0;         // 0 free orbit .. 14 ending
-    static inline bool mouse_rb_active = false;  // the camera area is pressed
+    engine::ref<engine::object> camera_phone;                    // the phone's camera object
+    static inline int camera_lock = 0;                           // 0 free orbit .. 14 ending
+    static inline bool mouse_rb_active = false;                  // the camera area is pressed
     static inline float mouse_pos_x = 0.0f, mouse_pos_y = 0.0f;  // date pointer, -0.5..0.5
 
     bool tilt_shift = false, blur = false, grayscale = false;  // image effects

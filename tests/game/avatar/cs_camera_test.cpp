@@ -134,11 +134,11 @@ TEST_F(CameraTest, ScrollZoomsOnlyInFreeOrbitAndWholeStepsOnly) {
         float wheel;
         float dist_after;
     } rows[] = {
-        {0, 0, 0.1f, 3.1f},    // 3.3 - 2 x 0.1
-        {0, 3, 0.1f, 2.7f},    // the setting triples it: 0.1 + 0.1 / 1.5 x 3
-        {0, 0, -10.0f, 15.0f}, // at most max_dist
-        {0, 0, 10.0f, 1.0f},   // at least min_dist
-        {2, 0, 0.1f, 3.3f},    // a conversation does not zoom
+        {0, 0, 0.1f, 3.1f},     // 3.3 - 2 x 0.1
+        {0, 3, 0.1f, 2.7f},     // the setting triples it: 0.1 + 0.1 / 1.5 x 3
+        {0, 0, -10.0f, 15.0f},  // at most max_dist
+        {0, 0, 10.0f, 1.0f},    // at least min_dist
+        {2, 0, 0.1f, 3.3f},     // a conversation does not zoom
         {1, 0, 0.1f, 3.3f},
     };
     for (const row& r : rows) {
@@ -149,8 +149,9 @@ TEST_F(CameraTest, ScrollZoomsOnlyInFreeOrbitAndWholeStepsOnly) {
         step_frames(1);
         axis("Mouse ScrollWheel", 0.0f);
         EXPECT_NEAR(cam->camera_dist_target, r.dist_after, 1e-4f) << r.lock << " " << r.wheel;
-        if (r.lock == 0)
+        if (r.lock == 0) {
             EXPECT_EQ(cam->camera_dist_remember, cam->camera_dist_target) << r.wheel;
+        }
     }
     cs_camera::camera_lock = 0;
     cs_main::sett.scroll = 0;
@@ -232,10 +233,8 @@ TEST_F(CameraTest, TouchesTurnTheViewOnTheRightOrAnywhereWithAPanelOpen) {
         bool turns;
     } rows[] = {
         {"none", 700.0f, false},  // left of 40 % of 1920
-        {"none", 800.0f, true},
-        {"nogui", 100.0f, false},
-        {"message", 100.0f, false},
-        {"inv_player", 100.0f, true},
+        {"none", 800.0f, true},     {"nogui", 100.0f, false},
+        {"message", 100.0f, false}, {"inv_player", 100.0f, true},
     };
     int id = 0;
     for (const row& r : rows) {
@@ -253,12 +252,19 @@ TEST_F(CameraTest, TouchesTurnTheViewOnTheRightOrAnywhereWithAPanelOpen) {
                                            engine::input::touch_phase::ended);
         step_frames(2);
     }
-    // With a touch down the scroll counts a twentieth.
+    // With a touch down the scroll counts a twentieth, and the held touch keeps the camera
+    // area pressed.
     engine::input::device::touch_event(99, engine::vec2(10.0f, 10.0f),
                                        engine::input::touch_phase::began);
     axis("Mouse ScrollWheel", 1.0f);
+    cam->f_mouse_rb();
     step_frames(1);
     EXPECT_NEAR(cam->zoom_input(), 0.05f, 1e-6f);
+    EXPECT_TRUE(cs_camera::mouse_rb_active);
+    engine::input::device::touch_event(99, engine::vec2(10.0f, 10.0f),
+                                       engine::input::touch_phase::ended);
+    step_frames(2);
+    EXPECT_FALSE(cs_camera::mouse_rb_active);
 }
 
 // A post straight behind the avatar in free play: the view turns by the smallest offset in
@@ -303,8 +309,8 @@ TEST_F(CameraTest, WallAvoidancePullsInWhenNoTurnHelps) {
 }
 
 TEST_F(CameraTest, AnEnclosedCameraEndsOnTheSteepView) {
-    for (const vec3& at : {vec3(1.0f, 1.5f, 0.0f), vec3(-1.0f, 1.5f, 0.0f),
-                           vec3(0.0f, 1.5f, 1.0f), vec3(0.0f, 1.5f, -1.0f)})
+    for (const vec3& at : {vec3(1.0f, 1.5f, 0.0f), vec3(-1.0f, 1.5f, 0.0f), vec3(0.0f, 1.5f, 1.0f),
+                           vec3(0.0f, 1.5f, -1.0f)})
         wall(at, at.x != 0.0f ? vec3(0.2f, 6.0f, 2.2f) : vec3(2.2f, 6.0f, 0.2f));
     wall(vec3(0.0f, 3.0f, 0.0f), vec3(2.2f, 0.2f, 2.2f));
     settle(10.0f, 40.0f, 3.3f);
@@ -356,8 +362,8 @@ TEST_F(CameraTest, TheFramingStyleTurnsTheViewAboutTheCamera) {
         EXPECT_EQ(cam->lerp_time, 0.0f);
         const vec3 e = cam_obj->transform().euler_angles();
         EXPECT_NEAR(engine::delta_angle(20.0f + r.offset, e.y), 0.0f, 1e-3f) << r.style;
-        EXPECT_NEAR(glm::distance(cam_obj->transform().position(), orbit(10.0f, 20.0f, 3.3f)),
-                    0.0f, 1e-4f)
+        EXPECT_NEAR(glm::distance(cam_obj->transform().position(), orbit(10.0f, 20.0f, 3.3f)), 0.0f,
+                    1e-4f)
             << r.style;
     }
     // With the screen's own shape the offset follows it: 4:3 is narrower than 16:9.
@@ -374,9 +380,9 @@ TEST_F(CameraTest, TheLookHeightSuitsThePosture) {
         int posture;
         float height;
     } rows[] = {
-        {"none", 0, 1.4f},           {"none", 50, 1.45f},         {"none", 58, 1.1f},
-        {"none", 1, 0.9f},           {"none", 11, 0.9f},          {"stats_player", 0, 1.15f},
-        {"stats_player", 1, 0.9f},   {"phone_selfie", 0, 0.95f},  {"hair_player", 0, 7.0f},
+        {"none", 0, 1.4f},         {"none", 50, 1.45f},        {"none", 58, 1.1f},
+        {"none", 1, 0.9f},         {"none", 11, 0.9f},         {"stats_player", 0, 1.15f},
+        {"stats_player", 1, 0.9f}, {"phone_selfie", 0, 0.95f}, {"hair_player", 0, 7.0f},
         {"exit", 1, 7.0f},
     };
     for (const row& r : rows) {
@@ -443,13 +449,20 @@ TEST_F(CameraTest, TheAspectSettingSetsViewportsAndInterfaceScaling) {
         float ref_y;
         float match;
     } rows[] = {
-        {1, 2100.0f, 1000.0f,
-         {(1.0f - (16.0f / 9.0f) / 2.1f) / 2.0f, 0.0f, (16.0f / 9.0f) / 2.1f, 1.0f}, 1080.0f,
+        {1,
+         2100.0f,
+         1000.0f,
+         {(1.0f - (16.0f / 9.0f) / 2.1f) / 2.0f, 0.0f, (16.0f / 9.0f) / 2.1f, 1.0f},
+         1080.0f,
          1.0f},
         {1, 1440.0f, 1080.0f, {0.0f, 0.125f, 1.0f, 0.75f}, 1440.0f, 1.0f},
         {0, 1440.0f, 1080.0f, {0.0f, 0.0f, 1.0f, 1.0f}, 1080.0f, 0.0f},
         {0, 2400.0f, 1080.0f, {0.0f, 0.0f, 1.0f, 1.0f}, 1080.0f, 1.0f},
-        {2, 1920.0f, 1080.0f, {0.0f, (1.0f - 8.0f / 9.0f) / 2.0f, 1.0f, 8.0f / 9.0f}, 1215.0f,
+        {2,
+         1920.0f,
+         1080.0f,
+         {0.0f, (1.0f - 8.0f / 9.0f) / 2.0f, 1.0f, 8.0f / 9.0f},
+         1215.0f,
          1.0f},
     };
     for (const row& r : rows) {
@@ -460,8 +473,8 @@ TEST_F(CameraTest, TheAspectSettingSetsViewportsAndInterfaceScaling) {
         EXPECT_EQ(scaler->reference_resolution.x, 1920.0f) << r.aratio << " " << r.w;
         EXPECT_NEAR(scaler->reference_resolution.y, r.ref_y, 1e-2f) << r.aratio << " " << r.w;
         EXPECT_EQ(scaler->match_width_or_height, r.match) << r.aratio << " " << r.w;
-        for (engine::object* o : {cam_obj, cam_obj->find_child("camera_gui"),
-                                  cam_obj->find_child("camera_overlay")}) {
+        for (engine::object* o :
+             {cam_obj, cam_obj->find_child("camera_gui"), cam_obj->find_child("camera_overlay")}) {
             const engine::vec4 got = o->get<engine::camera>()->rect;
             for (int i = 0; i < 4; ++i)
                 EXPECT_NEAR(got[i], r.rect[i], 1e-5f) << o->name << " " << r.aratio << " " << r.w;
