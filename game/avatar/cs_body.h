@@ -174,6 +174,12 @@ public:
     // Girlfriend actions, kiss entry and event helpers
     float sea_level = 0.0f;  // how deep the avatar stands in water
 
+    // Camera set-up and per-frame control
+    void f_wgun_use() { call_log::note("cs_body.f_wgun_use"); }
+    engine::routine f_tennis_use() { call_log::note("cs_body.f_tennis_use"); co_return; }
+    engine::routine f_broom_use() { call_log::note("cs_body.f_broom_use"); co_return; }
+    engine::routine f_wcan_use() { call_log::note("cs_body.f_wcan_use"); co_return; }
+
 private:
     std::vector<engine::collider*> scan_hits_;  // reused by every scan
     // Set-up has run for this object; a copy sets itself up again.

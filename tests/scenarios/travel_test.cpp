@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/render/environment.h"
 #include "game/avatar/cs_body.h"
+#include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_map.h"
 #include "game/world/cs_weather.h"
@@ -24,7 +25,11 @@ TEST_F(TravelTest, BootWithoutAPlayerLoadsTheStartSceneUncoveredAndHandsOverToTh
     EXPECT_EQ(overlay_alpha(), 1.0f);  // no cover fade at boot
     EXPECT_EQ(loader().player_loaded, 1);
     EXPECT_EQ(cs_main::gui_state, "none");
-    EXPECT_TRUE(call_log::has("cs_camera.f_cam_start"));
+    // The camera has taken up the new avatar, level with it.
+    auto* cam = find("main_camera")->get<cs_camera>();
+    EXPECT_EQ(cam->obj_player.get(), find("obj_player"));
+    EXPECT_EQ(cam->camera_target.get(), find("obj_player"));
+    EXPECT_EQ(cam->camera_y_current, 5.0f);
     step_frames(1);  // the title takes over before the fade
     EXPECT_EQ(cs_loader::flag_title, 1);
     EXPECT_EQ(overlay_alpha(), 1.0f);
