@@ -6,6 +6,8 @@
 #include <string>
 
 #include "engine/input/input.h"
+#include "engine/scene/type_registry.h"
+#include "engine/testing/world_test.h"
 #include "game/avatar/cs_body.h"
 #include "game/companion/cs_chara.h"
 #include "game/companion/cs_pillow.h"
@@ -15,6 +17,7 @@
 #include "game/interaction/cs_action.h"
 #include "game/looks/cs_clothes.h"
 #include "game/minigames/cs_piano.h"
+#include "game/registry.h"
 #include "game/world/cs_weather.h"
 #include "tests/game/core/rig_fixture.h"
 
@@ -340,6 +343,39 @@ TEST_F(CsTriggerMenuClickTest, AClickActsOnlyInFreePlayAndWithinReach) {
         at("gui_misc/gui_req").set_active(false);
         cs_main::req_action = "none";
     }
+}
+
+// The sample apartment's desk carries a drawing menu.
+class CsTriggerMenuContentTest : public engine::world_test {
+protected:
+    void SetUp() override {
+        engine::world_test::SetUp();
+        game::register_types(engine::type_registry::global());
+        use_content("content");
+    }
+};
+
+TEST_F(CsTriggerMenuContentTest, TheApartmentDeskOffersTheColouringPage) {
+    ASSERT_TRUE(load_scene("boot"));
+    step_frames(1);
+    ASSERT_TRUE(load_scene("scene_apart"));
+    step_frames(2);
+    object* desk = w().find("obj_desk/trigger_desk");
+    ASSERT_NE(desk, nullptr);
+    object* menu = desk->find_child("trigger_menu");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->active_self());
+    cs_main* m = cs_main::manager();
+    ASSERT_NE(m, nullptr);
+
+    cs_main::bench_spot = obj_ref(desk);
+    m->f_triggers_activate();
+    step_frames(1);
+    EXPECT_TRUE(menu->active_self());
+    cs_main::gui_state = "none";
+    m->f_triggers_e();
+    EXPECT_EQ(cs_main::req_action, "drawreq");
+    EXPECT_EQ(cs_main::date_spot.get(), menu);
 }
 
 }  // namespace
