@@ -27,10 +27,14 @@ namespace {
 using engine::object;
 using obj_ref = engine::ref<object>;
 
+// llvmpipe draws on its own worker threads; the leak checker of sanitizer runs sometimes
+// crashes stopping them at exit, so these tests draw on the calling thread. Set before the
+// rig is built, which may already bring GL up.
+void single_threaded_gl() { setenv("LP_NUM_THREADS", "0", 0); }
+
 bool gl_available() {
     static const bool ok = [] {
-        // Drawing on the calling thread keeps the sanitizer runs' exit clean.
-        setenv("LP_NUM_THREADS", "0", 0);
+        single_threaded_gl();
         return engine::platform::create_offscreen_context() != nullptr;
     }();
     return ok;
@@ -54,6 +58,7 @@ std::shared_ptr<engine::text_asset> doc(std::string text) {
 class CsGuiDevTest : public testing::RigTest {
 protected:
     void SetUp() override {
+        single_threaded_gl();
         RigTest::SetUp();
         m = &start();
         spawn(R"({"name": "gui_white", "components": [{"type": "image"}], "children": [
@@ -157,7 +162,14 @@ TEST_F(CsGuiDevTest, ScreenshotsGoToTheDataFolderAtTheirSizes) {
     struct row {
         const char* key;
         int width, height;
-    } rows[] = {{"f10", 320, 180}, {"f11", 3840, 2160}};
+    } rows[] = {
+        {"f10", 320, 180},
+#if !defined(__SANITIZE_ADDRESS__)
+        // Once llvmpipe has drawn an 8-sample target, the leak checker of sanitizer runs
+        // crashes at exit, whatever the size; the plain builds check the rendered shot.
+        {"f11", 3840, 2160},
+#endif
+    };
     for (const row& r : rows) {
         for (const std::string& f : screenshots()) engine::data_folder::remove(f);
         press(r.key);
