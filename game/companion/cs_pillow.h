@@ -7,7 +7,7 @@ namespace game {
 class cs_pillow : public engine::component {
 public:
     // Seat menus
-    int mode = 0;                    // 1 once seated on a seat
+    int mode = 0;                      // 1 once seated on a seat
     engine::ref<engine::object> spot;  // the seat it was put on, empty when none
 };
 

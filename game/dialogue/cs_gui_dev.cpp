@@ -69,8 +69,7 @@ void cs_gui_dev::on_start() {
     tmp_col.a = gui_white_alpha;
     paint_overlay();
     gui_white_scale = far_scale;
-    if (gui_white_text)
-        gui_white_text->transform().set_local_scale(engine::vec3(gui_white_scale));
+    if (gui_white_text) gui_white_text->transform().set_local_scale(engine::vec3(gui_white_scale));
     tmp_col.a = 0.0f;
     paint_caption();
 }
@@ -102,7 +101,8 @@ void cs_gui_dev::on_update() {
 engine::routine cs_gui_dev::f_screenshot() {
     // After the frame has been drawn, so the file shows what the player saw.
     co_await engine::end_of_frame{};
-    std::shared_ptr<engine::texture> shot = world().system<engine::render_system>().capture_screen();
+    std::shared_ptr<engine::texture> shot =
+        world().system<engine::render_system>().capture_screen();
     if (!shot) {
         engine::log::warn("dev: no screen to capture");
         co_return;
@@ -151,8 +151,7 @@ void cs_gui_dev::f_lang_report() {
         const auto* p = lang->get<cs_plang>();
         if (!p) p = entry->get<cs_plang>();
         if (!p) continue;
-        report += "\n<item lang='" + p->lang_code + "'>" + m->f_lang_full(p->lang_code) +
-                  "</item>";
+        report += "\n<item lang='" + p->lang_code + "'>" + m->f_lang_full(p->lang_code) + "</item>";
     }
     report += "\n</index>";
     engine::log::info(report);

@@ -19,7 +19,7 @@ namespace game {
 class cs_gui_dev : public engine::component {
 public:
     std::shared_ptr<const engine::text_asset> xml_tmp;  // the kanji merge's second document
-    int resWidth = 3840;  // pixels of the rendered screenshot
+    int resWidth = 3840;                                // pixels of the rendered screenshot
     int resHeight = 2160;
     engine::ref<engine::object> obj_player, obj_chara;
     runtime_ptr<engine::render_texture> rt;  // only while a rendered screenshot is taken
@@ -37,11 +37,11 @@ public:
     void on_fixed_update() override;
 
     // The hotkeys, in the order they run when pressed together.
-    engine::routine f_screenshot();          // F10: the screen as shown
-    engine::routine f_screenshot_render();   // F11: the main camera at resWidth x resHeight
-    void f_lang_report();                    // F7: coverage of every listed language
-    void f_score_cheat();                    // F2: the partner's score + 50
-    void f_achievements_reset();             // F6: no ending reached, settings written
+    engine::routine f_screenshot();         // F10: the screen as shown
+    engine::routine f_screenshot_render();  // F11: the main camera at resWidth x resHeight
+    void f_lang_report();                   // F7: coverage of every listed language
+    void f_score_cheat();                   // F2: the partner's score + 50
+    void f_achievements_reset();            // F6: no ending reached, settings written
 
     // The caption overlay and the utilities; only developer code starts them.
     void f_white_begin();

@@ -105,9 +105,9 @@ verdict piano_gate(const cs_main& m) {
     }
     object* her = named("obj_chara");
     object* avatar = m.obj_player.get();
-    const bool beside = her && avatar &&
-                        engine::distance(her->transform().position(),
-                                         avatar->transform().position()) < piano_reach;
+    const bool beside =
+        her && avatar &&
+        engine::distance(her->transform().position(), avatar->transform().position()) < piano_reach;
     const bool ready = cs_chara::behavior == "follow" && cs_chara::sit_state == at_desk;
     return ready && beside ? allow : needgf;
 }
@@ -156,9 +156,8 @@ void cs_trigger_menu::f_trigger_action() {
         v = date_gate(*seat);
         q = {"datereqfw", "dating", "intimacy", "social"};
     } else if (action == "mgr") {
-        v = ride_gate(riding, false, [](const char* name) {
-            return parented_to(named(name), "trigger_horse");
-        });
+        v = ride_gate(riding, false,
+                      [](const char* name) { return parented_to(named(name), "trigger_horse"); });
         q = {"mgrreq", "merrygoround", "intimacy", nullptr};
     } else if (action == "rc") {
         v = ride_gate(riding, false, child_of_seat);

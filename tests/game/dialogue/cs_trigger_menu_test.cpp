@@ -28,8 +28,19 @@ using engine::object;
 using obj_ref = engine::ref<object>;
 
 // A bench in a ride car with its menu; the player sits on the bench.
+// Who is where for one case: the avatar's posture, the partner ("" none, "her", "pillow") and
+// where she or the pillow is: "car" (beside the seat), "seat" (on it), "horse" (on a carousel
+// horse), "far" (3 units off), "loose" (anywhere else), "piano" or "bench" (the pillow's seat).
+struct placing {
+    int player_sit;
+    const char* partner;
+    const char* where;
+    int her_sit;
+    const char* behavior;
+};
+
 class CsTriggerMenuTest : public testing::RigTest {
-public:  // the rows' set-ups reach in
+protected:
     void SetUp() override {
         RigTest::SetUp();
         m = &start();
@@ -60,13 +71,49 @@ public:  // the rows' set-ups reach in
         cs_chara::sit_state = sit;
         return c;
     }
-    object& make(const std::string& json) { return spawn(json); }
     object& pillow(object* parent) {
         object& p = spawn(R"({"name": "pf_pillow", "components": [{"type": "cs_pillow"}]})");
         if (parent) p.set_parent(parent);
         cs_main::player.gfref = 8;
         cs_main::girls[8].name = "Dakimakura";
         return p;
+    }
+
+    void place(const placing& at) {
+        cs_body::sit_state = at.player_sit;
+        const std::string partner = at.partner, where = at.where;
+        if (partner.empty()) return;
+        object* parent = where == "car"     ? car
+                         : where == "seat"  ? seat
+                         : where == "horse" ? &spawn(R"({"name": "trigger_horse"})")
+                                            : nullptr;
+        if (partner == "her") {
+            object& her = companion(parent, at.her_sit);
+            if (where == "far") her.transform().set_position({3, 0, 0});
+            cs_chara::behavior = at.behavior;
+            return;
+        }
+        auto* p = pillow(parent).get<cs_pillow>();
+        if (where == "bench") p->spot = obj_ref(seat);
+        if (where == "piano") {
+            object& chair =
+                spawn(R"({"name": "obj_chair_piano", "children": [{"name": "trigger_bench"}]})");
+            p->spot = obj_ref(chair.find_child("trigger_bench"));
+        }
+    }
+    // Back to a bare seat and free play.
+    void clear_places() {
+        for (const char* name : {"obj_chara", "pf_pillow", "trigger_horse", "obj_chair_piano"})
+            while (object* o = w().find(name)) w().destroy(o);
+        at("gui_mess").set_active(false);
+        at("gui_misc/gui_req").set_active(false);
+        cs_main::gui_state = "none";
+        cs_main::req_action = "none";
+        cs_main::date_spot.reset();
+        cs_main::player.gfref = 0;
+        cs_body::sit_state = 0;
+        cs_chara::sit_state = 0;
+        cs_chara::behavior = "follow";
     }
 
     void run(const std::string& action, int cost = 0) {
@@ -113,85 +160,49 @@ public:  // the rows' set-ups reach in
 
 TEST_F(CsTriggerMenuTest, EachActionChecksItsPostureAndPartner) {
     struct row {
-        const char* what;
         const char* action;
-        std::function<void(CsTriggerMenuTest&)> setup;
+        placing at;
         const char* outcome;
     } rows[] = {
-        {"date side by side", "date",
-         [](auto& t) { cs_body::sit_state = 1; t.companion(); }, "?datereqfw"},
-        {"date, she stands", "date",
-         [](auto& t) { cs_body::sit_state = 1; t.companion(nullptr, 0); }, "notnow"},
-        {"date, player stands", "date", [](auto& t) { t.companion(); }, "notnow"},
-        {"date, pillow on the seat", "date",
-         [](auto& t) { cs_body::sit_state = 1; t.pillow(t.seat); }, "?datereqfw"},
-        {"date, pillow elsewhere", "date",
-         [](auto& t) { cs_body::sit_state = 1; t.pillow(nullptr); }, "notnow"},
-        {"mgr not riding", "mgr", [](auto& t) { t.companion(); }, ""},
-        {"mgr alone", "mgr", [](auto&) { cs_body::sit_state = 9; }, "needsomebody"},
-        {"mgr, she rides a horse", "mgr",
-         [](auto& t) {
-             cs_body::sit_state = 9;
-             t.companion(&t.make(R"({"name": "trigger_horse"})"), 9);
-         },
-         "?mgrreq"},
-        {"mgr, she is in the car", "mgr",
-         [](auto& t) { cs_body::sit_state = 9; t.companion(nullptr, 9); }, "needgf"},
-        {"mgr, pillow on a horse", "mgr",
-         [](auto& t) { cs_body::sit_state = 9; t.pillow(&t.make(R"({"name": "trigger_horse"})")); },
-         "?mgrreq"},
-        {"rc alone", "rc", [](auto&) { cs_body::sit_state = 9; }, "needsomebody"},
-        {"rc, she is on the seat", "rc",
-         [](auto& t) { cs_body::sit_state = 9; t.companion(t.seat, 9); }, "?rcreq"},
-        {"rc, she is on the seat but not riding", "rc",
-         [](auto& t) { cs_body::sit_state = 9; t.companion(t.seat, 1); }, "needgf"},
-        {"wslide alone", "wslide", [](auto&) { cs_body::sit_state = 55; }, "?wslidereq"},
-        {"wslide on foot", "wslide", [](auto&) {}, ""},
-        {"wslide, she stayed behind", "wslide",
-         [](auto& t) { cs_body::sit_state = 55; t.companion(nullptr, 55); }, "needgf"},
-        {"wslide, pillow on the float", "wslide",
-         [](auto& t) { cs_body::sit_state = 55; t.pillow(t.seat); }, "?wslidereq"},
-        {"draw", "draw", [](auto&) {}, "?drawreq"},
-        {"piano alone", "piano", [](auto&) {}, "?pianoreq"},
-        {"piano, she sits at the desk beside", "piano",
-         [](auto& t) { t.companion(nullptr, 6); }, "?pianoreq"},
-        {"piano, she sits too far", "piano",
-         [](auto& t) { t.companion(nullptr, 6).transform().set_position({3, 0, 0}); }, "needgf"},
-        {"piano, she waits", "piano",
-         [](auto& t) { t.companion(nullptr, 6); cs_chara::behavior = "wait"; }, "needgf"},
-        {"piano, pillow on the piano chair", "piano",
-         [](auto& t) {
-             object& chair = t.make(R"({"name": "obj_chair_piano", "children": [
-                 {"name": "trigger_bench"}]})");
-             t.pillow(nullptr).template get<cs_pillow>()->spot =
-                 obj_ref(chair.find_child("trigger_bench"));
-         },
-         "?pianoreq"},
-        {"piano, pillow on another seat", "piano",
-         [](auto& t) { t.pillow(nullptr).template get<cs_pillow>()->spot = obj_ref(t.seat); },
-         "needgf"},
-        {"unknown action", "swing", [](auto&) {}, ""},
-        {"inert entry", "none", [](auto&) {}, ""},
+        {"date", {1, "her", "car", 1, "follow"}, "?datereqfw"},
+        {"date", {1, "her", "car", 0, "follow"}, "notnow"},
+        {"date", {0, "her", "car", 1, "follow"}, "notnow"},
+        {"date", {1, "pillow", "seat", 0, ""}, "?datereqfw"},
+        {"date", {1, "pillow", "loose", 0, ""}, "notnow"},
+        {"mgr", {0, "her", "horse", 9, "follow"}, ""},
+        {"mgr", {9, "", "", 0, ""}, "needsomebody"},
+        {"mgr", {9, "her", "horse", 9, "follow"}, "?mgrreq"},
+        {"mgr", {9, "her", "car", 9, "follow"}, "needgf"},
+        {"mgr", {9, "pillow", "horse", 0, ""}, "?mgrreq"},
+        {"rc", {9, "", "", 0, ""}, "needsomebody"},
+        {"rc", {9, "her", "seat", 9, "follow"}, "?rcreq"},
+        {"rc", {9, "her", "seat", 1, "follow"}, "needgf"},
+        {"wslide", {55, "", "", 0, ""}, "?wslidereq"},
+        {"wslide", {0, "", "", 0, ""}, ""},
+        {"wslide", {55, "her", "car", 55, "follow"}, "needgf"},
+        {"wslide", {55, "pillow", "seat", 0, ""}, "?wslidereq"},
+        {"draw", {0, "", "", 0, ""}, "?drawreq"},
+        {"piano", {0, "", "", 0, ""}, "?pianoreq"},
+        {"piano", {0, "her", "car", 6, "follow"}, "?pianoreq"},
+        {"piano", {0, "her", "far", 6, "follow"}, "needgf"},
+        {"piano", {0, "her", "car", 6, "wait"}, "needgf"},
+        {"piano", {0, "her", "car", 1, "follow"}, "needgf"},
+        {"piano", {0, "pillow", "piano", 0, ""}, "?pianoreq"},
+        {"piano", {0, "pillow", "bench", 0, ""}, "needgf"},
+        {"swing", {0, "", "", 0, ""}, ""},
+        {"none", {0, "", "", 0, ""}, ""},
     };
     for (const row& r : rows) {
-        SCOPED_TRACE(r.what);
-        r.setup(*this);
+        const std::string what = std::string(r.action) + " " + r.at.partner + " " + r.at.where +
+                                 " " + std::to_string(r.at.player_sit) + "/" +
+                                 std::to_string(r.at.her_sit);
+        SCOPED_TRACE(what);
+        place(r.at);
         run(r.action);
         EXPECT_EQ(outcome(), r.outcome);
         const bool asks = r.outcome[0] == '?';
         EXPECT_EQ(cs_main::date_spot.get(), asks ? entry_obj : nullptr);
-        // Back to a bare seat for the next row.
-        for (const char* name : {"obj_chara", "pf_pillow", "trigger_horse", "obj_chair_piano"})
-            while (object* o = w().find(name)) w().destroy(o);
-        at("gui_mess").set_active(false);
-        at("gui_misc/gui_req").set_active(false);
-        cs_main::gui_state = "none";
-        cs_main::req_action = "none";
-        cs_main::date_spot.reset();
-        cs_main::player.gfref = 0;
-        cs_body::sit_state = 0;
-        cs_chara::sit_state = 0;
-        cs_chara::behavior = "follow";
+        clear_places();
     }
 }
 
@@ -242,8 +253,8 @@ TEST_F(CsTriggerMenuTest, StaminaHungerAndRainRefuseBeforeTheGates) {
         int weather;
         const char* outcome;
     } rows[] = {
-        {1, 2, 100, 0, "tootired"},   {2, 2, 100, 0, "?datereqfw"}, {5, 2, 40, 0, "toohungry"},
-        {5, 1, 40, 0, "?datereqfw"},  {5, 2, 100, 3, "raintalk"},   {5, 1, 100, 3, "?datereqfw"},
+        {1, 2, 100, 0, "tootired"},  {2, 2, 100, 0, "?datereqfw"}, {5, 2, 40, 0, "toohungry"},
+        {5, 1, 40, 0, "?datereqfw"}, {5, 2, 100, 3, "raintalk"},   {5, 1, 100, 3, "?datereqfw"},
     };
     for (const row& r : rows) {
         cs_body::sit_state = 1;
@@ -332,7 +343,9 @@ TEST_F(CsTriggerMenuClickTest, AClickActsOnlyInFreePlayAndWithinReach) {
         const char* state;
         float z;
         bool asks;
-    } rows[] = {{"none", 9.5f, true}, {"inv_player", 5.0f, false}, {"none", 10.6f, false},
+    } rows[] = {{"none", 9.5f, true},
+                {"inv_player", 5.0f, false},
+                {"none", 10.6f, false},
                 {"message", 5.0f, false}};
     for (const row& r : rows) {
         cs_main::gui_state = r.state;
