@@ -27,7 +27,6 @@ namespace {
 using engine::object;
 using obj_ref = engine::ref<object>;
 
-// A bench in a ride car with its menu; the player sits on the bench.
 // Who is where for one case: the avatar's posture, the partner ("" none, "her", "pillow") and
 // where she or the pillow is: "car" (beside the seat), "seat" (on it), "horse" (on a carousel
 // horse), "far" (3 units off), "loose" (anywhere else), "piano" or "bench" (the pillow's seat).
@@ -39,6 +38,7 @@ struct placing {
     const char* behavior;
 };
 
+// A bench in a ride car with its menu; the player sits on the bench.
 class CsTriggerMenuTest : public testing::RigTest {
 protected:
     void SetUp() override {
