@@ -9,6 +9,7 @@
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_behavior.h"
 #include "game/companion/cs_chara.h"
+#include "game/companion/cs_pillow.h"
 #include "game/core/cs_game_end.h"
 #include "game/core/cs_gui_create.h"
 #include "game/core/cs_gui_title.h"
@@ -26,6 +27,7 @@
 #include "game/dialogue/cs_announce.h"
 #include "game/dialogue/cs_destroy.h"
 #include "game/dialogue/cs_gui_btns.h"
+#include "game/dialogue/cs_gui_dev.h"
 #include "game/dialogue/cs_ico_alert.h"
 #include "game/dialogue/cs_item_alert.h"
 #include "game/dialogue/cs_message.h"
@@ -46,6 +48,7 @@
 #include "game/minigames/cs_gui_kiss.h"
 #include "game/minigames/cs_gui_ufo.h"
 #include "game/minigames/cs_hideseek.h"
+#include "game/minigames/cs_piano.h"
 #include "game/minigames/cs_tennis.h"
 #include "game/minigames/cs_ufo.h"
 #include "game/minigames/cs_wg.h"
@@ -222,7 +225,7 @@ void register_types(engine::type_registry& r) {
         .field("info_pos_x", &cs_shop_btn::info_pos_x)
         .field("info_pos_y", &cs_shop_btn::info_pos_y);
     r.add<cs_clothes>("cs_clothes");
-    r.add<cs_book>("cs_book");
+    r.add<cs_book>("cs_book").field("xml_kanji", &cs_book::xml_kanji);
     r.add<cs_gui_kiss>("cs_gui_kiss");
     r.add<cs_gui_ufo>("cs_gui_ufo").field("ufo_spot", &cs_gui_ufo::ufo_spot);
     r.add<cs_ufo>("cs_ufo").field("crane_state", &cs_ufo::crane_state);
@@ -422,7 +425,10 @@ void register_types(engine::type_registry& r) {
     r.add<cs_screen>("cs_screen").field("order_id", &cs_screen::order_id);
     r.add<cs_cook_spot>("cs_cook_spot").field("cook_allow", &cs_cook_spot::cook_allow);
     r.add<cs_cook_btn>("cs_cook_btn").field("cook_spot", &cs_cook_btn::cook_spot);
-    r.add<cs_trigger_menu>("cs_trigger_menu").field("first_run", &cs_trigger_menu::first_run);
+    r.add<cs_trigger_menu>("cs_trigger_menu")
+        .field("first_run", &cs_trigger_menu::first_run)
+        .field("action", &cs_trigger_menu::action)
+        .method("f_trigger_action", &cs_trigger_menu::f_trigger_action);
     r.add<cs_rope>("cs_rope");
     r.add<cs_fruit>("cs_fruit");
 
@@ -462,6 +468,19 @@ void register_types(engine::type_registry& r) {
         .method("f_cinv_btn", &cs_main::f_cinv_btn)
         .method("f_inv_success", &cs_main::f_inv_success)
         .method("f_gui_tr", &cs_main::f_gui_tr);
+
+    // Seat menus
+    r.add<cs_pillow>("cs_pillow").field("mode", &cs_pillow::mode).field("spot", &cs_pillow::spot);
+    r.add<cs_piano>("cs_piano");
+
+    // Developer tools
+    r.add<cs_gui_dev>("cs_gui_dev")
+        .field("xml_tmp", &cs_gui_dev::xml_tmp)
+        .field("resWidth", &cs_gui_dev::resWidth)
+        .field("resHeight", &cs_gui_dev::resHeight)
+        .field("gui_white", &cs_gui_dev::gui_white)
+        .field("gui_white_text", &cs_gui_dev::gui_white_text)
+        .method("f_white_begin", &cs_gui_dev::f_white_begin);
 }
 
 }  // namespace game

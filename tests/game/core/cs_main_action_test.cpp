@@ -871,7 +871,7 @@ protected:
                                               {"name": "trigger_swimring"}]},
             {"name": "trigger_desk", "children": [
               {"name": "trigger_menu", "active": false,
-               "components": [{"type": "cs_trigger_menu"}]},
+               "components": [{"type": "cs_trigger_menu", "action": "cafe"}]},
               {"name": "obj_book"}, {"name": "obj_ico"}]}]})");
     }
 };
@@ -913,10 +913,10 @@ TEST_F(CsMainSeatMenuTest, SittingDownShowsTheMenuAndOpensTheSurvey) {
 
     // The key E works the menu only in free play.
     m->f_triggers_e();
-    EXPECT_FALSE(call_log::has("cs_trigger_menu.f_trigger_action"));
+    EXPECT_EQ(cs_main::gui_state, "book_survey");
     cs_main::gui_state = "none";
     m->f_triggers_e();
-    EXPECT_TRUE(call_log::has("cs_trigger_menu.f_trigger_action"));
+    EXPECT_EQ(cs_main::gui_state, "book_menu");  // the desk's entry opens the menu book
 
     // Closing a test shows the seat's menu again.
     menu.set_active(false);

@@ -109,7 +109,8 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
     spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
     // A seat with a menu, for the key E without an action spot.
     engine::object& seat = spawn(R"({"name": "trigger_bench", "children": [
-        {"name": "trigger_menu", "components": [{"type": "cs_trigger_menu"}]}]})");
+        {"name": "trigger_menu", "components": [
+          {"type": "cs_trigger_menu", "action": "draw", "first_run": false}]}]})");
     cs_main::bench_spot = engine::ref<engine::object>(&seat);
     struct row {
         const char* state;
@@ -122,7 +123,7 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         {"none", false, "escape", "", "request", "quitreq"},  // the phone's quit question
         {"inv_player", false, "escape", "cs_gui_inv.f_inv_disappear", "none", "none"},  // back
         {"inv_player", false, "tab", "cs_gui_inv.f_inv_disappear", "none", "none"},
-        {"none", false, "e", "cs_trigger_menu.f_trigger_action", "none", "none"},
+        {"none", false, "e", "", "request", "drawreq"},  // the seat menu's question
         {"none", false, "q", "", "phone_zoom", "none"},  // the phone's photo camera
         {"none", false, "space", "cs_body.f_sit", "none", "none"},
         {"title", false, "tab", "", "title", "none"},
