@@ -24,6 +24,7 @@
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/class_deepchild.h"
 #include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/cs_message.h"
@@ -69,26 +70,11 @@ using obj_ref = engine::ref<object>;
 
 obj_ref ref_to(object* o) { return o ? obj_ref(o) : obj_ref(); }
 
-template <class T>
-T* component_on(const obj_ref& o) {
-    object* p = o.get();
-    return p ? p->get<T>() : nullptr;
-}
-
-template <class T>
-T* component_on(object* o) {
-    return o ? o->get<T>() : nullptr;
-}
-
 object* named(std::string_view name) { return engine::world::current().find(name); }
 
 object* child_of(object* o, std::string_view path) { return o ? o->find_child(path) : nullptr; }
 
 object* grandparent(object& o) { return o.parent() ? o.parent()->parent() : nullptr; }
-
-void show(object* o, bool on) {
-    if (o) o->set_active(on);
-}
 
 bool is_one_of(std::string_view v, std::initializer_list<std::string_view> set) {
     return std::find(set.begin(), set.end(), v) != set.end();
@@ -107,20 +93,6 @@ std::string category_of(const std::string& value) {
 std::string held_category() { return category_of(cs_main::player.equip[hand_slot]); }
 
 bool hand_empty() { return cs_main::player.equip[hand_slot] == "0"; }
-
-cs_camera* main_camera() { return engine::world::current().find_component<cs_camera>(); }
-
-void lock_camera(int mode, const obj_ref& target) {
-    if (cs_camera* cam = main_camera())
-        cam->f_camera_lock(mode, target);
-    else
-        cs_camera::camera_lock = mode;
-}
-
-bool girlfriend_present(const cs_main& m) {
-    const int gf = cs_main::player.gfref;
-    return gf != 0 && gf != pillow_partner && m.obj_chara;
-}
 
 bool she_follows(const cs_main& m) {
     return girlfriend_present(m) && cs_chara::behavior == "follow";

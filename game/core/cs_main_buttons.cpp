@@ -16,6 +16,7 @@
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
+#include "game/core/manager_helpers.h"
 #include "game/core/cs_save.h"
 #include "game/dialogue/cs_anim_jump.h"
 #include "game/dialogue/cs_gui_btns.h"
@@ -39,25 +40,6 @@ constexpr float title_far_distance = 3.8f;
 constexpr float far_height = 0.8f;
 constexpr float stand_height = 1.4f;  // eye height on the title stand before the body size
 constexpr float stand_mode1_height = 1.15f;
-
-template <class T>
-T* component_on(const engine::ref<engine::object>& o) {
-    engine::object* p = o.get();
-    return p ? p->get<T>() : nullptr;
-}
-
-cs_camera* main_camera() { return engine::world::current().find_component<cs_camera>(); }
-
-void lock_camera(int mode, const engine::ref<engine::object>& target) {
-    if (cs_camera* cam = main_camera())
-        cam->f_camera_lock(mode, target);
-    else
-        cs_camera::camera_lock = mode;
-}
-
-void show(const engine::ref<engine::object>& o, bool on) {
-    if (engine::object* p = o.get()) p->set_active(on);
-}
 
 bool one_of(int v, std::initializer_list<int> list) {
     for (int x : list)

@@ -19,6 +19,7 @@
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/interaction/cs_action.h"
@@ -45,14 +46,6 @@ constexpr float plain_kiss_score = 50.0f;
 cs_main::gstats& partner() {
     const int ref = cs_main::player.gfref;
     return cs_main::girls[ref >= 0 && ref < 10 ? static_cast<std::size_t>(ref) : 0];
-}
-
-bool girlfriend_present(const cs_main& m) {
-    return cs_main::player.gfref != 0 && cs_main::player.gfref != 8 && m.obj_chara;
-}
-
-void show(engine::object* o, bool on) {
-    if (o) o->set_active(on);
 }
 
 void move_highlight(engine::object* panel, float x) {

@@ -15,6 +15,7 @@
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/cs_phone.h"
 #include "game/dialogue/cs_ref.h"
@@ -39,24 +40,6 @@ namespace game {
 
 namespace {
 
-template <class T>
-T* component_on(const engine::ref<engine::object>& o) {
-    engine::object* p = o.get();
-    return p ? p->get<T>() : nullptr;
-}
-
-template <class T>
-T* component_on(std::string_view name) {
-    engine::object* o = engine::world::current().find(name);
-    return o ? o->get<T>() : nullptr;
-}
-
-cs_camera* main_camera() { return engine::world::current().find_component<cs_camera>(); }
-
-void show(const engine::ref<engine::object>& o, bool on) {
-    if (engine::object* p = o.get()) p->set_active(on);
-}
-
 bool is(std::string_view state) { return cs_main::gui_state == state; }
 
 // The state that was open, and the rule that leaves it. Rows are tried in order; the first
@@ -68,10 +51,6 @@ struct close_row {
 
 // A girlfriend companion is present: a partner who is neither nobody nor the pillow, and her
 // object in the scene.
-bool girlfriend_present(const cs_main& m) {
-    return cs_main::player.gfref != 0 && cs_main::player.gfref != 8 && m.obj_chara;
-}
-
 void travel(const char* scene) {
     cs_loader::f_travel(scene);
     cs_main::gui_state = "disable";

@@ -23,6 +23,7 @@
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/text_lookup.h"
 #include "game/dialogue/ui_bridge.h"
@@ -35,10 +36,6 @@ namespace {
 
 constexpr std::size_t max_written_text = 80;  // bytes of a written text shown in the box
 const engine::colour default_item_colour{106.0f / 255.0f, 106.0f / 255.0f, 106.0f / 255.0f, 1.0f};
-
-void show(engine::object* o, bool on) {
-    if (o) o->set_active(on);
-}
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
     for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))

@@ -16,6 +16,7 @@
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
 #include "game/core/item_value.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/class_deepchild.h"
 #include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/cs_message.h"
@@ -40,37 +41,8 @@ constexpr int bed_stamina_limit = 16;  // from here on, going to bed skips a day
 constexpr int hand_slot = 8;
 
 template <class T>
-T* component_on(const engine::ref<engine::object>& o) {
-    engine::object* p = o.get();
-    return p ? p->get<T>() : nullptr;
-}
-
-template <class T>
-T* component_on(std::string_view name) {
-    engine::object* o = engine::world::current().find(name);
-    return o ? o->get<T>() : nullptr;
-}
-
-template <class T>
 T* in_parents(engine::object* o) {
     return o ? o->get_in_parent<T>() : nullptr;
-}
-
-cs_camera* main_camera() { return engine::world::current().find_component<cs_camera>(); }
-
-void show(const engine::ref<engine::object>& o, bool on) {
-    if (engine::object* p = o.get()) p->set_active(on);
-}
-
-bool girlfriend_present(const cs_main& m) {
-    return cs_main::player.gfref != 0 && cs_main::player.gfref != 8 && m.obj_chara;
-}
-
-void lock_camera(int mode, const engine::ref<engine::object>& target) {
-    if (cs_camera* cam = main_camera())
-        cam->f_camera_lock(mode, target);
-    else
-        cs_camera::camera_lock = mode;
 }
 
 // Where the ride cameras look from: the avatar's head marker, else the avatar.

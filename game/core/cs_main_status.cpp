@@ -10,6 +10,7 @@
 #include "engine/ui/text.h"
 #include "game/avatar/cs_camera.h"
 #include "game/core/cs_main.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/items/cs_gui_inv.h"
@@ -24,10 +25,6 @@ constexpr std::array<const char*, 6> skill_names{"science", "arts",    "sports",
                                                  "social",  "cooking", "fashion"};
 constexpr int topics_per_column = 10;
 
-void show(engine::object* o, bool on) {
-    if (o) o->set_active(on);
-}
-
 void set(engine::object* root, const std::string& path, std::string_view value) {
     if (root) ui::set_text(root->find_child(path), value);
 }
@@ -40,8 +37,6 @@ std::string percent(float v) {
 }
 
 int whole(float v) { return static_cast<int>(std::nearbyint(v)); }
-
-cs_camera* main_camera() { return engine::world::current().find_component<cs_camera>(); }
 
 const cs_main::gstats& partner() {
     const int ref = cs_main::player.gfref;

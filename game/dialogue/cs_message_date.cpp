@@ -21,6 +21,7 @@
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
+#include "game/core/manager_helpers.h"
 #include "game/core/cs_save.h"
 #include "game/dialogue/cs_alerter.h"
 #include "game/dialogue/cs_message.h"
@@ -69,17 +70,11 @@ bool starts_with(const std::string& s, std::string_view prefix) {
     return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
 }
 
-void show(object* o, bool on) {
-    if (o) o->set_active(on);
-}
-
 object* owner_of_spot(const engine::ref<object>& spot) {
     if (!spot) return nullptr;
     const cs_action* a = spot->get<cs_action>();
     return a ? a->parent_obj.get() : nullptr;
 }
-
-cs_camera* main_camera() { return engine::world::current().find_component<cs_camera>(); }
 
 void set_body(object* o, bool kinematic, engine::collision_detection_mode mode) {
     auto* body = o ? o->get<engine::rigidbody>() : nullptr;
