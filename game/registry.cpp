@@ -184,7 +184,8 @@ void register_types(engine::type_registry& r) {
     r.add<cs_npc>("cs_npc")
         .field("npc_name", &cs_npc::npc_name)
         .field("behavior", &cs_npc::behavior)
-        .field("bench_spot", &cs_npc::bench_spot);
+        .field("bench_spot", &cs_npc::bench_spot)
+        .field("obj_h_dummy", &cs_npc::obj_h_dummy);
 
     // Life cycle, stat effects and interface states
     r.extend<cs_main>("cs_main")
