@@ -40,7 +40,7 @@ constexpr float page_height = 0.8f;
 constexpr float page_pitch = 10.0f;
 constexpr float page_turn_step = 30.0f;
 constexpr float page_sphere = 0.25f;
-constexpr engine::layer_mask page_line_mask = 2;  // layer 1 only
+constexpr engine::layer_mask page_line_mask = 2;   // layer 1 only
 constexpr float kiss_circle_speed = 0.1f * 50.0f;  // degrees per second
 
 float clampf(float v, float lo, float hi) { return v < lo ? lo : (v > hi ? hi : v); }
@@ -208,8 +208,8 @@ void cs_camera::lock_inventory_view(int mode, object* target) {
     bool clear = false;
     for (; turn < 360.0f; turn += page_turn_step) {
         const vec3 q = orbit_point(view(page_pitch, camera_x_current + turn), page_dist);
-        const bool line = physics.linecast(player_pos, q, page_line_mask,
-                                           engine::query_triggers::ignore);
+        const bool line =
+            physics.linecast(player_pos, q, page_line_mask, engine::query_triggers::ignore);
         const bool sphere = physics.check_sphere(q, page_sphere, engine::default_query_mask,
                                                  engine::query_triggers::ignore);
         if (!line && !sphere) {
@@ -331,8 +331,8 @@ void cs_camera::place_kiss_target(bool each_frame) {
     cs_main* m = cs_main::manager();
     const object* chara = obj_chara ? obj_chara.get() : (m ? m->obj_chara.get() : nullptr);
     const int kmode = cs_gui_kiss::kiss_mode;
-    const bool hers = chara && cs_main::player.gfref != 8 &&
-                      (kmode == 0 || kmode == 2 || kmode == 4);
+    const bool hers =
+        chara && cs_main::player.gfref != 8 && (kmode == 0 || kmode == 2 || kmode == 4);
     if (hers) {
         const auto& ct = chara->transform();
         vec3 p = ct.position();
@@ -524,8 +524,7 @@ void cs_camera::f_default_chara_height() {
 // ---- per-frame steps of single modes ----
 
 void cs_camera::mode_close_view_height(float zoom) {
-    if (camera_dist_target < 1.5f)
-        target_height = clampf(target_height + 0.5f * zoom, 0.1f, 1.5f);
+    if (camera_dist_target < 1.5f) target_height = clampf(target_height + 0.5f * zoom, 0.1f, 1.5f);
 }
 
 void cs_camera::mode_details_turn(float x, float y) {
@@ -577,8 +576,8 @@ void cs_camera::mode_date_pointer() {
     object& look = cam_inv_target ? *cam_inv_target.get() : make_look_target();
     // The pointer in the camera's own viewport.
     vec3 vp(engine::input::mouse_viewport(), 0.0f);
-    if (const auto* cam = owner().get<engine::camera>(); cam && cam->rect.z > 0.0f &&
-                                                        cam->rect.w > 0.0f) {
+    if (const auto* cam = owner().get<engine::camera>();
+        cam && cam->rect.z > 0.0f && cam->rect.w > 0.0f) {
         vp.x = (vp.x - cam->rect.x) / cam->rect.z;
         vp.y = (vp.y - cam->rect.y) / cam->rect.w;
     }
@@ -636,13 +635,30 @@ void cs_camera::mode_kiss_framing() {
     };
     framing f{};
     switch (stage) {
-        case 1: f = {false, 90.0f, 5.0f, 1.3f}; break;
-        case 2: f = {false, 75.0f, 15.0f, 1.5f}; break;
-        case 3: f = {false, 110.0f, 35.0f, 2.1f}; break;
-        case 4: case 5: f = {true, 0.0f, 35.0f, 2.1f}; break;
-        case 6: case 9: f = {false, 285.0f, 15.0f, 1.3f}; break;
-        case 7: case 8: f = {false, 300.0f, 35.0f, 2.1f}; break;
-        case -1: f = {false, 330.0f, 10.0f, 1.6f}; break;
+        case 1:
+            f = {false, 90.0f, 5.0f, 1.3f};
+            break;
+        case 2:
+            f = {false, 75.0f, 15.0f, 1.5f};
+            break;
+        case 3:
+            f = {false, 110.0f, 35.0f, 2.1f};
+            break;
+        case 4:
+        case 5:
+            f = {true, 0.0f, 35.0f, 2.1f};
+            break;
+        case 6:
+        case 9:
+            f = {false, 285.0f, 15.0f, 1.3f};
+            break;
+        case 7:
+        case 8:
+            f = {false, 300.0f, 35.0f, 2.1f};
+            break;
+        case -1:
+            f = {false, 330.0f, 10.0f, 1.6f};
+            break;
         default:
             if (stage < 0) return;  // other negative stages hold the view
             f = {true, 0.0f, 15.0f, 1.6f};

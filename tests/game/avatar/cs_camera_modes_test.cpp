@@ -17,12 +17,12 @@
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/call_log.h"
+#include "game/dialogue/ui_bridge.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
 #include "game/minigames/cs_gui_kiss.h"
 #include "game/town/cs_npc.h"
 #include "tests/game/core/rig_fixture.h"
-#include "game/dialogue/ui_bridge.h"
 
 namespace game {
 namespace {
@@ -354,9 +354,9 @@ TEST_F(CameraModesTest, TheZoomHeightDependsOnWhoIsFramed) {
         float height, pitch;
     } rows[] = {
         {&npc, 2, 0, 1.5f - 0.15f - 0.1f, 10.0f},  // her head 0.1 lower
-        {&plain, 2, 0, 1.35f, 5.0f},                // a bare spot: no difference
-        {&npc, 8, 0, 1.3f, 10.0f},                  // the pillow ignores it standing
-        {&npc, 8, 1, 1.4f, 10.0f},                  // and seated
+        {&plain, 2, 0, 1.35f, 5.0f},               // a bare spot: no difference
+        {&npc, 8, 0, 1.3f, 10.0f},                 // the pillow ignores it standing
+        {&npc, 8, 1, 1.4f, 10.0f},                 // and seated
     };
     for (const row& r : rows) {
         cs_main::gui_state = "zoom";
@@ -397,8 +397,7 @@ TEST_F(CameraModesTest, ASimpleZoomLooksAtTheSpotFromOneUnitBehind) {
     step_frames(2);  // the fixed view stays where it was put
     EXPECT_NEAR(glm::distance(cam_obj->transform().position(), vec3(2.0f, 1.0f, 1.0f)), 0.0f,
                 1e-4f);
-    EXPECT_NEAR(glm::distance(cam_obj->transform().forward(), vec3(0.0f, 0.0f, 1.0f)), 0.0f,
-                1e-4f);
+    EXPECT_NEAR(glm::distance(cam_obj->transform().forward(), vec3(0.0f, 0.0f, 1.0f)), 0.0f, 1e-4f);
     EXPECT_FALSE(player_shown());
     cam->f_camera_lock(0, {});
     EXPECT_EQ(cam->camera_dist_target, 3.3f);
@@ -418,8 +417,8 @@ TEST_F(CameraModesTest, TheKissFramingFollowsTheGamesStage) {
         int stage, mode;
         float yaw, pitch, dist;
     } rows[] = {
-        {1, 0, 20.0f + 90.0f, 5.0f, 1.3f},   {3, 0, 20.0f + 110.0f, 35.0f, 2.1f},
-        {9, 0, 20.0f + 285.0f, 15.0f, 1.3f}, {8, 0, 20.0f + 300.0f, 35.0f, 2.1f},
+        {1, 0, 20.0f + 90.0f, 5.0f, 1.3f},    {3, 0, 20.0f + 110.0f, 35.0f, 2.1f},
+        {9, 0, 20.0f + 285.0f, 15.0f, 1.3f},  {8, 0, 20.0f + 300.0f, 35.0f, 2.1f},
         {-1, 0, 20.0f + 330.0f, 10.0f, 1.6f}, {1, 4, 20.0f + 180.0f, 5.0f, 1.3f},
         {-1, 4, 20.0f + 240.0f, 10.0f, 1.6f},
     };
@@ -465,9 +464,9 @@ TEST_F(CameraModesTest, TheSelfieStaysInFrontAndThePhoneZoomsByFieldOfView) {
         float x, y;
         float yaw, pitch;
     } rows[] = {
-        {10.0f, 0.0f, 30.0f, 5.0f},     // 20 degrees to one side at most
-        {-20.0f, 0.0f, 0.0f, 5.0f},     // 10 to the other
-        {0.0f, -10.0f, 20.0f, 20.0f},   // pitch within -15..20
+        {10.0f, 0.0f, 30.0f, 5.0f},    // 20 degrees to one side at most
+        {-20.0f, 0.0f, 0.0f, 5.0f},    // 10 to the other
+        {0.0f, -10.0f, 20.0f, 20.0f},  // pitch within -15..20
         {0.0f, 20.0f, 20.0f, -15.0f},
     };
     for (const row& r : rows) {
