@@ -173,12 +173,22 @@ void register_types(engine::type_registry& r) {
         .method("f_cam_start", &cs_camera::f_cam_start)
         .method("f_default_height", &cs_camera::f_default_height)
         .method("f_wgun_lock", &cs_camera::f_wgun_lock)
-        .method("f_wgun_reset", &cs_camera::f_wgun_reset);
+        .method("f_wgun_reset", &cs_camera::f_wgun_reset)
+        .method("f_phone_zoom", &cs_camera::f_phone_zoom)
+        .method("f_cam_restore", &cs_camera::f_cam_restore)
+        .method("f_zoom_disable", &cs_camera::f_zoom_disable)
+        .method("f_player_hide", &cs_camera::f_player_hide)
+        .method("f_player_unhide", &cs_camera::f_player_unhide)
+        .method("f_default_chara_height", &cs_camera::f_default_chara_height);
+    r.add<cs_cam_ctrl>("cs_cam_ctrl")
+        .field("can_move_x", &cs_cam_ctrl::can_move_x)
+        .field("can_move_z", &cs_cam_ctrl::can_move_z);
     r.add<cs_customize>("cs_customize").field("emotion_state", &cs_customize::emotion_state);
     r.add<cs_npc>("cs_npc")
         .field("npc_name", &cs_npc::npc_name)
         .field("behavior", &cs_npc::behavior)
-        .field("bench_spot", &cs_npc::bench_spot);
+        .field("bench_spot", &cs_npc::bench_spot)
+        .field("obj_h_dummy", &cs_npc::obj_h_dummy);
 
     // Life cycle, stat effects and interface states
     r.extend<cs_main>("cs_main")

@@ -180,6 +180,9 @@ public:
     engine::routine f_broom_use() { call_log::note("cs_body.f_broom_use"); co_return; }
     engine::routine f_wcan_use() { call_log::note("cs_body.f_wcan_use"); co_return; }
 
+    // Camera modes and framing
+    void f_idle_stop() { call_log::note("cs_body.f_idle_stop"); }
+
 private:
     std::vector<engine::collider*> scan_hits_;  // reused by every scan
     // Set-up has run for this object; a copy sets itself up again.

@@ -224,29 +224,6 @@ void cs_camera::f_mouse_up() {
     }
 }
 
-// ---- modes ----
-
-void cs_camera::f_camera_lock(int mode, engine::ref<engine::object> target) {
-    if (mode < 0 || mode > 14) return;
-    camera_lock = mode;
-    camera_target = target;
-    if (mode == 3) cam3_rem = target;
-    // The inventory and status views open once the camera has its view. Until the camera
-    // searches for a clear one, every view counts as clear.
-    cs_main* m = cs_main::manager();
-    if (!m || (mode != 1 && mode != 11)) return;
-    engine::object* chara = m->obj_chara.get();
-    const bool on_her = chara && target.get() == chara;
-    if (mode == 1) {
-        m->f_inv_success(on_her ? "inv_chara" : "inv_player");
-        return;
-    }
-    const auto* clothes = m->obj_player ? m->obj_player->get<cs_clothes>() : nullptr;
-    const bool on_pillow = clothes && clothes->obj_hold && target.get() == clothes->obj_hold.get();
-    if (on_pillow) call_log::note("cs_main.f_pillow_stats");
-    m->f_stats_success(on_her ? "stats_chara" : on_pillow ? "stats_pillow" : "stats_player");
-}
-
 // ---- input ----
 
 engine::vec2 cs_camera::look_input() const {

@@ -6,15 +6,25 @@
 // viewports and the interface scaling for the aspect setting, and turns a short tap on the
 // camera area into the use of the tool in hand.
 //
-// The modes themselves (what each lock looks at and its own per-frame step) are still
-// placeholders: f_camera_lock stores the lock and the target, and the pipeline calls an empty
-// hook at each place a mode's own step belongs.
+// The mode in camera_lock decides what the camera looks at, from where, whether the player
+// may turn it, whether it keeps out of walls and which sideways offset it uses; the modes'
+// own per-frame steps run at their places in the pipeline (cs_camera_modes.cpp).
+#include <string>
+
 #include "engine/core/math.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "game/core/call_log.h"
 
 namespace game {
+
+// On a room-camera zone (tag "tag_camera", a box trigger and a child "cam_pos" where the
+// camera stands): along which world axes the zone camera may slide after the avatar.
+class cs_cam_ctrl : public engine::component {
+public:
+    bool can_move_x = false;
+    bool can_move_z = false;
+};
 
 class cs_camera : public engine::component {
 public:
@@ -88,19 +98,23 @@ public:
     void f_mouse_up();
     engine::routine f_mouse_cooldown();
 
+    // Switches the camera mode (0 free .. 14 ending); an empty target is the avatar.
     void f_camera_lock(int mode, engine::ref<engine::object> target);
-    void f_zoom_disable() { call_log::note("cs_camera.f_zoom_disable"); }
-    void f_player_unhide() { call_log::note("cs_camera.f_player_unhide"); }
-    void f_cam_restore() { call_log::note("cs_camera.f_cam_restore"); }
-    void f_zoom_simple(engine::ref<engine::object> target) {
-        camera_target = target;
-        call_log::note("cs_camera.f_zoom_simple");
-    }
-    void f_zoom_spot(engine::ref<engine::object> spot) {
-        camera_target = spot;
-        camera_lock = 7;
-        call_log::note("cs_camera.f_zoom_spot");
-    }
+    // Mode 7: frames a person or a spot for a talk or a date, places the avatar (and for the
+    // ufo view the companion) and hides the avatar.
+    void f_zoom_spot(engine::ref<engine::object> spot);
+    // Mode 9: a still view of the spot from one unit behind it, the avatar hidden.
+    void f_zoom_simple(engine::ref<engine::object> spot);
+    // The phone's photo view from the head ("selfie": the view in front of the avatar).
+    void f_phone_zoom(const std::string& kind);
+    // Back to the remembered distance; a camera nearer than 1 is pushed out by 1 at once.
+    void f_cam_restore();
+    // Ends a zoom: back on the avatar at its height and remembered distance, avatar shown.
+    void f_zoom_disable();
+    void f_player_hide();
+    void f_player_unhide();
+    // The wanted height for framing the companion.
+    void f_default_chara_height();
 
     // The point d units behind the look point along the view of rot.
     engine::vec3 orbit_point(const engine::quat& rot, float d) const;
@@ -122,14 +136,22 @@ private:
     void apply_viewport(const engine::vec4& rect);
 
     // The modes' own per-frame steps, at their places in the pipeline.
-    void mode_close_view_height(float zoom) { (void)zoom; }
-    void mode_details_turn(float x, float y) { (void)x, (void)y; }
-    void mode_phone_turn(float x, float y, float zoom) { (void)x, (void)y, (void)zoom; }
-    void mode_follow_and_aim(float x, float y) { (void)x, (void)y; }
-    void mode_date_pointer() {}
-    void mode_own_placement() {}
-    void mode_selfie_look() {}
-    void mode_kiss_framing() {}
+    void mode_close_view_height(float zoom);
+    void mode_details_turn(float x, float y);
+    void mode_phone_turn(float x, float y, float zoom);
+    void mode_follow_and_aim(float x, float y);
+    void mode_date_pointer();
+    void mode_own_placement();
+    void mode_selfie_look();
+    void mode_kiss_framing();
+
+    // Parts of the mode switch.
+    void lock_inventory_view(int mode, engine::object* target);
+    void lock_conversation(engine::object* target);
+    void lock_anchor_view(int mode, engine::object* zone);
+    void place_kiss_target(bool each_frame);
+    engine::object& make_look_target();
+    void drop_look_target();
 };
 
 }  // namespace game

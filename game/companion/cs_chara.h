@@ -55,6 +55,9 @@ public:
         call_log::note("cs_chara.f_walkto_spot");
     }
     void f_hand() { call_log::note("cs_chara.f_hand"); }
+
+    // Camera modes and framing
+    engine::ref<engine::object> head_bone;  // her head, for the height of her framing
 };
 
 }  // namespace game

@@ -27,6 +27,10 @@ public:
 
     // Avatar body and locomotion
     void f_initialize() { call_log::note("cs_clothes.f_initialize"); }
+
+    // Camera modes and framing
+    engine::ref<engine::object> obj_hat;  // the worn hat's object, empty without one
+    void f_restore_hat() { call_log::note("cs_clothes.f_restore_hat"); }
 };
 
 }  // namespace game

@@ -32,6 +32,9 @@ public:
     std::string behavior;                   // role: "customer", "patrol" ...
     engine::ref<engine::object> bench_spot; // her seat, none without
     void f_npc_disable() { call_log::note("cs_npc.f_npc_disable"); }
+
+    // Camera modes and framing
+    engine::ref<engine::object> obj_h_dummy;  // head marker
 };
 
 }  // namespace game

@@ -63,7 +63,7 @@ TEST_F(NightTest, ABedNightTurnsTheDayAndResetsTheDailyState) {
     // All of the night's first step happens at once.
     EXPECT_EQ(cs_main::gui_state, "disable");
     EXPECT_EQ(cs_camera::camera_lock, 9);
-    EXPECT_EQ(find("main_camera")->get<cs_camera>()->camera_target.get(), find("obj_cam_night"));
+    EXPECT_EQ(find("main_camera")->get<cs_camera>()->cam3_rem.get(), find("obj_cam_night"));
     EXPECT_EQ(find("sky_dome")->get<engine::sky_renderer>()->hour, 2.0f);
     EXPECT_EQ(p.daycount, 2);
     EXPECT_EQ(p.stamina, 20);

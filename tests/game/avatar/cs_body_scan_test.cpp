@@ -162,7 +162,9 @@ TEST_F(BodyScanTest, CafeJobPassesOverHeadSpotsWithFullHands) {
 }
 
 TEST_F(BodyScanTest, RoomZonesSwitchTheFreeCameraOnly) {
+    // A zone's camera stands at its anchor "cam_pos".
     engine::object& zone = spot("zone_a", "tag_camera");
+    w().create("cam_pos", &zone);
     scan();
     EXPECT_EQ(cs_camera::camera_lock, 3);
     EXPECT_EQ(camera_->cam3_rem.get(), &zone);
@@ -173,6 +175,7 @@ TEST_F(BodyScanTest, RoomZonesSwitchTheFreeCameraOnly) {
     EXPECT_EQ(cs_camera::camera_lock, 1);
 
     engine::object& other = spot("zone_b", "tag_camera");
+    w().create("cam_pos", &other);
     cs_camera::camera_lock = 0;
     scan();
     EXPECT_EQ(cs_camera::camera_lock, 3);

@@ -15,6 +15,7 @@
 #include "game/avatar/cs_camera.h"
 #include "game/core/call_log.h"
 #include "game/looks/cs_customize.h"
+#include "game/minigames/cs_gui_kiss.h"
 #include "tests/game/game_fixture.h"
 
 namespace game {
@@ -323,6 +324,7 @@ TEST_F(CameraTest, AnEnclosedCameraEndsOnTheSteepView) {
     EXPECT_EQ(cam->camera_dist_target, 2.0f);
 
     // Modes that keep their own view are not pushed about.
+    cs_gui_kiss::kiss_state = -2;  // a kiss stage that holds the view
     for (int lock : {5, 6, 9, 11, 14}) {
         cs_camera::camera_lock = lock;
         settle(10.0f, 40.0f, 3.3f);

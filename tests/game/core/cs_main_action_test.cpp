@@ -454,7 +454,7 @@ TEST_F(CsMainActionTest, PanelsOpenWithTheirRackAndCamera) {
         int lock_after;
         int rack;
     } rows[] = {
-        {"shop", 3, false, "shop", "shop", 2, -1},  // locks the camera even when it is locked
+        {"shop", 4, false, "shop", "shop", 2, -1},  // locks the camera even when it is locked
         {"gachapon1", 0, false, "gachapon1", "gachapon1", 2, -1},
         {"gachapon1", 0, true, "message", "", 0, -1},  // "noaction" on touch builds
         {"bed", 3, false, "bed", "bed", 3, 1},

@@ -50,7 +50,7 @@ protected:
         cs_chara::sit_state = 0;
         cs_chara::behavior = "follow";
         cs_camera::camera_lock = 0;
-        cam->camera_target.reset();
+        cam->camera_target = engine::ref<engine::object>(player);
         call_log::clear();
     }
 
@@ -109,7 +109,8 @@ TEST_F(CsMainButtonsTest, ThePhoneButtonOpensTheHomeScreenOnlyInFreePlay) {
 TEST_F(CsMainButtonsTest, QGoesStraightIntoThePhotoCameraAndBackToFreePlay) {
     for (bool zone : {false, true}) {
         reset();
-        engine::object& zone_view = spawn(R"({"name": "cam_zone"})");
+        engine::object& zone_view =
+            spawn(R"({"name": "cam_zone", "children": [{"name": "cam_pos"}]})");
         if (zone) cam->cam3_rem = engine::ref<engine::object>(&zone_view);
         press("q");
         step_frames(1);
@@ -239,7 +240,8 @@ TEST_F(CsMainButtonsTest, BackFromThePhonesViewsReturnsToItsHomeScreen) {
     };
     for (const row& r : rows) {
         reset();
-        engine::object& zone_view = spawn(R"({"name": "cam_zone"})");
+        engine::object& zone_view =
+            spawn(R"({"name": "cam_zone", "children": [{"name": "cam_pos"}]})");
         if (r.zone) cam->cam3_rem = engine::ref<engine::object>(&zone_view);
         cs_main::sett.firstrun = 0;
         m->f_phone_btn();
@@ -249,7 +251,9 @@ TEST_F(CsMainButtonsTest, BackFromThePhonesViewsReturnsToItsHomeScreen) {
         EXPECT_EQ(cs_main::gui_state, "phone") << r.state;
         EXPECT_TRUE(shown("gui_phone")) << r.state;
         EXPECT_EQ(held(), "90001") << r.state;
-        EXPECT_TRUE(locked_on(r.lock, r.zone ? &zone_view : nullptr)) << r.state;
+        // A zone's view looks at the avatar from the zone's anchor.
+        EXPECT_TRUE(locked_on(r.lock, player)) << r.state;
+        EXPECT_EQ(cam->cam3_rem.get(), r.zone ? &zone_view : nullptr) << r.state;
         if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.state;
         }
