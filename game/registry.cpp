@@ -9,6 +9,7 @@
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_behavior.h"
 #include "game/companion/cs_chara.h"
+#include "game/companion/cs_pillow.h"
 #include "game/core/cs_game_end.h"
 #include "game/core/cs_gui_create.h"
 #include "game/core/cs_gui_title.h"
@@ -57,6 +58,7 @@
 #include "game/town/cs_npc_create.h"
 #include "game/town/cs_screen.h"
 #include "game/world/cs_cart.h"
+#include "game/world/buoyancy.h"
 #include "game/world/cs_bicycle.h"
 #include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
@@ -462,6 +464,19 @@ void register_types(engine::type_registry& r) {
         .method("f_cinv_btn", &cs_main::f_cinv_btn)
         .method("f_inv_success", &cs_main::f_inv_success)
         .method("f_gui_tr", &cs_main::f_gui_tr);
+
+    // Walk-to, bed, ground and crawl
+    r.extend<cs_body>("cs_body")
+        .method("f_begin_sleep", &cs_body::f_begin_sleep)
+        .method("f_ground_down", &cs_body::f_ground_down)
+        .method("f_ground_up", &cs_body::f_ground_up)
+        .method("f_crawl_down", &cs_body::f_crawl_down)
+        .method("f_crawl_up", &cs_body::f_crawl_up)
+        .method("f_catch", &cs_body::f_catch);
+    r.add<cs_pillow>("cs_pillow").field("mode", &cs_pillow::mode).field("spot", &cs_pillow::spot);
+    r.add<Buoyancy>("Buoyancy")
+        .field("water_ref", &Buoyancy::water_ref)
+        .field("water_float", &Buoyancy::water_float);
 }
 
 }  // namespace game
