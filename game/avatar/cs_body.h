@@ -184,6 +184,9 @@ public:
     engine::routine f_target_pos(engine::vec3 new_pos, float delay, int new_sit_state);
     // Out of bed: the pillow in bed goes at once, the step forward follows 2.5 s later.
     engine::routine f_restore_sleep(engine::ref<engine::object> bed);
+    // The bed's part of getting up, after the seat's common steps: the rise in place, then
+    // f_restore_sleep.
+    void f_bed_up(engine::ref<engine::object> bed);
     void f_ground_down();
     void f_ground_up();
     void f_crawl_down();

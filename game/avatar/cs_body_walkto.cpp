@@ -220,6 +220,21 @@ engine::routine cs_body::f_restore_sleep(engine::ref<engine::object> bed) {
     target_pos_counter = out_of_bed_steps;
 }
 
+void cs_body::f_bed_up(engine::ref<engine::object> bed) {
+    engine::object* b = bed.get();
+    if (!b) return;
+    f_play0("metarig|SleepUp");
+    const engine::transform& bt = b->transform();
+    target_rot = bt.rotation();
+    target_pos = bt.position() + bt.up() * (bscale / 2.2f);  // where the avatar lies
+    sit_state = 59;
+    if (auto* looks = owner().get<cs_customize>()) looks->f_reset_emotion(0);
+    start_routine(f_restore_sleep(bed));
+    if (auto* rb = rb_comp.get()) rb->interpolation = engine::rigidbody_interpolation::interpolate;
+    owner().set_parent(nullptr, true);
+    target_pos_counter = posture_steps;
+}
+
 void cs_body::f_ground_down() {
     f_impact_sound();
     f_play0("metarig|SitGround");

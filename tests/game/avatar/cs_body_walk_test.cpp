@@ -232,7 +232,9 @@ TEST_F(WalkTest, TheFootstepLoopPicksItsClipAndPitch) {
         body_->sea_level = r.sea;
         body_->f_step_sounds();
         EXPECT_EQ(steps().is_playing(), r.plays);
-        if (r.plays) EXPECT_EQ(steps().clip->name, r.clip);
+        if (r.plays) {
+            EXPECT_EQ(steps().clip->name, r.clip);
+        }
         EXPECT_EQ(steps().pitch, r.pitch);
     }
 }

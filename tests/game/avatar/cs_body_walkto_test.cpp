@@ -267,12 +267,17 @@ TEST_F(BedTest, ThePillowGoesIntoBedAndComesBackToTheHandOnGettingUp) {
     EXPECT_TRUE(playing("metarig|SleepPIdle"));
 
     // Getting up: the pillow in bed goes at once, the step forward follows 2.5 s later.
-    cs_body::sit_state = 59;
-    body_->start_routine(body_->f_restore_sleep(obj_ref(&b)));
+    player_->get<cs_customize>()->f_emotion("sleep");
+    body_->f_bed_up(obj_ref(&b));
+    EXPECT_EQ(cs_body::sit_state, 59);
+    EXPECT_TRUE(playing("metarig|SleepUp"));
+    EXPECT_EQ(player_->get<cs_customize>()->emotion_state, "std");
+    EXPECT_TRUE(rb_->is_kinematic);
+    EXPECT_EQ(body_->target_pos_counter, 60);
     step_frames(1);
     EXPECT_EQ(place->find_child("pf_pillow"), nullptr);
     step_seconds(2.4f);
-    EXPECT_EQ(cs_body::sit_state, 59);
+    EXPECT_EQ(cs_body::sit_state, 59);  // the rise in place arrived and changed nothing
     EXPECT_FALSE(call_log::has("cs_clothes.f_restore_hold"));
     const engine::vec3 ahead = pos() + player_->transform().forward() * 0.35f;
     step_seconds(0.1f);
@@ -345,7 +350,9 @@ TEST_F(WalkToTest, TheStickStartsACrawlOnlyFromAnIdleSitOnTheGround) {
         axis("Vertical", 1.0f);
         step_frames(2);
         EXPECT_EQ(cs_body::sit_state, r.starts ? 32 : r.posture);
-        if (r.starts) EXPECT_EQ(body_->caps_center, 0.42f);
+        if (r.starts) {
+            EXPECT_EQ(body_->caps_center, 0.42f);
+        }
         axis("Vertical", 0.0f);
         step_frames(1);
         body_->f_capsule_reset();
