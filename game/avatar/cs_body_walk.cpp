@@ -48,9 +48,9 @@ const char* walk_trigger(const std::string& walk, const engine::anim_state_info&
         const char* tag;
         const char* trigger;
     } rows[] = {
-        {"idle", "tag_walk", "walk_idle"},   {"idle", "tag_run", "run_idle"},
-        {"walk", "tag_idle", "idle_walk"},   {"walk", "tag_run", "run_walk"},
-        {"run", "tag_idle", "idle_run"},     {"run", "tag_walk", "walk_run"},
+        {"idle", "tag_walk", "walk_idle"},     {"idle", "tag_run", "run_idle"},
+        {"walk", "tag_idle", "idle_walk"},     {"walk", "tag_run", "run_walk"},
+        {"run", "tag_idle", "idle_run"},       {"run", "tag_walk", "walk_run"},
         {"rotate", "tag_idle", "idle_rotate"}, {nullptr, "tag_rotate", "rotate_idle"},
     };
     for (const auto& r : rows) {
@@ -97,19 +97,24 @@ void cs_body::f_walk_animation() {
     const bool moving = w == "walk" || w == "rotate";
     switch (sit_state) {
         case 30:  // crawling
-            if (moving && s.is_tag("tag_idle")) anim->set_trigger("idle_crawl");
-            else if (w == "idle" && s.is_tag("tag_walk")) anim->set_trigger("crawl_idle");
+            if (moving && s.is_tag("tag_idle"))
+                anim->set_trigger("idle_crawl");
+            else if (w == "idle" && s.is_tag("tag_walk"))
+                anim->set_trigger("crawl_idle");
             return;
         case 55:
-            if (moving && !centred && s.is_tag("tag_idle")) anim->set_trigger("idle_sring");
-            else if (w == "idle" && s.is_tag("tag_walk")) anim->set_trigger("sring_idle");
+            if (moving && !centred && s.is_tag("tag_idle"))
+                anim->set_trigger("idle_sring");
+            else if (w == "idle" && s.is_tag("tag_walk"))
+                anim->set_trigger("sring_idle");
             return;
         case 50:
             if (!s.is_tag("swim_idle") && !s.is_tag("swim_run")) {
                 if (anim->has_state("metarig|SwimIdle", 0)) anim->play("metarig|SwimIdle", 0);
                 s = anim->current_state(0);
             }
-            if (w == "run" && s.is_tag("swim_idle")) anim->set_trigger("idle_swim");
+            if (w == "run" && s.is_tag("swim_idle"))
+                anim->set_trigger("idle_swim");
             else if ((w == "idle" || w == "walk") && s.is_tag("swim_run"))
                 anim->set_trigger("swim_idle");
             return;
@@ -122,10 +127,9 @@ void cs_body::f_walk_animation() {
 void cs_body::f_step_sounds() {
     const bool in_water = sit_state == 50 || sit_state == 55;
     if (engine::audio_source* steps = audio_fsteps.get()) {
-        const clip_ptr& clip = sea_level > 0.0f ? sfx_fsteps2
-                               : cs_main::player.equip[3] == "0" || sit_state == 30
-                                   ? sfx_fsteps1
-                                   : sfx_fsteps;
+        const clip_ptr& clip = sea_level > 0.0f                                     ? sfx_fsteps2
+                               : cs_main::player.equip[3] == "0" || sit_state == 30 ? sfx_fsteps1
+                                                                                    : sfx_fsteps;
         if (walk_state != "idle" && !in_water) {
             // A swapped clip stops the source; the loop goes straight on with the new one.
             if (steps->clip != clip) steps->set_clip(clip);
@@ -147,7 +151,8 @@ void cs_body::f_step_sounds() {
     if (sit_state == 50 && walk_state == "run") stroke = sfx_swim;
     if (sit_state == 50 && walk_state == "walk") stroke = sfx_swim1;
     if (sit_state == 55 && (walk_state == "walk" || walk_state == "rotate")) stroke = sfx_swim;
-    if (engine::audio_source* src = audio_src.get(); src && stroke) src->play_one_shot(stroke, 1.0f);
+    if (engine::audio_source* src = audio_src.get(); src && stroke)
+        src->play_one_shot(stroke, 1.0f);
 }
 
 void cs_body::f_sea_reset() {

@@ -173,8 +173,8 @@ void cs_body::f_begin_sleep() {
     cs_main* m = cs_main::manager();
     engine::object* held = clothes ? clothes->obj_hold.get() : nullptr;
     engine::object* place = bed->find_child("trigger_pillow");
-    if (m && m->f_check_pillow() == 1 && held && place &&
-        cs_main::player.gfref == pillow_partner && !place->find_child("pf_pillow")) {
+    if (m && m->f_check_pillow() == 1 && held && place && cs_main::player.gfref == pillow_partner &&
+        !place->find_child("pf_pillow")) {
         if (engine::object* spot = held->find_child("trigger_pillow")) spot->set_active(false);
         clothes->obj_hold = {};
         held->set_parent(nullptr, true);

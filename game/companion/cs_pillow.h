@@ -10,7 +10,7 @@ namespace game {
 
 class cs_pillow : public engine::component {
 public:
-    int mode = 0;  // 0 free or held, 1 placed
+    int mode = 0;                      // 0 free or held, 1 placed
     engine::ref<engine::object> spot;  // the seat it is placed on
     void f_reset() {
         call_log::note("cs_pillow.f_reset");

@@ -19,9 +19,9 @@
 namespace game {
 namespace {
 
-const char* const triggers[] = {"idle_walk",  "walk_idle",   "run_walk",    "idle_run",
-                                "walk_run",   "run_idle",    "idle_rotate", "rotate_idle",
-                                "idle_crawl", "crawl_idle",  "idle_sring",  "sring_idle",
+const char* const triggers[] = {"idle_walk",  "walk_idle",  "run_walk",    "idle_run",
+                                "walk_run",   "run_idle",   "idle_rotate", "rotate_idle",
+                                "idle_crawl", "crawl_idle", "idle_sring",  "sring_idle",
                                 "idle_swim",  "swim_idle"};
 
 std::shared_ptr<const engine::audio_clip> clip(const std::string& name) {

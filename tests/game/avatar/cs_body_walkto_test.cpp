@@ -13,11 +13,11 @@
 #include "engine/render/light.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
-#include "game/dialogue/ui_bridge.h"
 #include "game/avatar/cs_body.h"
 #include "game/companion/cs_pillow.h"
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/ui_bridge.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
 #include "tests/game/game_fixture.h"
@@ -44,7 +44,8 @@ protected:
                       "components": [{"type": "box_collider"}]})");
         player_ = &spawn(R"({"name": "obj_player", "layer": 8, "components": [
             {"type": "rigidbody", "mass": 60, "drag": 5, "angular_drag": 5, "constraints": 80,
-             "use_gravity": )" + std::string(floating ? "false" : "true") + R"(},
+             "use_gravity": )" +
+                         std::string(floating ? "false" : "true") + R"(},
             {"type": "capsule_collider", "friction": 0, "radius": 0.42, "height": 1.6,
              "center": [0, 0.8, 0]},
             {"type": "cs_body"}, {"type": "cs_customize"}, {"type": "cs_clothes"}],
@@ -82,7 +83,8 @@ TEST_F(WalkToTest, TimedPosturesArriveOnTheLastCountedStep) {
         int capsule_axis;
         bool leaves_seat;
     } rows[] = {
-        {"catch", 0, [](cs_body& b) { b.f_catch(); }, 21, 30, 0, "metarig|SitCatch", false, 1, false},
+        {"catch", 0, [](cs_body& b) { b.f_catch(); }, 21, 30, 0, "metarig|SitCatch", false, 1,
+         false},
         {"ground down", 0, [](cs_body& b) { b.f_ground_down(); }, 15, 60, 11, "metarig|SitGround",
          true, 1, false},
         {"ground up", 11, [](cs_body& b) { b.f_ground_up(); }, 12, 60, 0, "metarig|SitGroundUp",
@@ -284,8 +286,8 @@ TEST_F(BedTest, ThePillowGoesIntoBedAndComesBackToTheHandOnGettingUp) {
     EXPECT_EQ(cs_body::sit_state, 7);
     EXPECT_FALSE(rb_->is_kinematic);
     EXPECT_TRUE(shadow_on());
-    for (const char* call : {"cs_clothes.f_restore_hold", "cs_clothes.f_restore_hat",
-                             "cs_clothes.f_restore_tail"})
+    for (const char* call :
+         {"cs_clothes.f_restore_hold", "cs_clothes.f_restore_hat", "cs_clothes.f_restore_tail"})
         EXPECT_TRUE(call_log::has(call)) << call;
     EXPECT_NEAR(glm::distance(body_->target_pos, ahead), 0.0f, 1e-5f);
     EXPECT_GE(body_->target_pos_counter, 45);
