@@ -60,6 +60,7 @@
 #include "game/town/cs_npc_create.h"
 #include "game/town/cs_screen.h"
 #include "game/world/cs_cart.h"
+#include "game/world/buoyancy.h"
 #include "game/world/cs_bicycle.h"
 #include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
@@ -491,6 +492,18 @@ void register_types(engine::type_registry& r) {
         .field("gui_white", &cs_gui_dev::gui_white)
         .field("gui_white_text", &cs_gui_dev::gui_white_text)
         .method("f_white_begin", &cs_gui_dev::f_white_begin);
+
+    // Walk-to, bed, ground and crawl
+    r.extend<cs_body>("cs_body")
+        .method("f_begin_sleep", &cs_body::f_begin_sleep)
+        .method("f_ground_down", &cs_body::f_ground_down)
+        .method("f_ground_up", &cs_body::f_ground_up)
+        .method("f_crawl_down", &cs_body::f_crawl_down)
+        .method("f_crawl_up", &cs_body::f_crawl_up)
+        .method("f_catch", &cs_body::f_catch);
+    r.add<Buoyancy>("Buoyancy")
+        .field("water_ref", &Buoyancy::water_ref)
+        .field("water_float", &Buoyancy::water_float);
 }
 
 }  // namespace game

@@ -115,11 +115,11 @@ public:
     void f_pillow_restore() { call_log::note("cs_body.f_pillow_restore"); }
     engine::routine f_saccade();
     void f_idle_tick() {}        // eating tick and idle-look restart
-    void f_walkto_step() {}      // walk-to tween and arrival
-    void f_crawl_start() {}      // stick input while sitting on the ground
-    void f_walk_animation() {}   // walk state and animation triggers
-    void f_step_sounds() {}      // footstep loop and stroke sounds
-    void f_sea_reset() {}
+    void f_walkto_step();        // walk-to tween and arrival
+    void f_crawl_start();        // stick input while sitting on the ground
+    void f_walk_animation();     // walk state and animation triggers
+    void f_step_sounds();        // footstep loop and stroke sounds
+    void f_sea_reset();          // out of water, the depth is 0 again
     void f_splashes() {}         // splashes and ripples
     void f_ride_settle() {}      // swing, seesaw and rocking horse come to rest
 
@@ -145,7 +145,7 @@ public:
 
     // Travel, nights and endings
     engine::ref<engine::object> head_bone;  // the head, for the portrait camera
-    void f_begin_sleep() { call_log::note("cs_body.f_begin_sleep"); }
+    void f_begin_sleep();  // into the bed "trigger_bed", from free standing only
     // Lowers the capsule for shoe soles and seats, a step per call (instant: the shoe offset
     // snaps to its end value).
     void f_fix_height(bool instant);
@@ -158,18 +158,14 @@ public:
     // Action button and interaction spots
     engine::ref<engine::object> target_bench;     // the water exit f_swim_up_pre leaves by
     engine::ref<engine::audio_source> audio_src;  // one-shots of the avatar
-    engine::vec3 walk_target{0.0f};               // the last walk-to point
     void f_swim_up_pre() { call_log::note("cs_body.f_swim_up_pre"); }
     void f_wgun_charge() { call_log::note("cs_body.f_wgun_charge"); }
     void f_door_open(engine::ref<engine::object> door) {
         (void)door;
         call_log::note("cs_body.f_door_open");
     }
-    void f_walkto_spot(const engine::vec3& pos, const engine::quat& rot) {
-        (void)rot;
-        walk_target = pos;
-        call_log::note("cs_body.f_walkto_spot");
-    }
+    // Walks to the spot's ground point (at the avatar's own height) and turns to `rot`.
+    void f_walkto_spot(const engine::vec3& pos, const engine::quat& rot);
 
     // Girlfriend actions, kiss entry and event helpers
     float sea_level = 0.0f;  // how deep the avatar stands in water
@@ -183,7 +179,33 @@ public:
     // Camera modes and framing
     void f_idle_stop() { call_log::note("cs_body.f_idle_stop"); }
 
+    // Walk-to, bed, ground and crawl
+    // A walk-to moves the avatar toward target_pos over target_pos_counter physics steps and
+    // then advances the posture; a zero target makes it a plain timer.
+    void f_walkto_sit(const engine::vec3& pos, const engine::quat& rot);  // then sits down
+    // Waits, then walks to `new_pos` in the given posture; the caller starts it.
+    engine::routine f_target_pos(engine::vec3 new_pos, float delay, int new_sit_state);
+    // Out of bed: the pillow in bed goes at once, the step forward follows 2.5 s later.
+    engine::routine f_restore_sleep(engine::ref<engine::object> bed);
+    // The bed's part of getting up, after the seat's common steps: the rise in place, then
+    // f_restore_sleep.
+    void f_bed_up(engine::ref<engine::object> bed);
+    void f_ground_down();
+    void f_ground_up();
+    void f_crawl_down();
+    void f_crawl_up();  // refused with "poslock" under anything within reach of the head
+    void f_catch();     // the short crouch of a pickup at crouching height
+    // Seats, rides and swimming come with their own work: a moving seat re-aims the walk-to
+    // each step (silent), and an arrival on a seat or at a water exit hands over to them.
+    void f_seat_reaim() {}
+    void f_seat_arrive() { call_log::note("cs_body.f_seat_arrive"); }
+    void f_swim_up() { call_log::note("cs_body.f_swim_up"); }
+
 private:
+    void f_play0(const std::string& state);  // a state of animator layer 0, when it has one
+    void f_impact_sound();
+    void f_capsule_lie(bool lying);          // along the forward axis while crawling
+    void f_projector(bool on);               // the blob shadow under the avatar
     std::vector<engine::collider*> scan_hits_;  // reused by every scan
     // Set-up has run for this object; a copy sets itself up again.
     struct once_flag {

@@ -31,6 +31,9 @@ public:
     // Camera modes and framing
     engine::ref<engine::object> obj_hat;  // the worn hat's object, empty without one
     void f_restore_hat() { call_log::note("cs_clothes.f_restore_hat"); }
+
+    // Walk-to, bed, ground and crawl
+    void f_restore_tail() { call_log::note("cs_clothes.f_restore_tail"); }
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/data/data_folder.h"
 #include "engine/render/environment.h"
 #include "engine/ui/text.h"
+#include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/items/cs_spawn_top.h"
@@ -83,7 +84,7 @@ TEST_F(NightTest, ABedNightTurnsTheDayAndResetsTheDailyState) {
     EXPECT_LE(cs_main::girls[1].grades[0], 34);
 
     ASSERT_TRUE(morning());
-    EXPECT_TRUE(call_log::has("cs_body.f_begin_sleep"));
+    EXPECT_EQ(cs_body::sit_state, 58);  // the avatar lay down in the bed
     EXPECT_EQ(cs_main::gui_state, "none");
     EXPECT_EQ(cs_camera::camera_lock, 0);
     EXPECT_EQ(p.timecount, 8.0f);

@@ -650,7 +650,9 @@ TEST_F(CsMainActionTest, TheKissStickSeatsHerBesideTheSpot) {
     EXPECT_EQ(cs_chara::behavior, "ufo");
     EXPECT_EQ(cs_chara::sit_state, 11);
     EXPECT_EQ(cs_gui_kiss::kiss_mode, 3);
-    EXPECT_EQ(player->get<cs_body>()->walk_target, s.transform().position());
+    const engine::vec3 goal = player->get<cs_body>()->target_pos;
+    EXPECT_EQ(engine::vec2(goal.x, goal.z), engine::vec2(10.0f, 0.0f));  // at his own height
+    EXPECT_EQ(player->get<cs_body>()->target_pos_counter, 90);
     EXPECT_EQ(cs_main::gui_state, "kiss");
     EXPECT_TRUE(call_log::has("cs_gui_kiss.f_kiss_begin"));
 }
