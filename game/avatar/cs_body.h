@@ -138,7 +138,10 @@ public:
     bool bench_in_reach = false; // what the seat probe answers until seats exist
     bool f_check_bench() { call_log::note("cs_body.f_check_bench"); return bench_in_reach; }
     void f_wgun_switch() { call_log::note("cs_body.f_wgun_switch"); }
-    void f_sit() { call_log::note("cs_body.f_sit"); }
+    // The sit button. Getting up from the ground, the crawl and the bed is built; sitting down
+    // on seats and rides, and getting off them, come with the seats work (noted calls).
+    void f_sit();
+    void f_bench_up();
     void f_hand() { call_log::note("cs_body.f_hand"); }
     void f_bench_down() { call_log::note("cs_body.f_bench_down"); }
     void f_fw_end() { call_log::note("cs_body.f_fw_end"); }
@@ -198,7 +201,7 @@ public:
     // Seats, rides and swimming come with their own work: a moving seat re-aims the walk-to
     // each step (silent), and an arrival on a seat or at a water exit hands over to them.
     void f_seat_reaim() {}
-    void f_seat_arrive() { call_log::note("cs_body.f_seat_arrive"); }
+    void f_seat_arrive();  // back on its feet after a seat; the seats' own arrivals are noted
     void f_swim_up() { call_log::note("cs_body.f_swim_up"); }
 
 private:

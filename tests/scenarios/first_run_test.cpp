@@ -84,10 +84,10 @@ TEST_F(FirstRunTest, BootNewStoryIntroApartmentNightSaveQuitAndContinue) {
     ASSERT_TRUE(run_until([&] { return cs_main::gui_state == "none"; }, 120));
     EXPECT_EQ(cs_main::player.daycount, 2);
     EXPECT_EQ(cs_main::player.timecount, 8.0f);
-    // The morning finds the avatar in bed; the sit button that gets it up comes with the
-    // seats, so until then the run frees it here.
+    // The morning finds the avatar in bed; the sit key gets it up and onto its feet.
     EXPECT_EQ(cs_body::sit_state, 58);
-    cs_body::sit_state = 0;
+    press("space");
+    ASSERT_TRUE(run_until([&] { return cs_body::sit_state == 0; }, 600));
 
     // The phone button, its save button, slot 1.
     expect_error("preview");  // the headless phone camera may give no preview picture
@@ -147,8 +147,6 @@ TEST_F(FirstRunTest, TheReplayScriptPlaysTheSameRunAtTheAppsSize) {
             },
             [&] { quit = true; });
         step_frames(1);
-        // Out of bed in the morning, as the sit button will do once seats come.
-        if (cs_body::sit_state == 58 && cs_main::gui_state == "none") cs_body::sit_state = 0;
         if (day == 2 && cs_main::player.daycount == 1) ++back_to_title;
     }
     ASSERT_TRUE(quit);
