@@ -27,6 +27,10 @@ public:
 
     // Avatar body and locomotion
     void f_initialize() { call_log::note("cs_clothes.f_initialize"); }
+
+    // Companion postures, seats and sleep
+    void f_restore_hat() { call_log::note("cs_clothes.f_restore_hat"); }
+    void f_restore_tail() { call_log::note("cs_clothes.f_restore_tail"); }
 };
 
 }  // namespace game
