@@ -86,7 +86,8 @@ void cs_chara::play(const std::string& state) {
 }
 
 void cs_chara::cross_fade(const std::string& state, float fraction) {
-    if (engine::animator* a = anim(); a && a->has_state(state, 0)) a->cross_fade(state, fraction, 0);
+    if (engine::animator* a = anim(); a && a->has_state(state, 0))
+        a->cross_fade(state, fraction, 0);
 }
 
 void cs_chara::impact() {
@@ -216,9 +217,9 @@ void cs_chara::f_walkto_step() {
                     target_pos = {cp.x, t.position().y, cp.z};
                     if (sit_state == 2) target_pos += c->transform().forward() * 0.4f;
                 }
-            } else if (sit_state == 54 && (name == "trigger_swimring2" ||
-                                           name == "trigger_dolphin" ||
-                                           name == "trigger_bicycle")) {
+            } else if (sit_state == 54 &&
+                       (name == "trigger_swimring2" || name == "trigger_dolphin" ||
+                        name == "trigger_bicycle")) {
                 target_pos = placement(*seat);
                 target_rot = seat->transform().rotation();
             }
@@ -259,87 +260,87 @@ void cs_chara::f_arrival() {
     }
 
     switch (sit_state) {
-    case 2:
-    case 7:
-    case 56:
-        f_disable_kinematic();
-        restore_tail();
-        restore_hold();
-        sit_state = 0;
-        break;
-    case 5:
-    case 8: {
-        engine::object* seat = f_check_bench(false);
-        target_bench = seat;
-        if (!f_check_occupied(seat)) {
-            // Taken while she walked there: she gets up again at once.
-            if (behavior == "wait") behavior = "follow";
-            f_bench_up();
+        case 2:
+        case 7:
+        case 56:
+            f_disable_kinematic();
+            restore_tail();
+            restore_hold();
+            sit_state = 0;
+            break;
+        case 5:
+        case 8: {
+            engine::object* seat = f_check_bench(false);
+            target_bench = seat;
+            if (!f_check_occupied(seat)) {
+                // Taken while she walked there: she gets up again at once.
+                if (behavior == "wait") behavior = "follow";
+                f_bench_up();
+                break;
+            }
+            f_enable_kinematic();
+            if (sit_state == 8) {
+                sit_state = 6;
+                break;
+            }
+            sit_state = 1;
+            const std::string& name = seat->name;
+            if (name == "trigger_swing") {
+                behavior = "swing";
+                owner().set_parent(seat, true);
+                cross_fade("metarig|SwingIdle", 0.2f);
+                sit_state = 9;
+            } else if (name == "trigger_saw" || name == "trigger_horse") {
+                owner().set_parent(seat, true);
+                cross_fade("metarig|SitSawIdle", 0.2f);
+                sit_state = 9;
+            } else if (name == "trigger_rc") {
+                owner().set_parent(seat, true);
+                sit_state = 9;
+            }
             break;
         }
-        f_enable_kinematic();
-        if (sit_state == 8) {
-            sit_state = 6;
+        case 12:
+            f_disable_kinematic();
+            sit_state = 0;
+            restore_hold();
+            break;
+        case 14:
+            f_ground_down();
+            break;
+        case 15:
+            sit_state = 11;
+            f_enable_kinematic();
+            break;
+        case 21:
+            sit_state = 0;
+            break;
+        case 51:
+            f_swim_up();
+            break;
+        case 54: {
+            engine::object* seat = target_bench.get();
+            engine::object* float_obj = seat ? seat->parent() : nullptr;
+            Buoyancy* buoy = float_obj ? float_obj->get<Buoyancy>() : nullptr;
+            const std::string name = seat ? seat->name : std::string();
+            if (name == "trigger_deck") {
+                sit_state = 53;
+            } else if (name == "trigger_dolphin") {
+                emotion("dolphin");
+                if (buoy) buoy->f_new_density(220.0f);
+                sit_state = 57;
+            } else if (name == "trigger_bicycle") {
+                emotion("bicycle");
+                sit_state = 57;
+            } else {
+                if (buoy) buoy->f_new_density(550.0f);
+                sit_state = 55;
+            }
+            f_enable_kinematic();
             break;
         }
-        sit_state = 1;
-        const std::string& name = seat->name;
-        if (name == "trigger_swing") {
-            behavior = "swing";
-            owner().set_parent(seat, true);
-            cross_fade("metarig|SwingIdle", 0.2f);
-            sit_state = 9;
-        } else if (name == "trigger_saw" || name == "trigger_horse") {
-            owner().set_parent(seat, true);
-            cross_fade("metarig|SitSawIdle", 0.2f);
-            sit_state = 9;
-        } else if (name == "trigger_rc") {
-            owner().set_parent(seat, true);
-            sit_state = 9;
-        }
-        break;
-    }
-    case 12:
-        f_disable_kinematic();
-        sit_state = 0;
-        restore_hold();
-        break;
-    case 14:
-        f_ground_down();
-        break;
-    case 15:
-        sit_state = 11;
-        f_enable_kinematic();
-        break;
-    case 21:
-        sit_state = 0;
-        break;
-    case 51:
-        f_swim_up();
-        break;
-    case 54: {
-        engine::object* seat = target_bench.get();
-        engine::object* float_obj = seat ? seat->parent() : nullptr;
-        Buoyancy* buoy = float_obj ? float_obj->get<Buoyancy>() : nullptr;
-        const std::string name = seat ? seat->name : std::string();
-        if (name == "trigger_deck") {
-            sit_state = 53;
-        } else if (name == "trigger_dolphin") {
-            emotion("dolphin");
-            if (buoy) buoy->f_new_density(220.0f);
-            sit_state = 57;
-        } else if (name == "trigger_bicycle") {
-            emotion("bicycle");
-            sit_state = 57;
-        } else {
-            if (buoy) buoy->f_new_density(550.0f);
-            sit_state = 55;
-        }
-        f_enable_kinematic();
-        break;
-    }
-    default:
-        break;
+        default:
+            break;
     }
     if (sit_state == 0) target_bench.reset();
 }

@@ -77,13 +77,13 @@ public:
     engine::ref<engine::object> target_bench;  // the seat she sits on or heads for
     engine::vec3 target_pos{0.0f};             // walk-to target; zero is none
     engine::quat target_rot{0.0f, 0.0f, 0.0f, 0.0f};
-    float scale_offset = 0.0f;  // 0..bscale/2, how far a seat lowers her
-    float bscale = 0.0f;        // body size from her looks
-    float caps_center = 0.8f;   // capsule centre before the offsets
-    float lerp_time = 0.0f;     // the close-range tween's growing factor
-    bool swing_stop = false;    // she wants off a ride that is still swinging
-    float sea_level = 0.0f;     // water over her feet
-    int rb_lock_counter = 60;   // steps to her next ground check
+    float scale_offset = 0.0f;                    // 0..bscale/2, how far a seat lowers her
+    float bscale = 0.0f;                          // body size from her looks
+    float caps_center = 0.8f;                     // capsule centre before the offsets
+    float lerp_time = 0.0f;                       // the close-range tween's growing factor
+    bool swing_stop = false;                      // she wants off a ride that is still swinging
+    float sea_level = 0.0f;                       // water over her feet
+    int rb_lock_counter = 60;                     // steps to her next ground check
     engine::ref<engine::audio_source> audio_src;  // her one-shots
     clip_ptr sfx_impact;
 

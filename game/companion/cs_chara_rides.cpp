@@ -97,8 +97,7 @@ engine::routine cs_chara::f_start_pc() {
     engine::transform* pc =
         desk ? class_deepchild::FindDeepChild(desk->transform(), "trigger_pc") : nullptr;
     if (pc) {
-        if (engine::object* game = pc->owner().find_child("pf_game_flappy"))
-            game->set_active(true);
+        if (engine::object* game = pc->owner().find_child("pf_game_flappy")) game->set_active(true);
     } else if (auto* clothes = owner().get<cs_clothes>()) {
         clothes->f_change_hold("90000");  // something to read; her record keeps its item
     }

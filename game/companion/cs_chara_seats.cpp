@@ -119,8 +119,10 @@ void cs_chara::f_sit() {
         if (physics.raycast(engine::ray(base + offsets[i], engine::vec3(0, -1, 0)), hit, 10.0f,
                             player_mask, engine::query_triggers::ignore))
             height = engine::round_half_even(hit.point.y * 1000.0f);
-        if (i == 0) first = height;
-        else if (height != first) return;
+        if (i == 0)
+            first = height;
+        else if (height != first)
+            return;
     }
     f_ground_down();
 }
