@@ -72,6 +72,11 @@ void cs_chara::on_fixed_update() {
     f_walkto_step();
 }
 
+engine::object* cs_chara::player() {
+    if (!obj_player) obj_player = world().find("obj_player");
+    return obj_player.get();
+}
+
 engine::rigidbody* cs_chara::body() const { return owner().get<engine::rigidbody>(); }
 engine::nav_agent* cs_chara::agent() const { return owner().get<engine::nav_agent>(); }
 engine::animator* cs_chara::anim() const { return owner().get_in_children<engine::animator>(); }

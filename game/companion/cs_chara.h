@@ -63,11 +63,11 @@ public:
 
     // Companion postures, seats and sleep
     // The seats she follows the player onto, and those two can share.
-    static inline const std::array<std::string, 11> sit_array{
+    static inline std::array<std::string, 11> sit_array{
         "trigger_swimring2", "trigger_dolphin", "trigger_bicycle", "trigger_swing",
         "trigger_saw",       "trigger_rc",      "trigger_bench",   "trigger_fw",
         "trigger_2desk",     "trigger_table",   "trigger_2table"};
-    static inline const std::array<std::string, 9> sit_ignore_array{
+    static inline std::array<std::string, 9> sit_ignore_array{
         "trigger_swimring2", "trigger_dolphin", "trigger_bicycle", "trigger_rc",    "trigger_bench",
         "trigger_fw",        "trigger_2desk",   "trigger_table",   "trigger_2table"};
 
@@ -114,6 +114,7 @@ public:
     void f_swim_up() { call_log::note("cs_chara.f_swim_up"); }
 
 private:
+    engine::object* player();  // the avatar, looked up again when the scene made it later
     engine::rigidbody* body() const;
     engine::nav_agent* agent() const;
     engine::animator* anim() const;

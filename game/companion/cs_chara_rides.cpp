@@ -104,9 +104,8 @@ engine::routine cs_chara::f_start_pc() {
 }
 
 void cs_chara::f_fw_warp() {
-    engine::object* player = obj_player.get();
-    if (!player) player = world().find("obj_player");
-    engine::object* gondola = player ? player->parent() : nullptr;
+    engine::object* gondola_rider = player();
+    engine::object* gondola = gondola_rider ? gondola_rider->parent() : nullptr;
     if (!gondola) return;
     sit_state = 0;
     f_rb_reset();
@@ -133,11 +132,9 @@ void cs_chara::f_fw_end() {
     if (!wheel) return;
     engine::object* one = wheel->find_child("obj_entrance/return_spot1");
     engine::object* two = wheel->find_child("obj_entrance/return_spot2");
-    engine::object* player = obj_player.get();
-    if (!player) player = world().find("obj_player");
     engine::object* exit = one ? one : two;
-    if (one && two && player) {
-        const engine::vec3 p = player->transform().position();
+    if (engine::object* avatar = player(); one && two && avatar) {
+        const engine::vec3 p = avatar->transform().position();
         if (engine::distance(two->transform().position(), p) <
             engine::distance(one->transform().position(), p))
             exit = two;  // spot 1 when both are as near

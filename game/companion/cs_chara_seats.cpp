@@ -321,7 +321,7 @@ void cs_chara::f_bench_up() {
     const engine::vec3 Q = t.position(), f = t.forward(), r = t.right();
     const engine::vec3 F = seat->transform().forward();
     const auto leave_float = [&](float density, bool drag) {
-        if (seat_parent && !is_descendant(obj_player.get(), seat_parent)) {
+        if (seat_parent && !is_descendant(player(), seat_parent)) {
             if (auto* buoy = seat_parent->get<Buoyancy>()) buoy->f_new_density(density);
             seat_parent->set_layer(0);
             if (drag)

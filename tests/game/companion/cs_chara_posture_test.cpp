@@ -18,6 +18,7 @@
 #include "game/companion/cs_chara.h"
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
+#include "game/looks/cs_clothes.h"
 #include "game/world/buoyancy.h"
 #include "game/world/cs_cart.h"
 #include "tests/game/game_fixture.h"
@@ -91,6 +92,7 @@ protected:
     }
 
     void steps(int n) { step_frames(n); }
+    void start_routine_on_her() { c->start_routine(c->f_start_pc()); }
     vec3 pos() const { return girl->transform().position(); }
     bool kinematic() const { return girl->get<engine::rigidbody>()->is_kinematic; }
     std::string state() const {
@@ -442,6 +444,45 @@ TEST_F(PostureTest, RisingFromAFloatTakesTheFirstFreePlace) {
         EXPECT_EQ(ring.get<Buoyancy>()->Density, 450.0f);
         EXPECT_EQ(ring.layer(), 0);
         EXPECT_EQ(girl->parent(), nullptr);
+        reset_world();
+    }
+}
+
+TEST_F(PostureTest, ThePlayerAboardKeepsTheFloatAsItIs) {
+    her();
+    cs_chara::sit_state = 55;
+    object& ring = spawn(R"({"name": "obj_swimring", "components": [
+        {"type": "rigidbody", "use_gravity": false, "is_kinematic": true}, {"type": "Buoyancy"}],
+        "children": [{"name": "trigger_swimring2", "tag": "tag_bench",
+          "components": [{"type": "box_collider", "is_trigger": true}]}]})");
+    ring.set_layer(9);
+    object& player = spawn(R"({"name": "obj_player"})");
+    player.set_parent(&ring, true);
+    girl->set_parent(ring.find_child("trigger_swimring2"), true);
+    c->f_bench_up();
+    EXPECT_EQ(cs_chara::sit_state, 56);
+    EXPECT_EQ(ring.layer(), 9);
+    EXPECT_EQ(ring.get<Buoyancy>()->Density, 500.0f);
+}
+
+TEST_F(PostureTest, AtTheDeskSheFindsSomethingToDo) {
+    for (bool pc : {true, false}) {
+        her();
+        const std::string extra = pc ? R"(, {"name": "obj_monitor", "children": [
+            {"name": "trigger_pc", "children": [{"name": "pf_game_flappy", "active": false}]}]})"
+                                     : "";
+        object& desk = spawn(R"({"name": "obj_desk", "children": [{"name": "obj_chair",
+            "children": [{"name": "trigger_desk", "tag": "tag_bench",
+              "components": [{"type": "box_collider", "is_trigger": true}]}]})" +
+                             extra + "]}");
+        start_routine_on_her();
+        step_seconds(2.9f);
+        EXPECT_FALSE(call_log::has("cs_clothes.f_change_hold"));
+        step_seconds(0.2f);
+        if (pc)
+            EXPECT_TRUE(desk.find_child("obj_monitor/trigger_pc/pf_game_flappy")->active_self());
+        else
+            EXPECT_EQ(girl->get<cs_clothes>()->held, "90000");
         reset_world();
     }
 }
