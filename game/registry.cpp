@@ -59,6 +59,7 @@
 #include "game/town/cs_npc.h"
 #include "game/town/cs_npc_create.h"
 #include "game/town/cs_screen.h"
+#include "game/world/buoyancy.h"
 #include "game/world/cs_cart.h"
 #include "game/world/buoyancy.h"
 #include "game/world/cs_bicycle.h"
@@ -126,7 +127,18 @@ void register_types(engine::type_registry& r) {
         .method("f_destroy", &cs_action::f_destroy)
         .method("f_curtains", &cs_action::f_curtains)
         .method("f_curtains_start", &cs_action::f_curtains_start);
-    r.add<cs_chara>("cs_chara");
+    r.add<cs_chara>("cs_chara")
+        .field("obj_h_dummy", &cs_chara::obj_h_dummy)
+        .field("audio_src", &cs_chara::audio_src)
+        .field("player_mask", &cs_chara::player_mask)
+        .field("caps_center", &cs_chara::caps_center)
+        .method("f_sit", &cs_chara::f_sit)
+        .method("f_catch", &cs_chara::f_catch)
+        .method("f_fw_end", &cs_chara::f_fw_end);
+    r.add<Buoyancy>("Buoyancy")
+        .field("water_ref", &Buoyancy::water_ref)
+        .field("water_float", &Buoyancy::water_float)
+        .field("Density", &Buoyancy::Density);
     r.add<cs_body>("cs_body")
         .field("obj_h_dummy", &cs_body::obj_h_dummy)
         .field("target_bench", &cs_body::target_bench)
@@ -501,9 +513,6 @@ void register_types(engine::type_registry& r) {
         .method("f_crawl_down", &cs_body::f_crawl_down)
         .method("f_crawl_up", &cs_body::f_crawl_up)
         .method("f_catch", &cs_body::f_catch);
-    r.add<Buoyancy>("Buoyancy")
-        .field("water_ref", &Buoyancy::water_ref)
-        .field("water_float", &Buoyancy::water_float);
 }
 
 }  // namespace game

@@ -1,6 +1,26 @@
+// The companion's body: its two modes, the height fix for shoes and seats, and the counted
+// walk-to that ends in an arrival moving her posture on.
 #include "game/companion/cs_chara.h"
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "engine/anim/animator.h"
 #include "engine/core/statics.h"
+#include "engine/core/time.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
+#include "engine/scene/transform.h"
+#include "engine/scene/world.h"
+#include "game/companion/cs_behavior.h"
+#include "game/core/cs_main.h"
+#include "game/dialogue/cs_sfx.h"
+#include "game/looks/cs_clothes.h"
+#include "game/looks/cs_customize.h"
+#include "game/world/buoyancy.h"
 
 namespace game {
 
@@ -12,6 +32,322 @@ void cs_chara::reset_statics() {
 
 namespace {
 const bool registered = engine::statics::on_reset(&cs_chara::reset_statics);
+
+constexpr float seat_step = 0.005f;    // per frame
+constexpr float shoe_step = 0.0005f;   // per frame
+constexpr float shoe_height = 0.015f;  // what the soles add
+constexpr float walk_force = 410.0f;
+
+bool in(int v, std::initializer_list<int> set) {
+    return std::find(set.begin(), set.end(), v) != set.end();
+}
+
+bool is_zero(const engine::quat& q) {
+    return q.w == 0.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
+}
+
+engine::quat upright(const engine::quat& q) {
+    return engine::euler(0.0f, engine::to_euler(q).y, 0.0f);
+}
+
+// A force component of the walk: its sign kept, its size held within 0.3..2, 0 left at 0.
+float clamp_push(float v) {
+    if (v == 0.0f) return 0.0f;
+    return std::copysign(std::clamp(std::abs(v), 0.3f, 2.0f), v);
+}
+}  // namespace
+
+void cs_chara::on_enable() {
+    if (!sfx_impact)
+        if (cs_sfx* bank = cs_sfx::bank()) sfx_impact = bank->sfx_impact;
+    if (!audio_src) audio_src = owner().get<engine::audio_source>();
+    if (!obj_player) obj_player = world().find("obj_player");
+    if (auto* looks = owner().get<cs_customize>()) bscale = looks->bscale;
+}
+
+void cs_chara::on_update() { f_fix_height(false); }
+
+void cs_chara::on_fixed_update() {
+    // Her life loop's needs, moods and icons run before the walk-to once they exist.
+    f_walkto_step();
+}
+
+engine::object* cs_chara::player() {
+    if (!obj_player) obj_player = world().find("obj_player");
+    return obj_player.get();
+}
+
+engine::rigidbody* cs_chara::body() const { return owner().get<engine::rigidbody>(); }
+engine::nav_agent* cs_chara::agent() const { return owner().get<engine::nav_agent>(); }
+engine::animator* cs_chara::anim() const { return owner().get_in_children<engine::animator>(); }
+
+bool cs_chara::dynamic() const {
+    const engine::rigidbody* rb = body();
+    return rb && !rb->is_kinematic;
+}
+
+void cs_chara::play(const std::string& state) {
+    if (engine::animator* a = anim(); a && a->has_state(state, 0)) a->play(state, 0, 0.0f);
+}
+
+void cs_chara::cross_fade(const std::string& state, float fraction) {
+    if (engine::animator* a = anim(); a && a->has_state(state, 0))
+        a->cross_fade(state, fraction, 0);
+}
+
+void cs_chara::impact() {
+    if (engine::audio_source* src = audio_src.get(); src && sfx_impact)
+        src->play_one_shot(sfx_impact, 1.0f);
+}
+
+void cs_chara::agent_off() {
+    if (engine::nav_agent* a = agent()) a->set_enabled(false);
+}
+
+void cs_chara::hand_empty() {
+    if (auto* c = owner().get<cs_clothes>()) c->f_change_hold("0");
+}
+
+void cs_chara::restore_hold() {
+    if (auto* c = owner().get<cs_clothes>()) c->f_restore_hold();
+}
+
+void cs_chara::restore_tail() {
+    if (auto* c = owner().get<cs_clothes>()) c->f_restore_tail();
+}
+
+void cs_chara::hide_tail() {
+    if (auto* c = owner().get<cs_clothes>()) c->f_hide_tail();
+}
+
+void cs_chara::emotion(const std::string& id) {
+    if (auto* looks = owner().get<cs_customize>()) looks->f_emotion(id);
+}
+
+void cs_chara::reset_emotion() {
+    if (auto* looks = owner().get<cs_customize>()) looks->f_reset_emotion(0);
+}
+
+void cs_chara::f_enable_kinematic() {
+    engine::rigidbody* rb = body();
+    if (!rb) return;
+    rb->collision_detection = engine::collision_detection_mode::continuous_speculative;
+    rb->is_kinematic = true;
+    rb->interpolation = engine::rigidbody_interpolation::none;
+}
+
+void cs_chara::f_disable_kinematic() {
+    engine::rigidbody* rb = body();
+    if (!rb) return;
+    rb->is_kinematic = false;
+    rb->collision_detection = engine::collision_detection_mode::continuous_dynamic;
+    rb->interpolation = engine::rigidbody_interpolation::interpolate;
+}
+
+void cs_chara::f_fix_height(bool instant) {
+    bool stepped = false;
+    if (in(sit_state, {1, 5, 6, 8, 9})) {
+        const float goal = bscale * 0.5f;
+        if (scale_offset != goal) {
+            scale_offset = std::abs(goal - scale_offset) <= seat_step
+                               ? goal
+                               : scale_offset + (goal > scale_offset ? seat_step : -seat_step);
+            stepped = true;
+        }
+    } else if (sit_state == 0 && scale_offset > 0.0f) {
+        scale_offset = std::max(scale_offset - seat_step, 0.0f);
+        stepped = true;
+    }
+
+    const int gf = cs_main::player.gfref;
+    const bool shod = gf >= 0 && gf < static_cast<int>(cs_main::girls.size()) &&
+                      cs_main::girls[static_cast<std::size_t>(gf)].equip[3] != "0";
+    if (in(sit_state, {1, 5, 6, 8, 9, 11, 13, 15}) || !shod) {
+        if (shoes_offset > 0.0f) {
+            shoes_offset = std::max(shoes_offset - shoe_step, 0.0f);
+            stepped = true;
+        }
+        if (instant) shoes_offset = 0.0f;
+    } else {
+        if (shoes_offset < shoe_height) {
+            shoes_offset = std::min(shoes_offset + shoe_step, shoe_height);
+            stepped = true;
+        }
+        if (instant) shoes_offset = shoe_height;
+    }
+
+    // The agent and the capsule are touched only in frames that moved an offset.
+    if (!stepped) return;
+    rb_lock_counter = 60;
+    if (engine::rigidbody* rb = body()) rb->drag = 5.0f;
+    if (engine::nav_agent* a = agent()) a->base_offset = shoes_offset + scale_offset;
+    if (auto* capsule = owner().get<engine::capsule_collider>())
+        capsule->center = {0.0f, caps_center - shoes_offset - scale_offset, 0.0f};
+}
+
+void cs_chara::f_walkto_spot(const engine::vec3& pos, const engine::quat& rot) {
+    agent_off();
+    target_pos = {pos.x, transform().position().y, pos.z};
+    target_pos_counter = 90;
+    target_rot = rot;
+    walk_target = pos;
+}
+
+void cs_chara::f_walkto_sit(const engine::vec3& pos, const engine::quat& rot) {
+    f_walkto_spot(pos, rot);
+    sit_state = 14;
+}
+
+engine::routine cs_chara::f_target_pos(engine::vec3 new_pos, float delay, int new_sit_state) {
+    co_await engine::wait_seconds(delay);
+    f_disable_kinematic();
+    sit_state = new_sit_state;
+    target_pos = new_pos;
+    target_pos_counter = 60;
+}
+
+void cs_chara::f_walkto_step() {
+    if (target_pos_counter < 1) return;
+    --target_pos_counter;
+    if (target_pos_counter == 0) return;
+
+    engine::transform& t = transform();
+    if (target_pos != engine::vec3(0.0f)) {
+        // Seats that move under her: the gondola turns, a float drifts.
+        if (engine::object* seat = target_bench.get()) {
+            const std::string& name = seat->name;
+            if (name == "trigger_fw" && (sit_state == 5 || sit_state == 2)) {
+                if (engine::object* c = seat->find_child("trigger_cspot")) {
+                    const engine::vec3 cp = c->transform().position();
+                    target_pos = {cp.x, t.position().y, cp.z};
+                    if (sit_state == 2) target_pos += c->transform().forward() * 0.4f;
+                }
+            } else if (sit_state == 54 &&
+                       (name == "trigger_swimring2" || name == "trigger_dolphin" ||
+                        name == "trigger_bicycle")) {
+                target_pos = placement(*seat);
+                target_rot = seat->transform().rotation();
+            }
+        }
+
+        const engine::vec3 here = t.position();
+        const engine::quat goal_rot = is_zero(target_rot) ? t.rotation() : target_rot;
+        const bool free_body = dynamic();
+        if (free_body) target_pos.y = here.y;  // a free body only walks level
+        const bool there = engine::angle(t.rotation(), goal_rot) <= 1.0f &&
+                           engine::distance(here, target_pos) <= 0.0001f;
+        if (there) {
+            target_pos_counter = 1;
+        } else {
+            const engine::vec3 d = target_pos - here;
+            if (engine::distance(here, target_pos) > 0.03f && free_body) {
+                body()->add_force(engine::vec3(clamp_push(d.x), 0.0f, clamp_push(d.z)) *
+                                  walk_force);
+            } else {
+                lerp_time += engine::time::fixed_delta() * 0.5f;
+                t.set_position(engine::lerp(here, target_pos, std::clamp(lerp_time, 0.0f, 1.0f)));
+            }
+            engine::quat r = engine::slerp(t.rotation(), goal_rot, 0.1f);
+            if (free_body) r = upright(r);
+            t.set_rotation(r);
+        }
+    }
+    if (target_pos_counter == 1) f_arrival();
+}
+
+void cs_chara::f_arrival() {
+    lerp_time = 0.0f;
+    engine::transform& t = transform();
+    if (target_pos != engine::vec3(0.0f)) {
+        t.set_position(target_pos);
+        if (!is_zero(target_rot)) t.set_rotation(dynamic() ? upright(target_rot) : target_rot);
+        target_pos = engine::vec3(0.0f);
+    }
+
+    switch (sit_state) {
+        case 2:
+        case 7:
+        case 56:
+            f_disable_kinematic();
+            restore_tail();
+            restore_hold();
+            sit_state = 0;
+            break;
+        case 5:
+        case 8: {
+            engine::object* seat = f_check_bench(false);
+            target_bench = seat;
+            if (!f_check_occupied(seat)) {
+                // Taken while she walked there: she gets up again at once.
+                if (behavior == "wait") behavior = "follow";
+                f_bench_up();
+                break;
+            }
+            f_enable_kinematic();
+            if (sit_state == 8) {
+                sit_state = 6;
+                break;
+            }
+            sit_state = 1;
+            const std::string& name = seat->name;
+            if (name == "trigger_swing") {
+                behavior = "swing";
+                owner().set_parent(seat, true);
+                cross_fade("metarig|SwingIdle", 0.2f);
+                sit_state = 9;
+            } else if (name == "trigger_saw" || name == "trigger_horse") {
+                owner().set_parent(seat, true);
+                cross_fade("metarig|SitSawIdle", 0.2f);
+                sit_state = 9;
+            } else if (name == "trigger_rc") {
+                owner().set_parent(seat, true);
+                sit_state = 9;
+            }
+            break;
+        }
+        case 12:
+            f_disable_kinematic();
+            sit_state = 0;
+            restore_hold();
+            break;
+        case 14:
+            f_ground_down();
+            break;
+        case 15:
+            sit_state = 11;
+            f_enable_kinematic();
+            break;
+        case 21:
+            sit_state = 0;
+            break;
+        case 51:
+            f_swim_up();
+            break;
+        case 54: {
+            engine::object* seat = target_bench.get();
+            engine::object* float_obj = seat ? seat->parent() : nullptr;
+            Buoyancy* buoy = float_obj ? float_obj->get<Buoyancy>() : nullptr;
+            const std::string name = seat ? seat->name : std::string();
+            if (name == "trigger_deck") {
+                sit_state = 53;
+            } else if (name == "trigger_dolphin") {
+                emotion("dolphin");
+                if (buoy) buoy->f_new_density(220.0f);
+                sit_state = 57;
+            } else if (name == "trigger_bicycle") {
+                emotion("bicycle");
+                sit_state = 57;
+            } else {
+                if (buoy) buoy->f_new_density(550.0f);
+                sit_state = 55;
+            }
+            f_enable_kinematic();
+            break;
+        }
+        default:
+            break;
+    }
+    if (sit_state == 0) target_bench.reset();
 }
 
 }  // namespace game

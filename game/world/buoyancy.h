@@ -1,9 +1,10 @@
 #pragma once
 // The floating body of the avatar and of floats. A placeholder until the water work lands:
-// it keeps the fields the avatar reads.
+// it keeps the fields the avatar and the companion read and notes the splashes.
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/object.h"
+#include "game/core/call_log.h"
 
 namespace game {
 
@@ -12,6 +13,17 @@ public:
     engine::ref<engine::object> water_ref;  // the water floated in; empty out of water
     bool water_float = false;               // inside a pool or river volume
     int sea_delay = 0;                      // frames until water_ref lets go
+    float Density = 500.0f;
+
+    void f_new_density(float density) {
+        call_log::note("Buoyancy.f_new_density");
+        Density = density;
+    }
+    void f_splash() { call_log::note("Buoyancy.f_splash"); }
+    void f_splash_delay(float seconds) {
+        (void)seconds;
+        call_log::note("Buoyancy.f_splash_delay");
+    }
 };
 
 }  // namespace game

@@ -312,7 +312,7 @@ TEST_F(CsMainActionTest, TheSalonChairNeedsItsChildren) {
     EXPECT_FLOAT_EQ(p.y, 0.3f);
     EXPECT_FLOAT_EQ(p.z, 3.5f);
     EXPECT_EQ(cs_chara::behavior, "ufo");
-    EXPECT_TRUE(call_log::has("cs_chara.f_ground_down"));
+    EXPECT_EQ(cs_chara::sit_state, 15);  // going down onto the floor
 
     settle();
     object& bare = spawn(R"({"name": "trigger_chair", "children": [{"name": "trigger_hair"}]})");
@@ -648,7 +648,7 @@ TEST_F(CsMainActionTest, TheKissStickSeatsHerBesideTheSpot) {
     EXPECT_NEAR(p.z, -1.2f, 1e-4f);
     EXPECT_NEAR(chara.transform().euler_angles().y, 55.0f, 1e-3f);
     EXPECT_EQ(cs_chara::behavior, "ufo");
-    EXPECT_EQ(cs_chara::sit_state, 11);
+    EXPECT_EQ(cs_chara::sit_state, 15);  // going down; seated on the floor 59 steps later
     EXPECT_EQ(cs_gui_kiss::kiss_mode, 3);
     const engine::vec3 goal = player->get<cs_body>()->target_pos;
     EXPECT_EQ(engine::vec2(goal.x, goal.z), engine::vec2(10.0f, 0.0f));  // at his own height
@@ -682,10 +682,12 @@ TEST_F(CsMainActionTest, TheHousePanelBringsThePartnersHome) {
     } rows[] = {{0, true}, {58, false}};
     for (const row& r : rows) {
         settle();
-        companion();
+        object& chara = companion();
+        chara.transform().set_position({-5.0f, 0.0f, 0.0f});
         cs_chara::sit_state = r.sit_state;
         act();
-        EXPECT_EQ(call_log::has("cs_chara.f_spot_warp"), r.warped) << r.sit_state;
+        EXPECT_EQ(chara.transform().position() == engine::vec3(3.0f, 0.0f, 1.0f), r.warped)
+            << r.sit_state;
     }
 }
 

@@ -176,7 +176,7 @@ TEST_F(DateTest, ADateRunsFromTheRequestToAGoodEnd) {
     step_seconds(2.1f);
     EXPECT_EQ(cs_main::player.stamina, 20);
     step_seconds(2.0f);
-    EXPECT_TRUE(call_log::has("cs_chara.f_walkto_spot"));
+    EXPECT_NE(chara->get<cs_chara>()->walk_target, engine::vec3(0.0f));  // sent onto her place
     EXPECT_EQ(cs_chara::behavior, "date");
     EXPECT_EQ(cs_main::player.stamina, 18);
     EXPECT_FALSE(spot_armed());
@@ -242,7 +242,8 @@ TEST_F(DateTest, TheCompanionDecidesWhetherTheTalkStarts) {
         EXPECT_EQ(box().xml_talk_array.empty(), r.seconds != 2.0f);
         step_seconds(2.4f);
         EXPECT_EQ(cs_main::gui_state, r.state);
-        EXPECT_EQ(call_log::has("cs_chara.f_walkto_spot"), r.seconds == 4.0f);
+        const bool sent = chara->get<cs_chara>()->walk_target != engine::vec3(0.0f);
+        EXPECT_EQ(sent, r.seconds == 4.0f);
         m->f_close_all();
         box().xml_talk_array.clear();
         step_frames(1);
@@ -327,7 +328,7 @@ TEST_F(DateTest, BreakingOffWhileSheWalksLeavesNothingPending) {
     step_seconds(4.0f);
     EXPECT_EQ(cs_main::gui_state, "inv_player");
     EXPECT_TRUE(box().xml_talk_array.empty());
-    EXPECT_FALSE(call_log::has("cs_chara.f_walkto_spot"));
+    EXPECT_EQ(chara->get<cs_chara>()->walk_target, engine::vec3(0.0f));
 }
 
 TEST_F(DateTest, TheTopicsTakenFollowTheWayOfPlay) {
