@@ -10,6 +10,7 @@
 #include "game/companion/cs_behavior.h"
 #include "game/companion/cs_chara.h"
 #include "game/companion/cs_pillow.h"
+#include "game/companion/cs_walk.h"
 #include "game/core/cs_game_end.h"
 #include "game/core/cs_gui_create.h"
 #include "game/core/cs_gui_title.h"
@@ -513,6 +514,9 @@ void register_types(engine::type_registry& r) {
         .method("f_crawl_down", &cs_body::f_crawl_down)
         .method("f_crawl_up", &cs_body::f_crawl_up)
         .method("f_catch", &cs_body::f_catch);
+
+    // Walk-animation driver
+    r.add<cs_walk>("cs_walk").field("walk_state", &cs_walk::walk_state);
 }
 
 }  // namespace game
