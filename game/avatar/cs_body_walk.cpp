@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/object.h"
 #include "game/avatar/cs_body.h"
+#include "game/companion/walk_trigger.h"
 #include "game/core/cs_main.h"
 #include "game/world/buoyancy.h"
 
@@ -41,24 +42,6 @@ bool forced_idle(int posture) {
     }
 }
 
-// The first row that matches fires; nothing when none does.
-const char* walk_trigger(const std::string& walk, const engine::anim_state_info& s) {
-    static const struct {
-        const char* walk;  // null: anything but "rotate"
-        const char* tag;
-        const char* trigger;
-    } rows[] = {
-        {"idle", "tag_walk", "walk_idle"},     {"idle", "tag_run", "run_idle"},
-        {"walk", "tag_idle", "idle_walk"},     {"walk", "tag_run", "run_walk"},
-        {"run", "tag_idle", "idle_run"},       {"run", "tag_walk", "walk_run"},
-        {"rotate", "tag_idle", "idle_rotate"}, {nullptr, "tag_rotate", "rotate_idle"},
-    };
-    for (const auto& r : rows) {
-        const bool walk_matches = r.walk ? walk == r.walk : walk != "rotate";
-        if (walk_matches && s.is_tag(r.tag)) return r.trigger;
-    }
-    return nullptr;
-}
 }  // namespace
 
 void cs_body::f_walk_animation() {

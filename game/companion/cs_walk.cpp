@@ -5,6 +5,7 @@
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
 #include "game/companion/cs_chara.h"
+#include "game/companion/walk_trigger.h"
 #include "game/town/cs_npc.h"
 
 namespace game {
@@ -39,24 +40,6 @@ float flat_speed(const engine::vec3& v) {
     return s < speed_floor ? 0.0f : s;
 }
 
-// The first row that matches fires; a pair no row lists fires nothing.
-const char* walk_trigger(const std::string& walk, const engine::anim_state_info& s) {
-    static const struct {
-        const char* walk;  // null: anything but "rotate"
-        const char* tag;
-        const char* trigger;
-    } rows[] = {
-        {"idle", "tag_walk", "walk_idle"},     {"idle", "tag_run", "run_idle"},
-        {"walk", "tag_idle", "idle_walk"},     {"walk", "tag_run", "run_walk"},
-        {"run", "tag_idle", "idle_run"},       {"run", "tag_walk", "walk_run"},
-        {"rotate", "tag_idle", "idle_rotate"}, {nullptr, "tag_rotate", "rotate_idle"},
-    };
-    for (const auto& r : rows) {
-        const bool walk_matches = r.walk ? walk == r.walk : walk != "rotate";
-        if (walk_matches && s.is_tag(r.tag)) return r.trigger;
-    }
-    return nullptr;
-}
 }  // namespace
 
 void cs_walk::on_start() {
