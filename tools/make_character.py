@@ -705,9 +705,9 @@ class Gltf:
     def node(self, name, parent=None, t=None, q=None, s=None, **extra):
         n = {"name": name}
         if t and any(abs(c) > 0 for c in t):
-            n["translation"] = [round(c, 7) for c in gl_vec(t)]
+            n["translation"] = list(gl_vec(t))
         if q and abs(q[0] - 1) > 1e-9:
-            n["rotation"] = [round(c, 7) for c in gl_quat(q)]
+            n["rotation"] = list(gl_quat(q))
         if s is not None and s != 1:
             n["scale"] = [s, s, s]
         n.update(extra)
