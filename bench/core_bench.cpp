@@ -1,10 +1,12 @@
 // Start-up of the game core on documents of a full game's size (3,000 items, 2,000 texts):
 // the manager's parse with its uid indexes and the roster build, against pugixml parsing the
-// same texts bare; and the text lookups every label and line goes through.
+// same texts bare; and the text lookups every label and line goes through, against the floor
+// of a hash map lookup and a copy of the text found.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/core/log.h"
 #include "game/core/cs_main.h"
@@ -160,6 +162,22 @@ void BM_ItemNameLookup(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(m.f_item_name("50600/0/1"));
 }
 BENCHMARK(BM_ItemNameLookup);
+
+// The floor for both lookups: the text of a key from a hash map of as many keys, copied out
+// as the lookups hand theirs back.
+void BM_HashMapLookupAndCopy(benchmark::State& state) {
+    std::unordered_map<std::string, std::string> texts;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string key = "key" + std::to_string(i);
+        texts.emplace(key, "The text of " + key + " with a markup.");
+    }
+    const std::string key = "key" + std::to_string(500);
+    for (auto _ : state) {
+        std::string copy = texts.find(key)->second;
+        benchmark::DoNotOptimize(copy);
+    }
+}
+BENCHMARK(BM_HashMapLookupAndCopy);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // The physics layer against the same worlds driven by bare Bullet calls.
 //   Step: 500 dynamic bodies (spheres, boxes, capsules) falling onto a mesh floor among 50
 //   static triggers, 10 s of 0.02 s steps. Target: our cost per step at most 1.25 x bare.
-//   Overlap: overlap_sphere among 2,000 static colliders. Target: at most 1.5 x a bare
-//   contact test.
+//   Overlap: overlap_sphere among 2,000 static colliders. Target: at most 1.5 x the floor:
+//   Bullet's broadphase box test plus the same exact sphere and box tests, done bare (a
+//   full contact test, also reported, is a slower path and no floor).
 // Each benchmark times both sides in the same run and reports the ratio as a counter.
 #include <benchmark/benchmark.h>
 
@@ -164,8 +165,8 @@ void BM_OverlapLayerVersusBare(benchmark::State& state) {
     physics.physics_step(dt);
     b.step(dt);
     std::vector<collider*> out;
-    double ours = 0.0, theirs = 0.0;
-    std::size_t found_ours = 0, found_theirs = 0;
+    double ours = 0.0, floor = 0.0, contact = 0.0;
+    std::size_t found_ours = 0, found_floor = 0, found_contact = 0;
     for (auto _ : state) {
         auto t0 = clock_type::now();
         for (int i = 0; i < query_count; ++i)
@@ -173,15 +174,21 @@ void BM_OverlapLayerVersusBare(benchmark::State& state) {
         ours += seconds(clock_type::now() - t0);
         t0 = clock_type::now();
         for (int i = 0; i < query_count; ++i)
-            found_theirs += b.overlap_sphere(query_point(i), query_radius);
-        theirs += seconds(clock_type::now() - t0);
+            found_floor += b.overlap_sphere_broadphase(query_point(i), query_radius);
+        floor += seconds(clock_type::now() - t0);
+        t0 = clock_type::now();
+        for (int i = 0; i < query_count; ++i)
+            found_contact += b.overlap_sphere(query_point(i), query_radius);
+        contact += seconds(clock_type::now() - t0);
     }
     const double queries = static_cast<double>(state.iterations()) * query_count;
     state.counters["layer_ns_per_query"] = ours / queries * 1e9;
-    state.counters["bare_ns_per_query"] = theirs / queries * 1e9;
-    state.counters["ratio"] = ours / theirs;
+    state.counters["floor_ns_per_query"] = floor / queries * 1e9;
+    state.counters["contact_test_ns_per_query"] = contact / queries * 1e9;
+    state.counters["ratio"] = ours / floor;
     state.counters["hits_per_query"] = static_cast<double>(found_ours) / queries;
-    if (found_ours != found_theirs) state.SkipWithError("the two sides found different colliders");
+    if (found_ours != found_floor || found_ours != found_contact)
+        state.SkipWithError("the sides found different colliders");
 }
 BENCHMARK(BM_OverlapLayerVersusBare)->Unit(benchmark::kMillisecond);
 

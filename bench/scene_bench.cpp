@@ -1,8 +1,9 @@
 // Costs of the scene layer: the frame loop's overhead per component against a plain loop of
-// virtual calls, a routine resume against an indirect call, finds and ref resolution.
+// virtual calls, a routine resume against a bare coroutine scheduler doing the same timed
+// wait and re-queue (the floor), finds and ref resolution.
 #include <benchmark/benchmark.h>
 
-#include <functional>
+#include <coroutine>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,7 @@ struct sleeper : component {
 constexpr int routine_count = 10000;
 
 // Every frame all 10,000 routines are due: the frame's cost is 10,000 resumes and re-waits.
+// Compared with BM_BareCoroutineResume10k, the floor.
 void BM_RoutineResume10k(benchmark::State& state) {
     log::set_console(false);
     time::detail::reset();
@@ -105,17 +107,80 @@ void BM_RoutineResume10k(benchmark::State& state) {
 }
 BENCHMARK(BM_RoutineResume10k)->Unit(benchmark::kMicrosecond);
 
-void BM_IndirectCall10k(benchmark::State& state) {
-    std::vector<std::function<void()>> calls;
-    int counter = 0;
-    for (int i = 0; i < routine_count; ++i) calls.emplace_back([&counter] { ++counter; });
-    for (auto _ : state) {
-        for (auto& c : calls) c();
-        benchmark::DoNotOptimize(counter);
+// The floor for the routine resume: the least a C++20 coroutine scheduler can do for the same
+// loop. Each wait records its due time and queues its handle; a frame resumes the due ones in
+// order and keeps the rest, and the resumed ones queue themselves again.
+struct bare_scheduler {
+    struct entry {
+        std::coroutine_handle<> h;
+        double due;
+    };
+    std::vector<entry> waiting, batch;
+    double now = 0.0;
+
+    struct task {
+        struct promise_type {
+            task get_return_object() {
+                return task{std::coroutine_handle<promise_type>::from_promise(*this)};
+            }
+            std::suspend_always initial_suspend() noexcept { return {}; }
+            std::suspend_always final_suspend() noexcept { return {}; }
+            void return_void() {}
+            void unhandled_exception() {}
+        };
+        std::coroutine_handle<promise_type> h;
+    };
+    struct wait {
+        bare_scheduler& s;
+        double seconds;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> h) const {
+            s.waiting.push_back({h, s.now + seconds});
+        }
+        void await_resume() const noexcept {}
+    };
+
+    void frame(double time) {
+        now = time;
+        batch.swap(waiting);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (batch[i].due > time) {
+                batch[kept++] = batch[i];
+                continue;
+            }
+            batch[i].h.resume();
+        }
+        batch.resize(kept);
+        if (kept) {
+            batch.insert(batch.end(), waiting.begin(), waiting.end());
+            waiting.swap(batch);
+        }
+        batch.clear();
     }
+};
+
+bare_scheduler::task bare_nap(bare_scheduler& s) {
+    for (;;) co_await bare_scheduler::wait{s, 0.01};
+}
+
+void BM_BareCoroutineResume10k(benchmark::State& state) {
+    bare_scheduler s;
+    std::vector<bare_scheduler::task> tasks;
+    for (int i = 0; i < routine_count; ++i) {
+        tasks.push_back(bare_nap(s));
+        tasks.back().h.resume();
+    }
+    double now = 0.0;
+    for (auto _ : state) {
+        now += 0.02;
+        s.frame(now);
+        benchmark::ClobberMemory();
+    }
+    for (auto& t : tasks) t.h.destroy();
     state.SetItemsProcessed(state.iterations() * routine_count);
 }
-BENCHMARK(BM_IndirectCall10k)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareCoroutineResume10k)->Unit(benchmark::kMicrosecond);
 
 void BM_FindByNameAmong10k(benchmark::State& state) {
     log::set_console(false);

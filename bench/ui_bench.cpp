@@ -1,5 +1,6 @@
-// The UI's per-frame cost with 500 widgets on one canvas: laying every rectangle out, hit
-// testing the pointer, and the whole frame's routing (layout, hover, press and release).
+// The UI's per-frame cost with 500 widgets on one canvas: laying every rectangle out, the
+// check that skips it when nothing changed, hit testing the pointer, and the whole frame's
+// routing (layout, hover, press and release).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -72,6 +73,18 @@ void BM_UiLayout(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * int64_t(s.ui->draw_list().size()));
 }
 BENCHMARK(BM_UiLayout)->Unit(benchmark::kMicrosecond);
+
+// A frame where nothing changed: the check instead of the layout (BM_UiLayout is its ceiling).
+void BM_UiLayoutUnchanged(benchmark::State& state) {
+    ui_scene s;
+    const std::uint64_t before = s.ui->layouts_done();
+    for (auto _ : state) {
+        s.ui->layout_if_changed();
+        benchmark::DoNotOptimize(s.ui->draw_list().data());
+    }
+    if (s.ui->layouts_done() != before) state.SkipWithError("laid out though nothing changed");
+}
+BENCHMARK(BM_UiLayoutUnchanged)->Unit(benchmark::kMicrosecond);
 
 void BM_UiHitTest(benchmark::State& state) {
     ui_scene s;

@@ -217,25 +217,33 @@ bool routine_scheduler::wait_for(detail::routine_state* parent, std::uint64_t id
 
 template <class Pred>
 void routine_scheduler::drain(std::vector<detail::routine_state*>& list, Pred due) {
+    // The list takes the spare storage for the waits made while the batch runs, so that no
+    // frame allocates; a nested drain finds no spare and makes its own.
     std::vector<detail::routine_state*> batch;
+    batch.swap(scratch_);
     batch.swap(list);
-    std::vector<detail::routine_state*> keep;
-    for (auto* s : batch) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        detail::routine_state* s = batch[i];
         if (s->dead) {
             delete s;
             continue;
         }
         if (!due(*s)) {
-            keep.push_back(s);
+            batch[kept++] = s;
             continue;
         }
         s->queued = false;
         resume(s);
     }
-    if (!keep.empty()) {
-        keep.insert(keep.end(), list.begin(), list.end());
-        list.swap(keep);
+    batch.resize(kept);
+    // Those still waiting go before the waits made just now.
+    if (kept != 0) {
+        batch.insert(batch.end(), list.begin(), list.end());
+        list.swap(batch);
     }
+    batch.clear();
+    if (batch.capacity() > scratch_.capacity()) scratch_.swap(batch);
 }
 
 void routine_scheduler::resume_fixed_step(std::int64_t step) {
@@ -246,9 +254,12 @@ void routine_scheduler::resume_frame(std::int64_t frame, double game_time, doubl
     drain(frame_, [&](const detail::routine_state& s) {
         if (frame <= s.after) return false;
         switch (s.kind) {
-            case wait_kind::seconds: return game_time >= s.due;
-            case wait_kind::realtime: return real_time >= s.due;
-            default: return true;
+            case wait_kind::seconds:
+                return game_time >= s.due;
+            case wait_kind::realtime:
+                return real_time >= s.due;
+            default:
+                return true;
         }
     });
 }

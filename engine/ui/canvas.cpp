@@ -27,6 +27,10 @@ float canvas_scaler::factor_for(vec2 screen) const {
     return std::exp2(std::log2(ratio.x) * (1.0f - m) + std::log2(ratio.y) * m);
 }
 
+void canvas_scaler::on_enable() { ui_system::note_change(); }
+void canvas_scaler::on_disable() { ui_system::note_change(); }
+void canvas_scaler::on_destroy() { ui_system::note_change(); }
+
 float canvas::scale_factor() const {
     const canvas_scaler* s = owner().get<canvas_scaler>();
     return s && s->enabled() ? s->factor_for(input::screen_size()) : 1.0f;

@@ -35,6 +35,10 @@ public:
     float match_width_or_height = 0.0f;  // 0 follows the width, 1 the height
 
     float factor_for(vec2 screen_size) const;
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
 };
 
 }  // namespace engine

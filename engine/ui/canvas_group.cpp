@@ -2,7 +2,13 @@
 
 #include <vector>
 
+#include "engine/ui/ui_system.h"
+
 namespace engine {
+
+void canvas_group::on_enable() { ui_system::note_change(); }
+void canvas_group::on_disable() { ui_system::note_change(); }
+void canvas_group::on_destroy() { ui_system::note_change(); }
 
 group_state apply_groups(group_state above, const object& o) {
     const canvas_group* g = o.get<canvas_group>();

@@ -11,6 +11,10 @@ public:
     bool interactable = true;
     bool blocks_raycasts = true;
     bool ignore_parent_groups = false;
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
 };
 
 struct group_state {

@@ -22,6 +22,10 @@ public:
     void set_alpha(float a) { colour.a = a; }
     // Alpha as drawn: the colour's times the canvas groups above.
     float drawn_alpha() const;
+
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
 };
 
 class image : public graphic {

@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 
@@ -144,6 +145,10 @@ void rect_transform::stretch() {
     size_delta = vec2(0.0f);
     anchored_position = vec2(0.0f);
 }
+
+void rect_transform::on_enable() { ui_system::note_change(); }
+void rect_transform::on_disable() { ui_system::note_change(); }
+void rect_transform::on_destroy() { ui_system::note_change(); }
 
 bool screen_point_to_local_point_in_rectangle(const rect_transform& rt, vec2 screen_point,
                                               vec2& local_point) {

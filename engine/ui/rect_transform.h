@@ -56,6 +56,11 @@ public:
     void set_size_with_current_anchors(int axis, float size);
     // Stretches over the whole parent.
     void stretch();
+
+    // The layout is told (as for the graphics and groups below).
+    void on_enable() override;
+    void on_disable() override;
+    void on_destroy() override;
 };
 
 // The laid-out rectangle of any object: its rect_transform's, or the parent's whole

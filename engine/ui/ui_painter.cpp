@@ -40,7 +40,7 @@ public:
     void build_ui(ui_draw_list& out, vec2 /*screen_size*/) override {
         auto* ui = world::current().find_system<ui_system>();
         if (!ui) return;
-        ui->layout();
+        ui->layout_if_changed();
         for (const auto& d : ui->draw_list()) {
             const float alpha = d.what->colour.a * d.groups.alpha;
             if (alpha <= 0.0f) continue;

@@ -40,11 +40,13 @@ object* deliver_pointer_bubbling(object& o, hook_fn hook, const pointer_event& e
 }
 
 void ui_system::add(canvas& c) {
+    note_change();
     ref<canvas> r(&c);
     if (std::find(canvases_.begin(), canvases_.end(), r) == canvases_.end()) canvases_.push_back(r);
 }
 
 void ui_system::remove(canvas& c) {
+    note_change();
     ref<canvas> r(&c);
     std::erase_if(canvases_, [&](const ref<canvas>& x) { return !x || x == r; });
 }
@@ -74,18 +76,67 @@ unsigned kind_of(component& c) {
     return cache.emplace(t, k).first->second;
 }
 
+std::uintptr_t children_signature(const object& o) {
+    std::uintptr_t h = o.children().size();
+    for (const object* ch : o.children()) h = h * 31 + reinterpret_cast<std::uintptr_t>(ch);
+    return h;
+}
+
 }  // namespace
 
 void ui_system::layout() {
     draw_.clear();
+    watched_.clear();
+    watched_canvases_.clear();
+    seen_changes_ = changes_;
+    seen_hierarchy_ = object::hierarchy_changes();
+    laid_out_screen_ = input::screen_size();
+    laid_out_ = true;
+    ++layouts_done_;
     std::vector<canvas*> roots;
     for (const auto& r : canvases_)
         if (canvas* c = r.get(); c && c->is_active_and_enabled() && c->is_root())
             roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](canvas* a, canvas* b) { return a->sort_order < b->sort_order; });
-    const vec2 screen = input::screen_size();
-    for (canvas* c : roots) walk(c->owner(), canvas_frame(*c, screen), group_state{}, true);
+    for (canvas* c : roots) {
+        watched_canvases_.push_back(
+            watched_canvas{ref<canvas>(c), c->sort_order, c->scale_factor()});
+        walk(c->owner(), canvas_frame(*c, laid_out_screen_), group_state{}, true);
+    }
+}
+
+void ui_system::layout_if_changed() {
+    if (changed_since_layout()) layout();
+}
+
+bool ui_system::changed_since_layout() const {
+    if (!laid_out_ || changes_ != seen_changes_ || object::hierarchy_changes() != seen_hierarchy_ ||
+        input::screen_size() != laid_out_screen_)
+        return true;
+    for (const watched_canvas& w : watched_canvases_) {
+        const canvas* c = w.c.get();
+        if (!c || c->sort_order != w.sort_order || c->scale_factor() != w.scale) return true;
+    }
+    for (const watched_object& w : watched_) {
+        const object* o = w.o.get();
+        if (!o || !o->active_in_hierarchy()) return true;
+        const transform& t = o->transform();
+        if (t.local_scale() != w.scale || t.local_rotation() != w.rotation) return true;
+        if (const rect_transform* rt = w.rt;
+            rt && (rt->anchor_min != w.anchor_min || rt->anchor_max != w.anchor_max ||
+                   rt->pivot != w.pivot || rt->anchored_position != w.position ||
+                   rt->size_delta != w.size))
+            return true;
+        if (const canvas_group* g = w.group;
+            g &&
+            (g->alpha != w.group_values.alpha || g->interactable != w.group_values.interactable ||
+             g->blocks_raycasts != w.group_values.blocks_raycasts ||
+             g->ignore_parent_groups != w.ignore_parent_groups))
+            return true;
+        if (children_signature(*o) != w.children) return true;
+    }
+    return false;
 }
 
 void ui_system::walk(object& o, const rect_frame& outer, group_state groups, bool is_root) {
@@ -100,6 +151,24 @@ void ui_system::walk(object& o, const rect_frame& outer, group_state groups, boo
         if ((k & kind_graphic) && c->is_active_and_enabled())
             draw_.push_back(drawn{&o, static_cast<graphic*>(c.get()), {}, {}});
     }
+    watched_object& w = watched_.emplace_back();
+    w.o = ref<object>(&o);
+    w.rt = rt;
+    if (rt) {
+        w.anchor_min = rt->anchor_min;
+        w.anchor_max = rt->anchor_max;
+        w.pivot = rt->pivot;
+        w.position = rt->anchored_position;
+        w.size = rt->size_delta;
+    }
+    w.scale = o.transform().local_scale();
+    w.rotation = o.transform().local_rotation();
+    if (group && group->enabled()) {
+        w.group = group;
+        w.group_values = group_state{group->alpha, group->interactable, group->blocks_raycasts};
+        w.ignore_parent_groups = group->ignore_parent_groups;
+    }
+    w.children = children_signature(o);
     const rect_frame frame = is_root ? outer : child_frame(outer, rt, o.transform());
     if (group && group->enabled()) {
         groups = group->ignore_parent_groups
@@ -137,7 +206,7 @@ std::vector<object*> ui_system::raycast_all(vec2 p) const {
 void ui_system::poll_input() {
     std::erase_if(canvases_, [](const ref<canvas>& c) { return !c; });
     register_ui_painter();
-    layout();
+    layout_if_changed();
     if (input::touch_count() > 0)
         route_touches();
     else

@@ -18,6 +18,7 @@
 #include "engine/render/material.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+#include "game/avatar/cs_camera.h"
 #include "game/core/call_log.h"
 
 namespace engine {
@@ -210,6 +211,10 @@ private:
     void f_capsule_lie(bool lying);          // along the forward axis while crawling
     void f_projector(bool on);               // the blob shadow under the avatar
     std::vector<engine::collider*> scan_hits_;  // reused by every scan
+    // The game camera, searched for again only once the one found reads empty: the scan asks
+    // for it every physics step.
+    cs_camera* game_camera();
+    engine::ref<cs_camera> game_camera_;
     // Set-up has run for this object; a copy sets itself up again.
     struct once_flag {
         bool done = false;

@@ -38,6 +38,15 @@ bool cs_body::f_facing(const engine::object& spot) const {
     return diff > -facing_limit && diff < facing_limit;
 }
 
+cs_camera* cs_body::game_camera() {
+    cs_camera* cam = game_camera_.get();
+    if (!cam || !cam->is_active_and_enabled()) {
+        cam = world().find_component<cs_camera>();
+        game_camera_ = engine::ref<cs_camera>(cam);
+    }
+    return cam;
+}
+
 void cs_body::f_action_scan() {
     engine::vec3 centre = transform().position();
     centre.y += reach_height;
@@ -50,7 +59,7 @@ void cs_body::f_action_scan() {
     bool found_c = false;
     bool found_360 = false;
     bool zone_seen = false;
-    cs_camera* cam = world().find_component<cs_camera>();
+    cs_camera* cam = game_camera();
 
     for (engine::collider* c : scan_hits_) {
         engine::object& o = c->owner();

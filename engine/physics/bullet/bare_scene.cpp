@@ -116,6 +116,49 @@ std::size_t bare_scene::overlap_sphere(const vec3& center, float radius) {
     return cb.hits.size();
 }
 
+namespace {
+struct aabb_candidates : btBroadphaseAabbCallback {
+    std::vector<const btCollisionObject*> found;
+    bool process(const btBroadphaseProxy* p) override {
+        found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
+    }
+};
+
+bool sphere_touches(const btCollisionObject& o, const btVector3& centre, float r) {
+    const btTransform& pose = o.getWorldTransform();
+    const btCollisionShape* shape = o.getCollisionShape();
+    switch (shape->getShapeType()) {
+        case SPHERE_SHAPE_PROXYTYPE: {
+            const float sum = r + static_cast<const btSphereShape*>(shape)->getRadius();
+            return (pose.getOrigin() - centre).length2() <= sum * sum;
+        }
+        case BOX_SHAPE_PROXYTYPE: {
+            const btVector3 local = pose.invXform(centre);
+            const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            const btVector3 q(btClamped(local.x(), -h.x(), h.x()),
+                              btClamped(local.y(), -h.y(), h.y()),
+                              btClamped(local.z(), -h.z(), h.z()));
+            return (local - q).length2() <= r * r;
+        }
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+std::size_t bare_scene::overlap_sphere_broadphase(const vec3& center, float radius) {
+    const btVector3 c = to_bt(center);
+    const btVector3 ext(radius, radius, radius);
+    thread_local aabb_candidates cands;
+    cands.found.clear();
+    impl_->broadphase.aabbTest(c - ext, c + ext, cands);
+    std::size_t hits = 0;
+    for (const btCollisionObject* o : cands.found)
+        if (sphere_touches(*o, c, radius)) ++hits;
+    return hits;
+}
+
 vec3 bare_scene::body_position(std::size_t i) const {
     return from_bt(impl_->bodies[i]->getWorldTransform().getOrigin());
 }

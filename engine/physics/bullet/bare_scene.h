@@ -25,6 +25,9 @@ public:
     void step(float dt);
     // Colliders touching the sphere, by a Bullet contact test.
     std::size_t overlap_sphere(const vec3& center, float radius);
+    // The same by the broadphase's box test and an exact test of each candidate's sphere or
+    // box: the least an overlap query can do.
+    std::size_t overlap_sphere_broadphase(const vec3& center, float radius);
     vec3 body_position(std::size_t i) const;
 
 private:

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input/input.h"
 #include "engine/input/onscreen_joystick.h"
 #include "engine/input/pointer.h"
@@ -9,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_trigger.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -204,6 +207,66 @@ TEST_F(UiTest, LaterSiblingsAndHigherCanvasesAreInFront) {
     w().find("top")->get<canvas>()->sort_order = -1;
     ui.layout();
     EXPECT_EQ(ui.raycast(vec2(960, 540))->name, "a");
+}
+
+// The layout is skipped while nothing changes; whatever changes after such frames must
+// still reach the hit test (and so the picture) on the next frame.
+TEST_F(UiTest, AChangeAfterFramesWithoutLayoutIsLaidOut) {
+    struct change_case {
+        const char* what;
+        std::function<void(world&)> change;
+        vec2 point;
+        const char* hit;  // front-most there after the change, "" for nothing
+    };
+    auto rt = [](world& w, const char* path) { return w.find(path)->get<rect_transform>(); };
+    const change_case cases[] = {
+        {"moved", [&](world& w) { rt(w, "gui/a")->anchored_position = vec2(400, 0); },
+         vec2(960 + 400, 540), "a"},
+        {"grown", [&](world& w) { rt(w, "gui/a")->size_delta = vec2(1000, 100); },
+         vec2(960 + 450, 540), "a"},
+        {"re-anchored",
+         [&](world& w) { rt(w, "gui/a")->anchor_min = rt(w, "gui/a")->anchor_max = vec2(0.0f); },
+         vec2(10, 10), "a"},
+        {"pivot", [&](world& w) { rt(w, "gui/a")->pivot = vec2(0.0f); }, vec2(960 + 200, 540 + 80),
+         "a"},
+        {"scaled to nothing",
+         [](world& w) { w.find("gui/b")->transform().set_local_scale(vec3(0)); }, vec2(960, 540),
+         "a"},
+        {"rotated",
+         [](world& w) {
+             w.find("gui/b")->transform().set_local_rotation(angle_axis(90.0f, vec3(0, 0, 1)));
+         },
+         vec2(960 + 40, 540 + 90), "b"},
+        {"hidden", [](world& w) { w.find("gui/b")->set_active(false); }, vec2(960, 540), "a"},
+        {"image off", [](world& w) { w.find("gui/b")->get<image>()->set_enabled(false); },
+         vec2(960, 540), "a"},
+        {"group blocks",
+         [](world& w) { w.find("gui/b")->add<canvas_group>().blocks_raycasts = false; },
+         vec2(960, 540), "a"},
+        {"re-ordered", [](world& w) { w.find("gui/a")->set_as_last_sibling(); }, vec2(960, 540),
+         "a"},
+        {"destroyed", [](world& w) { w.destroy(w.find("gui/b")); }, vec2(960, 540), "a"},
+        {"canvas off", [](world& w) { w.find("gui")->get<canvas>()->set_enabled(false); },
+         vec2(960, 540), ""},
+        {"screen", [](world&) { input::set_screen_size(vec2(960, 540)); }, vec2(480, 270), "b"},
+    };
+    for (const change_case& c : cases) {
+        input::set_screen_size(vec2(1920, 1080));
+        object& gui = canvas_with(widget("a", vec2(0), vec2(300, 100)) + "," +
+                                  widget("b", vec2(0), vec2(200, 100)) + "," +
+                                  widget("far", vec2(-700, -400), vec2(50, 50)));
+        auto& ui = w().system<ui_system>();
+        step_frames(2);
+        const std::uint64_t laid_out = ui.layouts_done();
+        step_frames(3);
+        EXPECT_EQ(ui.layouts_done(), laid_out) << c.what << ": nothing changed";
+        c.change(w());
+        step_frames(1);
+        object* hit = ui.raycast(c.point);
+        EXPECT_EQ(hit ? hit->name : "", c.hit) << c.what;
+        w().destroy(&gui);
+        step_frames(1);
+    }
 }
 
 TEST_F(UiTest, PointerEventsBubbleToTheNearestHandlerAndHoverFollowsTheMouse) {

@@ -185,5 +185,20 @@ TEST_F(BodyScanTest, RoomZonesSwitchTheFreeCameraOnly) {
     EXPECT_EQ(cs_camera::camera_lock, 0);
 }
 
+// The scan keeps the camera it found; a camera that goes (a scene change) is looked up again.
+TEST_F(BodyScanTest, AReplacedCameraIsFoundAgain) {
+    engine::object& zone = spot("zone_a", "tag_camera");
+    w().create("cam_pos", &zone);
+    scan();
+    ASSERT_EQ(camera_->cam3_rem.get(), &zone);
+    w().destroy(engine::ref<engine::object>(&camera_->owner()));
+    cs_camera::camera_lock = 0;
+    auto* next =
+        spawn(R"({"name": "main_camera", "components": [{"type": "cs_camera"}]})").get<cs_camera>();
+    scan();
+    EXPECT_EQ(cs_camera::camera_lock, 3);
+    EXPECT_EQ(next->cam3_rem.get(), &zone);
+}
+
 }  // namespace
 }  // namespace game
