@@ -34,6 +34,9 @@ struct state {
     std::unordered_map<std::type_index, loader> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
     std::unordered_map<std::string, ref<object>> templates;
+    // The templates being read, outermost first: one that instances itself, directly or
+    // through others, would otherwise be read again and again until the stack runs out.
+    std::vector<std::string> reading;
     std::vector<pending> queue;
 };
 
@@ -51,12 +54,12 @@ state& st() {
     static state s = [] {
         state init;
         init.root = fs::path(TUZK_SOURCE_DIR) / "content";
-        init.loaders.emplace(std::type_index(typeid(text_asset)),
-                             loader{{".xml", ".txt", ".json", ".bytes", ".csv", ".html"},
-                                    [](const fs::path& f, std::string_view p) {
-                                        return std::static_pointer_cast<void>(
-                                            read_text_asset(f, p));
-                                    }});
+        init.loaders.emplace(
+            std::type_index(typeid(text_asset)),
+            loader{{".xml", ".txt", ".json", ".bytes", ".csv", ".html"},
+                   [](const fs::path& f, std::string_view p) {
+                       return std::static_pointer_cast<void>(read_text_asset(f, p));
+                   }});
         return init;
     }();
     return s;
@@ -196,12 +199,32 @@ object* load_template(std::string_view path) {
     const std::string key(path);
     if (auto it = s.templates.find(key); it != s.templates.end())
         if (object* o = it->second.get()) return o;
+    if (std::find(s.reading.begin(), s.reading.end(), key) != s.reading.end()) {
+        std::string chain;
+        for (const std::string& t : s.reading) chain += t + ".json -> ";
+        log::error("template ", key, ".json includes itself (", chain, key,
+                   ".json); that instance is left out");
+        return nullptr;
+    }
+    if (static_cast<int>(s.reading.size()) >= scene_file::max_depth) {
+        log::error("template ", key, ".json: templates nested more than ", scene_file::max_depth,
+                   " deep; it is left out");
+        return nullptr;
+    }
     auto file = locate(path, {".json"});
     if (!file) {
         log::warn("template '", path, "' not found");
         return nullptr;
     }
-    object* root = scene_file::load_template(*file, key);
+    s.reading.push_back(key);
+    object* root = nullptr;
+    try {
+        root = scene_file::load_template(*file, key);
+    } catch (...) {
+        s.reading.pop_back();
+        throw;
+    }
+    s.reading.pop_back();
     if (root) s.templates[key] = ref<object>(root);
     return root;
 }

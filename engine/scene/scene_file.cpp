@@ -1,5 +1,7 @@
 #include "engine/scene/scene_file.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/resource/resources.h"
 #include "engine/scene/type_registry.h"
@@ -14,16 +16,22 @@ using json = nlohmann::ordered_json;
 void apply_transform(object& o, const json& j, load_context& ctx) {
     vec3 v;
     if (auto it = j.find("position"); it != j.end()) {
-        if (field_codec<vec3>::read(*it, v, ctx)) o.transform().set_local_position(v);
-        else ctx.warn("'", o.name, "': bad position");
+        if (field_codec<vec3>::read(*it, v, ctx))
+            o.transform().set_local_position(v);
+        else
+            ctx.warn("'", o.name, "': bad position");
     }
     if (auto it = j.find("rotation"); it != j.end()) {
-        if (field_codec<vec3>::read(*it, v, ctx)) o.transform().set_local_euler_angles(v);
-        else ctx.warn("'", o.name, "': bad rotation");
+        if (field_codec<vec3>::read(*it, v, ctx))
+            o.transform().set_local_euler_angles(v);
+        else
+            ctx.warn("'", o.name, "': bad rotation");
     }
     if (auto it = j.find("scale"); it != j.end()) {
-        if (field_codec<vec3>::read(*it, v, ctx)) o.transform().set_local_scale(v);
-        else ctx.warn("'", o.name, "': bad scale");
+        if (field_codec<vec3>::read(*it, v, ctx))
+            o.transform().set_local_scale(v);
+        else
+            ctx.warn("'", o.name, "': bad scale");
     }
 }
 
@@ -87,28 +95,50 @@ void apply_overrides(object& root, const json& list, load_context& ctx) {
     }
 }
 
-object* build(world& w, const json& j, object* parent, load_context& ctx);
+// Levels of the tree below and including `o`.
+int height(const object& o) {
+    int below = 0;
+    for (const object* ch : o.children()) below = std::max(below, height(*ch));
+    return below + 1;
+}
 
-void build_children(world& w, object& o, const json& j, load_context& ctx) {
+// `depth` is the level the new object takes: 1 for a root of the file.
+object* build(world& w, const json& j, object* parent, load_context& ctx, int depth);
+
+void build_children(world& w, object& o, const json& j, load_context& ctx, int depth) {
     if (auto it = j.find("children"); it != j.end()) {
         if (!it->is_array()) {
             ctx.warn("'", o.name, "': children must be a list");
             return;
         }
-        for (const json& cj : *it) build(w, cj, &o, ctx);
+        if (depth >= max_depth && !it->empty()) {
+            ++ctx.problems;
+            log::error(ctx.source, ": '", o.name, "' is nested ", depth,
+                       " levels deep; its children are left out (at most ", max_depth, ")");
+            return;
+        }
+        for (const json& cj : *it) build(w, cj, &o, ctx, depth + 1);
     }
 }
 
-object* build(world& w, const json& j, object* parent, load_context& ctx) {
+object* build(world& w, const json& j, object* parent, load_context& ctx, int depth) {
     if (!j.is_object()) {
         ctx.warn("an object entry that is not a JSON object");
         return nullptr;
     }
     object* o = nullptr;
     if (auto t = j.find("template"); t != j.end() && t->is_string()) {
-        object* tmpl = resources::load_template(t->get<std::string>());
+        const std::string path = t->get<std::string>();
+        object* tmpl = resources::load_template(path);
         if (!tmpl) {
-            ctx.warn("template '", t->get<std::string>(), "' is missing");
+            ctx.warn("template '", path, "' is left out");
+            return nullptr;
+        }
+        if (const int levels = height(*tmpl); depth - 1 + levels > max_depth) {
+            ++ctx.problems;
+            log::error(ctx.source, ": template '", path, "' (", levels, " levels) would nest ",
+                       depth - 1 + levels, " levels deep; it is left out (at most ", max_depth,
+                       ")");
             return nullptr;
         }
         o = &w.clone_dormant(*tmpl, parent);
@@ -117,11 +147,12 @@ object* build(world& w, const json& j, object* parent, load_context& ctx) {
     }
     if (auto n = j.find("name"); n != j.end() && n->is_string()) o->name = n->get<std::string>();
     if (auto t = j.find("tag"); t != j.end() && t->is_string()) o->tag = t->get<std::string>();
-    if (auto l = j.find("layer"); l != j.end() && l->is_number_integer()) o->set_layer(l->get<int>());
+    if (auto l = j.find("layer"); l != j.end() && l->is_number_integer())
+        o->set_layer(l->get<int>());
     if (auto a = j.find("active"); a != j.end() && a->is_boolean()) o->set_active(a->get<bool>());
     apply_transform(*o, j, ctx);
     if (auto c = j.find("components"); c != j.end()) add_components(*o, *c, ctx);
-    build_children(w, *o, j, ctx);
+    build_children(w, *o, j, ctx, depth);
     if (auto ov = j.find("override"); ov != j.end()) apply_overrides(*o, *ov, ctx);
     return o;
 }
@@ -139,10 +170,10 @@ bool build_file(world& w, const json& doc, load_context& ctx, std::vector<object
     }
     if (!list) {
         // A bare object: a template file of one root.
-        if (object* o = build(w, doc, nullptr, ctx)) made.push_back(o);
+        if (object* o = build(w, doc, nullptr, ctx, 1)) made.push_back(o);
     } else if (list->is_array()) {
         for (const json& oj : *list)
-            if (object* o = build(w, oj, nullptr, ctx)) made.push_back(o);
+            if (object* o = build(w, oj, nullptr, ctx, 1)) made.push_back(o);
     } else {
         ctx.warn("\"objects\" must be a list");
         return false;
@@ -179,18 +210,20 @@ bool load_text(world& w, const std::string& text, const std::string& source,
     }
 }
 
+std::string scene_path(const std::string& name) { return "scenes/" + name + ".json"; }
+
 bool load_scene(world& w, const std::string& name, std::vector<object*>& made, json& settings) {
     auto file = resources::locate("scenes/" + name, {".json"});
     if (!file) {
-        log::error("scene '", name, "' has no file scenes/", name, ".json");
+        log::error("scene '", name, "' has no file ", scene_path(name));
         return false;
     }
     auto text = resources::read_file(*file);
     if (!text) {
-        log::error("scene '", name, "' could not be read");
+        log::error("scene '", name, "' could not be read from ", scene_path(name));
         return false;
     }
-    return load_text(w, *text, "scenes/" + name + ".json", made, &settings);
+    return load_text(w, *text, scene_path(name), made, &settings);
 }
 
 object* load_template(const std::filesystem::path& file, const std::string& path) {

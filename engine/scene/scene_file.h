@@ -24,6 +24,13 @@ class world;
 
 namespace scene_file {
 
+// How deep objects may nest, counted from a file's roots and through the templates they
+// instance. Our deepest content is a handful of levels; a file that goes past this is damaged
+// or hostile, and building it would exhaust the stack.
+constexpr int max_depth = 64;
+
+// The content path of a scene's file: "scenes/<name>.json".
+std::string scene_path(const std::string& name);
 // Builds the scene's objects dormant; the world wakes them. False when the file is missing or
 // unreadable (problems inside it are logged and skipped).
 bool load_scene(world& w, const std::string& name, std::vector<object*>& made,

@@ -404,6 +404,7 @@ bool world::build_scene(std::string_view name) {
     scene_settings_ = nlohmann::ordered_json::object();
     std::vector<object*> made;
     const bool ok = scene_file::load_scene(*this, scene_name_, made, scene_settings_);
+    last_load_ = {scene_name_, scene_file::scene_path(scene_name_), ok};
     adopt(made);
     for (engine_system* s : system_order_) s->after_scene_load(scene_settings_);
     return ok;
@@ -435,10 +436,9 @@ void world::enlist(component& c) {
             p->deferred.push_back(&c);
             continue;
         }
-        auto at = std::upper_bound(p->items.begin(), p->items.end(), &c,
-                                   [](const component* a, const component* b) {
-                                       return a->order_ < b->order_;
-                                   });
+        auto at = std::upper_bound(
+            p->items.begin(), p->items.end(), &c,
+            [](const component* a, const component* b) { return a->order_ < b->order_; });
         p->items.insert(at, &c);
     }
 }
@@ -550,6 +550,7 @@ void world::reset() {
     systems_.clear();
     scene_name_.clear();
     scene_settings_ = nlohmann::ordered_json::object();
+    last_load_ = {};
     quit_requested_ = false;
 }
 

@@ -94,6 +94,15 @@ public:
     bool is_scene_loaded(std::string_view name) const;
     bool is_loading() const { return !pending_scene_.empty(); }
     const nlohmann::ordered_json& scene_settings() const { return scene_settings_; }
+    // How the last scene build went. A scene whose file is missing or cannot be read whole
+    // still becomes the current scene (with what was built of it), so whoever asked for it
+    // can tell and go elsewhere.
+    struct scene_load_result {
+        std::string scene;
+        std::string file;  // content path of the scene's file
+        bool ok = true;
+    };
+    const scene_load_result& last_scene_load() const { return last_load_; }
 
     void quit() { quit_requested_ = true; }
     bool quit_requested() const { return quit_requested_; }
@@ -175,6 +184,7 @@ private:
     std::string scene_name_;
     std::string pending_scene_;
     nlohmann::ordered_json scene_settings_ = nlohmann::ordered_json::object();
+    scene_load_result last_load_;
     std::uint64_t order_counter_ = 0;
     bool quit_requested_ = false;
 };

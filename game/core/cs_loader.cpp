@@ -14,6 +14,7 @@
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
 #include "game/core/loader_parts.h"
+#include "game/dialogue/cs_message.h"
 
 namespace game {
 
@@ -163,8 +164,33 @@ void cs_loader::load_frame() {
     if (engine::object* cam = camera_main.get()) cam->transform().set_position(camera_parking);
 }
 
+bool cs_loader::load_failed() {
+    const engine::world::scene_load_result& last = world().last_scene_load();
+    if (last.ok || world().is_loading() || last.scene != world().scene_name()) return false;
+    if (last.scene == "scene_start") {
+        // The title is what failed: there is nowhere to go back to.
+        if (!title_failed)
+            engine::log::error("scene '", last.scene, "' cannot be loaded from ", last.file,
+                               "; the game cannot show its title");
+        title_failed = true;
+        return true;
+    }
+    engine::log::error("scene '", last.scene, "' cannot be loaded from ", last.file,
+                       "; back to the title");
+    failed_scene = last.scene;
+    f_travel("scene_start");
+    return true;
+}
+
+void cs_loader::failure_notice() {
+    if (failed_scene.empty()) return;
+    failed_scene.clear();
+    cs_message::f_gui_req("badscene", 1);
+}
+
 void cs_loader::arrival_step() {
     if (player_loaded == 0) {
+        if (load_failed()) return;
         engine::object* player = find("obj_player");
         if (!player) {
             if (++awaiting_frames == awaiting_warn_frames)
@@ -183,6 +209,7 @@ void cs_loader::arrival_step() {
     if (gui_loading_alpha > 0.0f) {
         if (world().is_scene_loaded("scene_start") && flag_title == 2) {
             f_show_title();
+            failure_notice();
             return;
         }
         gui_loading_alpha -= fade_step;

@@ -3,7 +3,8 @@
 // scene by writing level_to_load and then load_kind "level"; the loader covers the screen,
 // destroys the player, closes the panels, loads the scene, waits for the new "obj_player",
 // re-links camera and manager, runs the story-end check, uncovers and prepares the scene.
-// A load_kind of "day" starts the night instead. The nights (cs_loader_night.cpp) and the
+// A load_kind of "day" starts the night instead. A scene whose file is missing or damaged sends
+// the player back to the title with a notice. The nights (cs_loader_night.cpp) and the
 // story's endings (cs_loader_endings.cpp) live on the same component.
 #include <array>
 #include <memory>
@@ -97,8 +98,13 @@ private:
     void prepare_postures();
     bool night_step();
     void daily_girls(int weekday);
+    // True when the scene just built failed to load; the trip then turns back to the title.
+    bool load_failed();
+    void failure_notice();
 
     bool rain_today = false;
+    std::string failed_scene;  // the scene that failed; its notice waits for the title
+    bool title_failed = false;
     engine::ref<engine::object> house_array;
 };
 

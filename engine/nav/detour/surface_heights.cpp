@@ -60,9 +60,14 @@ void surface_heights::finish() {
 
 float surface_heights::at(const vec3& p, float reach) const {
     if (starts_.empty()) return p.y;
-    const int x = static_cast<int>(std::floor((p.x - origin_.x) / cell));
-    const int z = static_cast<int>(std::floor((p.z - origin_.y) / cell));
-    if (x < 0 || z < 0 || x >= width_ || z >= height_) return p.y;
+    // Tested before the conversion: a point far off the grid has no int cell.
+    const float fx = std::floor((p.x - origin_.x) / cell);
+    const float fz = std::floor((p.z - origin_.y) / cell);
+    if (!(fx >= 0.0f && fz >= 0.0f && fx < static_cast<float>(width_) &&
+          fz < static_cast<float>(height_)))
+        return p.y;
+    const int x = static_cast<int>(fx);
+    const int z = static_cast<int>(fz);
     const std::size_t c = static_cast<std::size_t>(z * width_ + x);
     float best = p.y, best_gap = reach;
     for (std::uint32_t k = starts_[c]; k < starts_[c + 1]; ++k) {

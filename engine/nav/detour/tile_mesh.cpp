@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -60,6 +62,35 @@ struct area_process : dtTileCacheMeshProcess {
 struct build_context : rcContext {
     build_context() : rcContext(false) {}
 };
+
+constexpr std::int64_t max_tile_slots = 1 << 14;  // tiles times layers a mesh may hold
+
+// Tiles across x and z for the bounds, counted as the voxeliser counts its grid but without
+// its conversions to int: sources far apart (a block at 1e38) give counts no int holds, and
+// they must be refused before anything else counts with them.
+std::pair<std::int64_t, std::int64_t> tile_counts(const float* bmin, const float* bmax, float cs,
+                                                  int ts) {
+    constexpr double cap = static_cast<double>(max_tile_slots) * 255.0;  // cells, past any use
+    auto tiles = [&](int k) {
+        const float cells = (bmax[k] - bmin[k]) / cs + 0.5f;  // may be infinite: it is float
+        const auto n = static_cast<std::int64_t>(std::clamp(std::floor(double{cells}), 0.0, cap));
+        return (n + ts - 1) / ts;
+    };
+    return {tiles(0), tiles(2)};
+}
+
+// The voxeliser stores heights in cells of a few bits and turns coordinates into ints, so the
+// sources must fit in its range vertically as well as in the tile count across.
+bool within_bounds(const float* bmin, const float* bmax, const nav_build_settings& s) {
+    const double rise = (static_cast<double>(bmax[1]) - bmin[1] + s.agent_height) / s.cell_height;
+    if (rise > RC_SPAN_MAX_HEIGHT) {
+        log::warn("nav mesh: the walkable sources rise from y ", bmin[1], " to ", bmax[1],
+                  ", past the ", RC_SPAN_MAX_HEIGHT, " cells of ", s.cell_height,
+                  " m a mesh can hold; no mesh is built");
+        return false;
+    }
+    return true;
+}
 
 struct rc_heightfield {
     rcHeightfield* p = rcAllocHeightfield();
@@ -117,13 +148,20 @@ bool tile_mesh::build(const nav_geometry& g, const nav_build_settings& s, nav_bu
     st.triangles = static_cast<int>(g.triangle_count());
     if (g.empty()) return false;
 
-    // Bounds and per-triangle areas (shifted up by one; 0 = solid but not walkable).
     float bmin[3] = {infinity, infinity, infinity}, bmax[3] = {-infinity, -infinity, -infinity};
     for (const vec3& v : g.vertices)
         for (int k = 0; k < 3; ++k) {
+            if (!std::isfinite(v[k])) {
+                log::warn("nav mesh: a walkable source has a corner at (", v.x, ", ", v.y, ", ",
+                          v.z, "); no mesh is built");
+                return false;
+            }
             bmin[k] = std::min(bmin[k], v[k]);
             bmax[k] = std::max(bmax[k], v[k]);
         }
+    if (!within_bounds(bmin, bmax, s)) return false;
+
+    // Per-triangle areas, shifted up by one (0 = solid but not walkable).
     const float walkable_cos = std::cos(s.agent_slope * deg2rad);
     const std::size_t ntri = g.triangle_count();
     std::vector<unsigned char> tri_area(ntri, RC_NULL_AREA);
@@ -138,14 +176,6 @@ bool tile_mesh::build(const nav_geometry& g, const nav_build_settings& s, nav_bu
             tri_area[t] =
                 static_cast<unsigned char>(std::clamp(g.areas[t], 0, nav_area_count - 1) + 1);
     }
-
-    heights_.clear();
-    for (std::size_t t = 0; t < ntri; ++t)
-        if (tri_area[t] != RC_NULL_AREA)
-            heights_.add(g.vertices[g.indices[t * 3]], g.vertices[g.indices[t * 3 + 1]],
-                         g.vertices[g.indices[t * 3 + 2]]);
-    heights_.finish();
-    reach_ = std::max(0.5f, s.agent_climb + s.cell_height);
 
     rcConfig cfg{};
     cfg.cs = s.cell_size;
@@ -175,19 +205,26 @@ bool tile_mesh::build(const nav_geometry& g, const nav_build_settings& s, nav_bu
     rcVcopy(cfg.bmin, bmin);
     rcVcopy(cfg.bmax, bmax);
 
-    int gw = 0, gh = 0;
-    rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
     const int ts = cfg.tileSize;
-    const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
+    const auto [tw64, th64] = tile_counts(bmin, bmax, cfg.cs, ts);
+    if (tw64 * th64 * layers_per_tile > max_tile_slots) {
+        log::warn("nav mesh: ", tw64, " x ", th64,
+                  " tiles is too many; raise tile_size or cell_size");
+        return false;
+    }
+    const int tw = static_cast<int>(tw64), th = static_cast<int>(th64);
     const float tcs = static_cast<float>(ts) * cfg.cs;
-
     const int tile_bits = std::min(
         static_cast<int>(dtIlog2(dtNextPow2(static_cast<unsigned>(tw * th * layers_per_tile)))),
         14);
-    if (tw * th * layers_per_tile > (1 << 14)) {
-        log::warn("nav mesh: ", tw, " x ", th, " tiles is too many; raise tile_size or cell_size");
-        return false;
-    }
+
+    heights_.clear();
+    for (std::size_t t = 0; t < ntri; ++t)
+        if (tri_area[t] != RC_NULL_AREA)
+            heights_.add(g.vertices[g.indices[t * 3]], g.vertices[g.indices[t * 3 + 1]],
+                         g.vertices[g.indices[t * 3 + 2]]);
+    heights_.finish();
+    reach_ = std::max(0.5f, s.agent_climb + s.cell_height);
 
     dtFreeNavMeshQuery(query_);
     dtFreeTileCache(cache_);

@@ -60,6 +60,7 @@ struct collider_state {
     float radius = 0.0f;
     float half_segment = 0.0f;
     int axis = 1;
+    std::vector<btVector4> hull;  // a convex mesh's face planes (outward), for ray tests
 
     bool solid() const { return shape && !owner->is_trigger; }
     bool part_of_body() const { return body && !owner->is_trigger && shape; }
@@ -104,6 +105,18 @@ struct body_state {
     // World pose of the centre of mass for the object's present pose.
     btTransform frame_from_transform() const;
 };
+
+// Where the segment from -> to first enters a collider's shape at `pose`: the fraction of the
+// segment and the world normal there. A segment that starts inside a solid shape does not
+// enter it; one that ends on its surface does.
+struct ray_shape_hit {
+    btScalar fraction = 0;
+    btVector3 normal{0, 0, 0};
+};
+bool ray_enters(const collider_state& c, const btTransform& pose, const btVector3& from,
+                const btVector3& to, ray_shape_hit& out);
+// The outward face planes (n.x + w = 0) of a hull, empty when it has no volume.
+std::vector<btVector4> hull_planes(const btConvexHullShape& hull);
 
 // Broadphase filter: the layer matrix, no static pairs, no pairs within one body.
 struct pair_filter : btOverlapFilterCallback {

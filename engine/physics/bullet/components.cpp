@@ -61,20 +61,11 @@ bool collider::raycast(const ray& r, raycast_hit& hit, float max_distance) const
     if (!s || !s->shape) return false;
     const float length = std::min(max_distance, 1.0e5f);
     if (!(length > 0.0f)) return false;
-    const btVector3 from = to_bt(r.origin);
-    const btVector3 to = to_bt(r.point_at(length));
-    btCollisionWorld::ClosestRayResultCallback cb(from, to);
-    btCollisionObject probe;
-    probe.setCollisionShape(s->shape.get());
-    probe.setWorldTransform(s->pose());
-    btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), from),
-                                    btTransform(btQuaternion::getIdentity(), to), &probe,
-                                    s->shape.get(), probe.getWorldTransform(), cb);
-    if (!cb.hasHit()) return false;
-    hit.distance = cb.m_closestHitFraction * length;
+    ray_shape_hit h;
+    if (!ray_enters(*s, s->pose(), to_bt(r.origin), to_bt(r.point_at(length)), h)) return false;
+    hit.distance = h.fraction * length;
     hit.point = r.point_at(hit.distance);
-    hit.normal = from_bt(cb.m_hitNormalWorld.length2() > 0 ? cb.m_hitNormalWorld.normalized()
-                                                           : cb.m_hitNormalWorld);
+    hit.normal = from_bt(h.normal.length2() > 0 ? h.normal.normalized() : h.normal);
     hit.collider = const_cast<collider*>(this);
     hit.rigidbody = attached_rigidbody();
     return true;

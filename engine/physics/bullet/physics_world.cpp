@@ -229,6 +229,7 @@ void backend::build_shape(collider_state& c) {
     if (c.object) c.object->setCollisionShape(nullptr);
     c.shape.reset();
     c.mesh.reset();
+    c.hull.clear();
     const engine::transform& t = c.owner->owner().transform();
     const vec3 s = abs3(t.lossy_scale());
     switch (c.owner->kind()) {
@@ -280,6 +281,7 @@ void backend::build_shape(collider_state& c) {
                 for (std::size_t i = 0; i < n; ++i)
                     hull->addPoint(to_bt(m.triangles[i] * s), false);
                 hull->recalcLocalAabb();
+                c.hull = hull_planes(*hull);
                 c.shape = std::move(hull);
             } else {
                 c.mesh = std::make_unique<btTriangleMesh>();
@@ -396,7 +398,8 @@ void backend::build_body(body_state& b) {
     info.m_startWorldTransform = frame;
     // A body has one friction: its least slippery solid part's.
     info.m_friction = b.solids.empty() ? default_friction : 0.0f;
-    for (collider_state* c : b.solids) info.m_friction = std::max(info.m_friction, c->owner->friction);
+    for (collider_state* c : b.solids)
+        info.m_friction = std::max(info.m_friction, c->owner->friction);
     info.m_linearSleepingThreshold = sleep_linear;
     info.m_angularSleepingThreshold = sleep_angular;
     b.body = std::make_unique<btRigidBody>(info);

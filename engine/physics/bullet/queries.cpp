@@ -1,4 +1,5 @@
-// Overlap and ray queries. Overlaps come in collider creation order, ray hits by distance.
+// Overlap and ray queries. Overlaps come in collider creation order, ray hits by distance
+// (one per collider).
 #include <algorithm>
 
 #include "engine/physics/bullet/backend.h"
@@ -10,7 +11,8 @@ using namespace physics_detail;
 
 namespace {
 
-constexpr float max_ray = 1.0e5f;  // metres; an endless ray stops here
+constexpr float max_ray = 1.0e5f;         // metres; an endless ray stops here
+constexpr btScalar bounds_reach = 1e-3f;  // metres
 
 bool passes(const collider_state& c, layer_mask mask, query_triggers triggers) {
     if (!mask_has(mask, c.layer)) return false;
@@ -98,40 +100,77 @@ void sort_by_creation(std::vector<collider_state*>& v) {
               [](const collider_state* a, const collider_state* b) { return a->order < b->order; });
 }
 
-struct ray_collector : btCollisionWorld::RayResultCallback {
+// The objects whose bounds the segment passes through, as Bullet's broadphase finds them.
+struct ray_candidates : btBroadphaseRayCallback {
+    std::vector<const btCollisionObject*> found;
+    ray_candidates(const btVector3& from, const btVector3& to) {
+        const btVector3 span = to - from;
+        const btVector3 dir = span.length2() > 0 ? span.normalized() : btVector3(0, 0, 1);
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == btScalar(0) ? BT_LARGE_FLOAT : 1 / dir[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0;
+        }
+        m_lambda_max = dir.dot(span);
+    }
+    bool process(const btBroadphaseProxy* p) override {
+        found.push_back(static_cast<const btCollisionObject*>(p->m_clientObject));
+        return true;
+    }
+};
+
+struct ray_query {
     layer_mask mask = all_layers;
     query_triggers triggers = query_triggers::include;
     bool all = false;
     const body_state* exclude = nullptr;
-    struct hit {
-        float fraction;
-        btVector3 normal;
-        collider_state* c;
-    };
-    std::vector<hit> hits;
-
-    bool needsCollision(btBroadphaseProxy* p) const override {
-        const object_info i = info_of(static_cast<const btCollisionObject*>(p->m_clientObject));
-        if (!i.known) return false;
-        if (exclude && i.body == exclude) return false;
-        if (i.single && !passes(*i.single, mask, triggers)) return false;
-        return (static_cast<std::uint32_t>(mask) & i.layers) != 0;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normal_in_world) override {
-        const int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        collider_state* c = collider_at(r.m_collisionObject, index);
-        if (!c || !passes(*c, mask, triggers)) return m_closestHitFraction;
-        const btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                            : r.m_collisionObject->getWorldTransform().getBasis() *
-                                                  r.m_hitNormalLocal;
-        hits.push_back({r.m_hitFraction, n, c});
-        m_collisionObject = r.m_collisionObject;
-        if (!all) m_closestHitFraction = r.m_hitFraction;
-        return m_closestHitFraction;
-    }
 };
 
-raycast_hit make_hit(const ray& r, float length, const ray_collector::hit& h) {
+struct ray_hit {
+    float fraction;
+    btVector3 normal;
+    collider_state* c;
+};
+
+// Every collider the segment enters (or the nearest), nearest first, then by creation order.
+// Each collider's own shape answers, so a ray that starts just outside one still finds it.
+std::vector<ray_hit> cast(backend& be, const btVector3& from, const btVector3& to,
+                          const ray_query& q) {
+    // The broadphase leaves out bounds that the segment only touches at its end, and a ray
+    // that ends on a surface must still find it: its candidates come from a little further.
+    const btVector3 span = to - from;
+    const btScalar length = span.length();
+    const btVector3 past = length > 0 ? to + span * (bounds_reach / length) : to;
+    ray_candidates cands(from, past);
+    be.broadphase.rayTest(from, past, cands);
+    std::vector<ray_hit> hits;
+    auto test = [&](collider_state& c) {
+        if (!passes(c, q.mask, q.triggers)) return;
+        ray_shape_hit h;
+        if (ray_enters(c, shape_pose(c), from, to, h)) hits.push_back({h.fraction, h.normal, &c});
+    };
+    for (const btCollisionObject* o : cands.found) {
+        if (o->getUserIndex() == owned_by_collider) {
+            auto& c = *static_cast<collider_state*>(o->getUserPointer());
+            if (!q.exclude || c.body != q.exclude) test(c);
+        } else if (o->getUserIndex() == owned_by_body) {
+            auto* b = static_cast<body_state*>(o->getUserPointer());
+            if (b == q.exclude) continue;
+            for (collider_state* c : b->solids) test(*c);
+        }
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const ray_hit& a, const ray_hit& b) {
+        return a.fraction != b.fraction ? a.fraction < b.fraction : a.c->order < b.c->order;
+    });
+    if (!q.all && hits.size() > 1) hits.resize(1);
+    return hits;
+}
+
+std::vector<ray_hit> cast(backend& be, const ray& r, float length, const ray_query& q) {
+    be.prepare(false);
+    return cast(be, to_bt(r.origin), to_bt(r.point_at(length)), q);
+}
+
+raycast_hit make_hit(const ray& r, float length, const ray_hit& h) {
     raycast_hit out;
     out.distance = h.fraction * length;
     out.point = r.point_at(out.distance);
@@ -141,16 +180,6 @@ raycast_hit make_hit(const ray& r, float length, const ray_collector::hit& h) {
     return out;
 }
 
-void cast(backend& be, const ray& r, float length, ray_collector& cb) {
-    be.prepare(false);
-    const btVector3 from = to_bt(r.origin);
-    const btVector3 to = to_bt(r.point_at(length));
-    be.dynamics.rayTest(from, to, cb);
-    std::stable_sort(cb.hits.begin(), cb.hits.end(), [](const auto& a, const auto& b) {
-        return a.fraction != b.fraction ? a.fraction < b.fraction : a.c->order < b.c->order;
-    });
-}
-
 }  // namespace
 
 namespace physics_detail {
@@ -158,19 +187,15 @@ namespace physics_detail {
 // Used by the wheels: the nearest solid hit that is not part of `self`.
 bool cast_ray_excluding(backend& be, const vec3& from, const vec3& dir, float length,
                         const body_state* self, layer_mask mask, float& distance, vec3& normal) {
-    ray_collector cb;
-    cb.triggers = query_triggers::ignore;
-    cb.exclude = self;
-    cb.mask = mask;
-    const btVector3 a = to_bt(from);
-    const btVector3 b = to_bt(from + dir * length);
-    be.dynamics.rayTest(a, b, cb);
-    if (cb.hits.empty()) return false;
-    auto best = std::min_element(cb.hits.begin(), cb.hits.end(), [](const auto& x, const auto& y) {
-        return x.fraction < y.fraction;
-    });
-    distance = best->fraction * length;
-    normal = from_bt(best->normal.length2() > 0 ? best->normal.normalized() : best->normal);
+    ray_query q;
+    q.triggers = query_triggers::ignore;
+    q.exclude = self;
+    q.mask = mask;
+    const auto hits = cast(be, to_bt(from), to_bt(from + dir * length), q);
+    if (hits.empty()) return false;
+    distance = hits.front().fraction * length;
+    const btVector3& n = hits.front().normal;
+    normal = from_bt(n.length2() > 0 ? n.normalized() : n);
     return true;
 }
 
@@ -249,12 +274,9 @@ bool physics_world::raycast(const ray& r, raycast_hit& hit, float max_distance, 
                             query_triggers triggers) {
     const float length = std::min(max_distance, max_ray);
     if (!(length > 0.0f)) return false;
-    ray_collector cb;
-    cb.mask = mask;
-    cb.triggers = triggers;
-    cast(*backend_, r, length, cb);
-    if (cb.hits.empty()) return false;
-    hit = make_hit(r, length, cb.hits.front());
+    const auto hits = cast(*backend_, r, length, {mask, triggers, false, nullptr});
+    if (hits.empty()) return false;
+    hit = make_hit(r, length, hits.front());
     return true;
 }
 
@@ -269,12 +291,8 @@ std::vector<raycast_hit> physics_world::raycast_all(const ray& r, float max_dist
     std::vector<raycast_hit> out;
     const float length = std::min(max_distance, max_ray);
     if (!(length > 0.0f)) return out;
-    ray_collector cb;
-    cb.mask = mask;
-    cb.triggers = triggers;
-    cb.all = true;
-    cast(*backend_, r, length, cb);
-    for (const auto& h : cb.hits) out.push_back(make_hit(r, length, h));
+    for (const auto& h : cast(*backend_, r, length, {mask, triggers, true, nullptr}))
+        out.push_back(make_hit(r, length, h));
     return out;
 }
 

@@ -315,6 +315,31 @@ TEST_F(NavTest, WithoutSurfacesThereIsNoMeshAndAgentsStayPut) {
     EXPECT_TRUE(a.is_on_nav_mesh());
 }
 
+TEST_F(NavTest, SourcesTooFarApartOrTooHighAreRefusedWithoutAMesh) {
+    floor();
+    const struct {
+        const char* position;
+        const char* says;
+    } rows[] = {
+        {"[1e38, 0, 0]", "tiles is too many"},     {"[0, 0, -1e38]", "tiles is too many"},
+        {"[-3e38, 0, 3e38]", "tiles is too many"}, {"[0, 1e38, 0]", "past the 8191 cells"},
+        {"[0, 900, 0]", "past the 8191 cells"},
+    };
+    for (const auto& r : rows) {
+        object& far = spawn(
+            std::string(R"({"name": "far", "position": )") + r.position +
+            R"(, "components": [{"type": "nav_surface", "shape": "box", "size": [1, 1, 1]}]})");
+        EXPECT_FALSE(nav().rebuild()) << r.position;
+        EXPECT_FALSE(nav().has_mesh()) << r.position;
+        EXPECT_TRUE(logged_containing(r.says)) << r.position;
+        w().destroy(&far);
+        step_frames(1);
+        EXPECT_TRUE(nav().rebuild()) << r.position;
+    }
+    // A far point asks the floor heights nothing and gets no answer.
+    EXPECT_FALSE(nav().sample_position({1e38f, 0, 0}, 5.0f).found);
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -376,6 +376,68 @@ TEST_F(PhysicsTest, RaycastsHonourMasksAndTheTriggerRule) {
     EXPECT_FALSE(wall.get<box_collider>()->raycast(ray(vec3(9, 0, 20), vec3(0, 0, -1)), hit));
 }
 
+TEST_F(PhysicsTest, ARayThatStartsOutsideAColliderAndReachesItHitsItWhateverTheShape) {
+    // Five shapes side by side along x, each with its top at y = 0.
+    object& box = w().create("box");
+    box.transform().set_position(vec3(0, -0.5f, 0));
+    box.add<box_collider>().size = vec3(1, 1, 1);
+    object& ball = w().create("ball");
+    ball.transform().set_position(vec3(10, -0.5f, 0));
+    ball.add<sphere_collider>().radius = 0.5f;
+    object& pill = w().create("pill");
+    pill.transform().set_position(vec3(20, -1, 0));
+    auto& cap = pill.add<capsule_collider>();
+    cap.radius = 0.3f;
+    cap.height = 2.0f;
+    object& slab = w().create("slab");
+    slab.transform().set_position(vec3(30, 0, 0));
+    slab.add<mesh_collider>().set_triangles(
+        {vec3(-1, 0, -1), vec3(-1, 0, 1), vec3(1, 0, 1), vec3(1, 0, -1)}, {0, 1, 2, 0, 2, 3});
+    object& block = w().create("block");
+    block.transform().set_position(vec3(40, -0.5f, 0));
+    auto& hull = block.add<mesh_collider>();
+    hull.convex = true;
+    std::vector<vec3> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.emplace_back(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+    hull.set_triangles(corners, {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                 2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3});
+
+    const struct {
+        float height;  // of the start above the top
+        float length;
+        bool hits;
+    } rows[] = {{0.01f, 0.06f, true},   {0.02f, 0.06f, true}, {0.001f, 0.002f, true},
+                {0.005f, 0.005f, true}, {0.3f, 0.5f, true},   {50.0f, 100.0f, true},
+                {0.05f, 0.04f, false},  {-0.1f, 0.5f, false}};
+    for (object* o : {&box, &ball, &pill, &slab, &block}) {
+        collider& c = *o->get<collider>();
+        const float x = o->transform().position().x;
+        for (const auto& r : rows) {
+            const vec3 start(x, r.height, 0);
+            const ray down(start, vec3(0, -1, 0));
+            const std::string what =
+                o->name + " from " + std::to_string(r.height) + " over " + std::to_string(r.length);
+            raycast_hit hit;
+            ASSERT_EQ(physics().raycast(down, hit, r.length), r.hits) << what;
+            if (r.hits) {
+                EXPECT_EQ(hit.collider, &c) << what;
+                EXPECT_NEAR(hit.distance, r.height, 1e-4f) << what;
+                EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f) << what;
+                EXPECT_NEAR(std::abs(hit.normal.y), 1.0f, 1e-4f) << what;
+            }
+            const auto all = physics().raycast_all(down, r.length);
+            EXPECT_EQ(all.size(), r.hits ? 1u : 0u) << what;
+            EXPECT_EQ(physics().linecast(start, start - vec3(0, r.length, 0)), r.hits) << what;
+            raycast_hit own;
+            EXPECT_EQ(c.raycast(down, own, r.length), r.hits) << what;
+            if (r.hits) {
+                EXPECT_NEAR(own.distance, r.height, 1e-4f) << what;
+            }
+        }
+    }
+}
+
 TEST_F(PhysicsTest, CapsuleResizedAtRunTime) {
     floor_box();
     object& body = w().create("body");

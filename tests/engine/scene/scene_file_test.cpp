@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
 
@@ -32,7 +34,9 @@ protected:
             .field("partner", &test_counter::partner)
             .field("panel_counter", &test_counter::panel_counter)
             .method("f_add", &test_counter::f_add);
-        type_registry::global().add<test_clicker>("test_clicker").field("on_click", &test_clicker::on_click);
+        type_registry::global()
+            .add<test_clicker>("test_clicker")
+            .field("on_click", &test_clicker::on_click);
         use_content("tests/fixtures/scenes");
     }
 };
@@ -88,6 +92,22 @@ TEST_F(SceneFileTest, LoadingASceneKeepsPersistentObjectsAndReplacesTheRest) {
     EXPECT_TRUE(w().is_scene_loaded("level"));
 }
 
+TEST_F(SceneFileTest, AMissingOrDamagedSceneFileIsReportedAsAFailedLoad) {
+    expect_error("scenes/gone.json");
+    expect_error("scenes/broken.json");
+    ASSERT_TRUE(load_scene("boot"));
+    EXPECT_TRUE(w().last_scene_load().ok);
+    for (const std::string name : {"gone", "broken", "level"}) {
+        ASSERT_TRUE(w().load_scene(name));
+        step_frames(1);
+        const world::scene_load_result& r = w().last_scene_load();
+        EXPECT_EQ(r.scene, name);
+        EXPECT_EQ(r.file, "scenes/" + name + ".json");
+        EXPECT_EQ(r.ok, name == "level") << name;
+        EXPECT_TRUE(w().is_scene_loaded(name));
+    }
+}
+
 TEST_F(SceneFileTest, BadContentIsLoggedAndSkipped) {
     expect_error("is not in the scene list");
     EXPECT_FALSE(w().load_scene("nowhere"));
@@ -101,6 +121,62 @@ TEST_F(SceneFileTest, BadContentIsLoggedAndSkipped) {
     object& odd = spawn(R"({"name": ["x"], "override": {"path": 3},
         "components": [{"type": "test_clicker", "on_click": {"target": 1, "method": []}}]})");
     EXPECT_EQ(odd.name, "object");
+}
+
+TEST_F(SceneFileTest, TemplatesThatIncludeThemselvesAreLeftOutAndTheRestLoads) {
+    expect_error("includes itself");
+    object& first = spawn(R"({"objects": [
+        {"name": "before"},
+        {"template": "templates/pf_self"},
+        {"template": "templates/pf_ping"},
+        {"name": "after"}]})");
+    EXPECT_EQ(first.name, "before");
+    object* self = w().find("pf_self");
+    ASSERT_NE(self, nullptr);
+    ASSERT_EQ(self->children().size(), 1u);
+    EXPECT_EQ(self->children()[0]->name, "branch");
+    EXPECT_NE(w().find("pf_ping/pf_pong/ball"), nullptr);
+    EXPECT_EQ(w().find("pf_ping/pf_pong/pf_ping"), nullptr);
+    EXPECT_NE(w().find("after"), nullptr);
+    EXPECT_TRUE(logged_containing("templates/pf_self.json includes itself"));
+    EXPECT_TRUE(logged_containing(
+        "templates/pf_ping.json -> templates/pf_pong.json -> templates/pf_ping.json"));
+}
+
+// `levels` objects "n1", "n2", ..., each the only child of the one before; the innermost
+// holds `inner` as its child when given.
+std::string nested(int levels, const std::string& inner = "") {
+    std::string text;
+    for (int i = 1; i <= levels; ++i)
+        text += R"({"name": "n)" + std::to_string(i) + R"(", "children": [)";
+    text += inner;
+    for (int i = 1; i <= levels; ++i) text += "]}";
+    return text;
+}
+
+int levels_below(const object& o) {
+    int n = 1;
+    for (const object* p = &o; !p->children().empty(); p = p->children().front()) ++n;
+    return n;
+}
+
+TEST_F(SceneFileTest, ObjectsNestedPastTheBoundAreLeftOutAndTheRestLoads) {
+    expect_error("levels deep");
+    object& chain = spawn(R"({"objects": [)" + nested(3000) + R"(, {"name": "after"}]})");
+    EXPECT_EQ(levels_below(chain), scene_file::max_depth);
+    EXPECT_NE(w().find("after"), nullptr);
+    EXPECT_TRUE(logged_containing("spawn: 'n64' is nested 64 levels deep"));
+
+    // A template counts with its own levels: pf_tree is two deep.
+    const struct {
+        int above;
+        bool built;
+    } rows[] = {{scene_file::max_depth - 2, true}, {scene_file::max_depth - 1, false}};
+    for (const auto& r : rows) {
+        object& o = spawn(nested(r.above, R"({"template": "templates/pf_tree"})"));
+        EXPECT_EQ(levels_below(o), r.built ? scene_file::max_depth : r.above) << r.above;
+    }
+    EXPECT_TRUE(logged_containing("template 'templates/pf_tree' (2 levels) would nest 65"));
 }
 
 }  // namespace
