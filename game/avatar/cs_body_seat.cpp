@@ -59,7 +59,7 @@ void cs_body::f_sit() {
         cs_message::f_gui_message("handsfull");
         return;
     }
-    const engine::animator* anim = owner().get<engine::animator>();
+    const engine::animator* anim = animator_comp.get();
     if (layer0_is(anim, "tag_idle")) {
         if (sit_state == 11) {
             f_ground_up();

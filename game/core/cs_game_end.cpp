@@ -1,5 +1,9 @@
 #include "game/core/cs_game_end.h"
 
+#include <utility>
+
+#include "engine/render/texture.h"
+#include "engine/scene/object.h"
 #include "engine/ui/graphic.h"
 
 namespace game {
@@ -15,6 +19,12 @@ void cs_game_end::f_reset(int count) {
     if (count > 0) stamp->set_active(true);
     stamp->transform().set_local_scale({2.0f, 2.0f, 1.0f});
     if (auto* g = stamp->get<engine::graphic>()) g->set_alpha(0.0f);
+}
+
+void cs_game_end::f_show_photo(std::shared_ptr<engine::texture> portrait) {
+    photo = std::move(portrait);
+    engine::object* shown = owner().find_child("game_over/gui_photo");
+    if (auto* raw = shown ? shown->get<engine::raw_image>() : nullptr) raw->runtime_texture = photo;
 }
 
 void cs_game_end::on_fixed_update() {

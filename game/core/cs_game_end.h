@@ -19,6 +19,8 @@ public:
     std::shared_ptr<engine::texture> photo;
 
     void f_reset(int count);
+    // Puts the portrait into the panel's photo, "game_over/gui_photo".
+    void f_show_photo(std::shared_ptr<engine::texture> portrait);
     void on_fixed_update() override;
 };
 

@@ -226,7 +226,7 @@ void cs_loader::f_game_over(const std::string& kind) {
             engine::log::warn(loader_render::portrait_file,
                               " does not decode; the photo keeps its image");
     }
-    if (stamp && portrait) stamp->photo = portrait;
+    if (stamp && portrait) stamp->f_show_photo(portrait);
 
     if (auto* cam = on<cs_camera>(camera_main)) cam->grayscale = true;
     if (engine::object* cam = camera_main.get())

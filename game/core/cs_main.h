@@ -183,16 +183,6 @@ public:
     void f_clock_tick();  // one tick of the clock routine
     int clock_hour = 8;
     float clock_minute = 0.0f;
-    // What start-up hands the renderer (anti-aliasing samples, vertical sync, target frame
-    // rate, -1 for none, and the sun's shadows).
-    struct display_settings {
-        int aa;
-        int vsync;
-        int target_frame_rate;
-        bool sun_shadows;
-    };
-    static constexpr display_settings display_defaults{0, 0, -1, true};
-    static inline display_settings display = display_defaults;
 
     static void f_stamina_effect(int stamina_req);
     static void f_money_update(int amount);

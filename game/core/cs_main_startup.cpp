@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/light.h"
+#include "engine/render/quality.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
@@ -26,9 +27,6 @@
 namespace game {
 
 namespace {
-
-const bool display_registered =
-    engine::statics::on_reset([] { cs_main::display = cs_main::display_defaults; });
 
 constexpr float clock_step = 1.0f / 60.0f;  // hours per tick: one game minute
 constexpr float clock_pace = 5.0f;          // real seconds per tick
@@ -74,16 +72,17 @@ std::string two_digits(int v) { return v < 10 ? "0" + std::to_string(v) : std::t
 }  // namespace
 
 void cs_main::f_startup_apply() {
-    (void)display_registered;
     if (auto* save = owner().get<cs_save>()) save->f_load_sett();
     if (auto* cam = world().find_component<cs_camera>()) cam->f_set_ratio();
-    if (sett.shadows == 0 && world().find("dir_light")) display.sun_shadows = false;
+    if (sett.shadows == 0)
+        if (engine::object* sun = world().find("dir_light"))
+            if (auto* l = sun->get<engine::light>()) l->shadows = engine::light_shadows::none;
     if (sett.aa == 1) sett.aa = 4;  // the setting's old "on"
-    display.aa = sett.aa;
-    display.vsync = sett.vsync;
+    if (engine::quality::anti_aliasing() != sett.aa) engine::quality::set_anti_aliasing(sett.aa);
+    engine::quality::set_vsync_count(sett.vsync);
     f_toggle_fps();
     start_routine(f_fps_update());
-    display.target_frame_rate = mobile ? 60 : -1;
+    engine::quality::set_target_frame_rate(mobile ? 60 : -1);
     f_close_all();
     f_money_update(0);
     start_routine(f_time_update());

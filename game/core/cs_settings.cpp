@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "engine/audio/audio_source.h"
 #include "engine/core/text.h"
+#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/quality.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
+#include "game/avatar/cs_camera.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/ui_bridge.h"
 
@@ -55,6 +58,8 @@ void cs_settings::f_set_movement() {
 void cs_settings::f_set_ratio() {
     const int r = sett().aratio;
     sett().aratio = r == 0 ? 1 : r == 1 ? 2 : 0;
+    if (engine::camera* main = engine::camera::main())
+        if (auto* cam = main->owner().get<cs_camera>()) cam->f_set_ratio();
     f_update_sett();
 }
 
@@ -74,8 +79,16 @@ void cs_settings::f_set_shadows() {
 
 void cs_settings::f_set_music() {
     sett().music = sett().music != 0 ? 0 : 1;
-    // The scene's music follows through the manager's flag, which the sound bank reads.
-    if (world().find("obj_audio")) cs_main::bgm = sett().music;
+    // The manager's flag is what the sound bank and the next scene's music read.
+    if (engine::object* audio = world().find("obj_audio")) {
+        cs_main::bgm = sett().music;
+        if (auto* src = audio->get<engine::audio_source>()) {
+            if (sett().music != 0)
+                src->play();
+            else
+                src->stop();
+        }
+    }
     f_update_sett();
 }
 

@@ -18,6 +18,7 @@
 #include "engine/ui/text.h"
 #include "game/avatar/cs_body.h"
 #include "game/companion/cs_chara.h"
+#include "game/companion/cs_pillow.h"
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
@@ -358,8 +359,10 @@ void cs_gui_btns::f_swing() {
     if (!alone_ok) {
         bool partner_there = false;
         if (gf == 8) {
+            // Any seat of the same name counts: the pillow sits on the other end.
             engine::object* pillow = world().find("pf_pillow");
-            partner_there = pillow && pillow->parent() && pillow->parent()->name == seat->name;
+            const auto* placed = pillow ? pillow->get<cs_pillow>() : nullptr;
+            partner_there = placed && placed->spot && placed->spot->name == seat->name;
         } else {
             partner_there = cs_chara::sit_state == 9;
         }

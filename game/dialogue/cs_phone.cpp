@@ -14,6 +14,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_alerter.h"
@@ -56,6 +57,12 @@ engine::object* first_label(engine::object* o) {
 cs_main* manager() {
     engine::object* root = cs_main::gui_ref.get();
     return root ? root->get<cs_main>() : nullptr;
+}
+
+// The third-person camera on the main camera, which the photo views take over.
+cs_camera* view_camera() {
+    engine::camera* main = engine::camera::main();
+    return main ? main->owner().get<cs_camera>() : nullptr;
 }
 
 std::shared_ptr<engine::render_texture> new_target(int width, int height) {
@@ -195,6 +202,7 @@ void cs_phone::f_camera_btn() {
     start_routine(f_phone_cooldown());
     rot_target = 90.0f;
     show(pbtns, false);
+    if (cs_camera* view = view_camera()) view->f_phone_zoom("photo");
 
     if (!render_tex) render_tex = new_target(shot_width, shot_height);
     save_scr = std::make_shared<engine::texture>(shot_width, shot_height,
@@ -216,9 +224,14 @@ void cs_phone::f_selfie() {
         f_camera_btn();
         return;
     }
+    if (cs_main* m = manager(); m && m->f_player_space_forward()) {
+        cs_message::f_gui_message("poslock");
+        return;
+    }
     paint(pbtn_selfie, engine::colour::white);
     paint(pbtn_snap, engine::colour::white);
     cs_main::gui_state = "phone_selfie";
+    if (cs_camera* view = view_camera()) view->f_phone_zoom("selfie");
 }
 
 void cs_phone::f_change_zoom() {

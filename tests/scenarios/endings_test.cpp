@@ -192,9 +192,14 @@ TEST_F(EndingsTest, ThePortraitIsA512PngAndACorruptFileKeepsTheFormerPhoto) {
     auto* end = end_panel()->get<cs_game_end>();
     ASSERT_TRUE(end->photo);
     const auto first = end->photo;
+    const auto* photo = end_panel()->find_child("game_over/gui_photo")->get<engine::raw_image>();
+    ASSERT_EQ(photo->runtime_texture, first) << "the photo shows the portrait";
+    EXPECT_EQ(first->width(), 512);
+    EXPECT_EQ(first->height(), 512);
     ASSERT_TRUE(engine::data_folder::write_text("tuzk_portrait.png", "not a picture"));
     loader().f_game_over("eviction");
     EXPECT_EQ(end->photo, first);
+    EXPECT_EQ(photo->runtime_texture, first);
 }
 
 }  // namespace

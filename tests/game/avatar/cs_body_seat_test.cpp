@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/anim/animator.h"
 #include "game/avatar/cs_body.h"
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
@@ -63,6 +64,35 @@ TEST_F(SitButtonTest, RefusalsLeaveThePostureAlone) {
         EXPECT_EQ(cs_main::gui_state == "message", r.handsfull) << r.hand;
         EXPECT_EQ(cs_body::sit_state, r.posture);
         cs_main::gui_state = "none";
+    }
+}
+
+TEST_F(SitButtonTest, GettingUpWaitsForTheModelsAnimatorToBeIdle) {
+    // As on the real avatar, the animator sits on the model below the body.
+    engine::object& avatar = spawn(R"({"name": "obj_player", "layer": 8, "position": [5, 0, 0],
+        "components": [{"type": "rigidbody", "mass": 60, "constraints": 80}, {"type": "cs_body"}],
+        "children": [{"name": "model",
+          "components": [{"type": "animator", "controller": "anim/avatar_walk"}]}]})");
+    auto* body = avatar.get<cs_body>();
+    auto* anim = avatar.find_child("model")->get<engine::animator>();
+    ASSERT_EQ(body->animator_comp.get(), anim);
+    struct row {
+        int posture;
+        const char* playing;
+        int after;
+    } rows[] = {
+        {11, "metarig|Walk", 11},      // on the ground, still moving
+        {11, "metarig|AAAIdle", 12},   // gets up
+        {30, "metarig|SitCrawl", 30},  // the crawl's own move, untagged
+        {30, "metarig|Walk", 35},      // crawling along or still, it gets up
+        {30, "metarig|AAAIdle", 35},
+    };
+    for (const row& r : rows) {
+        cs_body::sit_state = r.posture;
+        body->target_pos_counter = 0;
+        anim->play(r.playing, 0);
+        body->f_sit();
+        EXPECT_EQ(cs_body::sit_state, r.after) << r.posture << " " << r.playing;
     }
 }
 

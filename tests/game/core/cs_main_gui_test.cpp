@@ -102,6 +102,8 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
 TEST_F(CsMainGuiTest, ClosingThePhoneCameraSwitchesItOffAndPutsThePhoneAway) {
     engine::object& panel = at("gui_phone");
     auto* phone = panel.get<cs_phone>();
+    // The selfie needs an avatar with room in front of it.
+    m->obj_player = engine::ref<engine::object>(&spawn(R"({"name": "obj_player", "layer": 8})"));
     for (const char* state : {"phone_zoom", "phone_selfie"}) {
         panel.set_active(true);
         phone->f_appear();

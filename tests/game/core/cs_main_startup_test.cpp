@@ -2,6 +2,8 @@
 
 #include "engine/data/data_folder.h"
 #include "engine/physics/physics_world.h"
+#include "engine/render/light.h"
+#include "engine/render/quality.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/avatar/cs_body.h"
@@ -28,8 +30,8 @@ TEST_F(CsMainStartupTest, StartsOnceAndLeavesFreePlay) {
     cs_main& m = start();
     EXPECT_EQ(cs_main::gui_state, "none");
     EXPECT_EQ(cs_main::sett.aa, 4);
-    EXPECT_EQ(cs_main::display.aa, 4);
-    EXPECT_EQ(cs_main::display.target_frame_rate, -1);
+    EXPECT_EQ(engine::quality::anti_aliasing(), 4);
+    EXPECT_EQ(engine::quality::target_frame_rate(), -1);
     EXPECT_TRUE(shown("gui_fps"));
     EXPECT_EQ(at("gui_tl/gui_money/gui_text").get<engine::text>()->value, "25000 \u00a5");
     EXPECT_EQ(cs_main::player.timecount, 8.0f + 1.0f / 60.0f);  // the clock ticked once
@@ -44,14 +46,47 @@ TEST_F(CsMainStartupTest, StartsOnceAndLeavesFreePlay) {
     (void)m;
 }
 
-TEST_F(CsMainStartupTest, ATouchBuildDefaultsToLightSettings) {
-    spawn(R"({"name": "CNCONTROLS", "children": [{"name": "btns_main"}]})");
+// What start-up hands the engine and the sun from the settings file, one fresh game each.
+struct display_case {
+    const char* what;
+    const char* file;  // null: no settings file
+    bool touch;
+    int aa, vsync, frame_rate;
+    engine::light_shadows sun;
+};
+
+void PrintTo(const display_case& c, std::ostream* os) { *os << c.what; }
+
+class StartupDisplayTest : public CsMainStartupTest,
+                           public ::testing::WithParamInterface<display_case> {};
+
+TEST_P(StartupDisplayTest, TheStoredDisplaySettingsReachTheEngineAndTheSun) {
+    const display_case& c = GetParam();
+    if (c.file) {
+        ASSERT_TRUE(engine::data_folder::write_text("savesett.dat", c.file));
+    }
+    if (c.touch) spawn(R"({"name": "CNCONTROLS", "children": [{"name": "btns_main"}]})");
+    engine::object& sun =
+        spawn(R"({"name": "dir_light", "components": [{"type": "light", "shadows": "soft"}]})");
     start();
-    EXPECT_TRUE(cs_main::mobile);
-    EXPECT_EQ(cs_main::sett.aa, 2);
-    EXPECT_EQ(cs_main::sett.shadows, 0);
-    EXPECT_EQ(cs_main::display.target_frame_rate, 60);
+    EXPECT_EQ(cs_main::mobile, c.touch);
+    EXPECT_EQ(engine::quality::anti_aliasing(), c.aa);
+    EXPECT_EQ(engine::quality::vsync_count(), c.vsync);
+    EXPECT_EQ(engine::quality::target_frame_rate(), c.frame_rate);
+    EXPECT_EQ(sun.get<engine::light>()->shadows, c.sun);
 }
+
+using engine::light_shadows;
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartupDisplayTest,
+    ::testing::Values(display_case{"Defaults", nullptr, false, 4, 1, -1, light_shadows::soft},
+                      display_case{"Stored", R"({"aa":8,"vsync":0,"shadows":0})", false, 8, 0, -1,
+                                   light_shadows::none},
+                      display_case{"OldOn", R"({"aa":1})", false, 4, 1, -1, light_shadows::soft},
+                      display_case{"TouchDefaults", nullptr, true, 2, 1, 60, light_shadows::none},
+                      display_case{"TouchStored", R"({"aa":0,"shadows":1})", true, 0, 1, 60,
+                                   light_shadows::soft}),
+    [](const ::testing::TestParamInfo<display_case>& i) { return std::string(i.param.what); });
 
 TEST_F(CsMainStartupTest, TheClockShowsTheLaggingMinuteAndStartsSchoolOnce) {
     cs_main& m = start();

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/audio/audio_source.h"
 #include "engine/data/data_folder.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/quality.h"
 #include "game/core/cs_save.h"
@@ -124,6 +127,49 @@ TEST_F(CsSettingsTest, ShadowsNeedTheSceneLight) {
     EXPECT_EQ(shown("btn_shadows"), "Off");
     sett->f_set_shadows();
     EXPECT_EQ(sun.get<engine::light>()->shadows, engine::light_shadows::soft);
+}
+
+TEST_F(CsSettingsTest, MusicOffStopsTheSceneMusicAndOnPlaysItAgain) {
+    cs_main::sett.music = 1;
+    sett->f_set_music();  // no scene music: only the setting changes
+    EXPECT_EQ(cs_main::sett.music, 0);
+    EXPECT_EQ(cs_main::bgm, 1);
+
+    auto& scene = spawn(R"({"name": "obj_audio", "components": [
+        {"type": "audio_source", "clip": "core2/audio/bgm_kiss", "loop": true}]})");
+    auto* music = scene.get<engine::audio_source>();
+    step_frames(1);
+    ASSERT_TRUE(music->is_playing());
+    cs_main::sett.music = 1;
+    sett->f_set_music();
+    EXPECT_EQ(cs_main::bgm, 0);
+    EXPECT_EQ(shown("btn_music"), "Off");
+    step_frames(1);
+    EXPECT_FALSE(music->is_playing());
+    sett->f_set_music();
+    EXPECT_EQ(cs_main::bgm, 1);
+    step_frames(1);
+    EXPECT_TRUE(music->is_playing());
+}
+
+TEST_F(CsSettingsTest, TheRatioLetterboxesTheMainCameraAtOnce) {
+    engine::input::set_screen_size(engine::vec2(1000.0f, 1000.0f));
+    auto& cam = spawn(R"({"name": "main_camera", "tag": "MainCamera",
+        "components": [{"type": "camera"}, {"type": "cs_camera"}]})");
+    const engine::vec4& rect = cam.get<engine::camera>()->rect;
+    struct row {
+        int stored;
+        engine::vec4 rect;  // after one press
+    } rows[] = {
+        {0, {0.0f, 0.21875f, 1.0f, 0.5625f}},  // to 16:9
+        {1, {0.0f, 0.25f, 1.0f, 0.5f}},        // to 18:9
+        {2, {0.0f, 0.0f, 1.0f, 1.0f}},         // back to the screen's own
+    };
+    for (const row& r : rows) {
+        cs_main::sett.aratio = r.stored;
+        sett->f_set_ratio();
+        for (int i = 0; i < 4; ++i) EXPECT_NEAR(rect[i], r.rect[i], 1e-6f) << r.stored << " " << i;
+    }
 }
 
 TEST_F(CsSettingsTest, UnsupportedStoredValuesAreAppliedAsTheNearestValidOnes) {

@@ -11,6 +11,7 @@
 #include "engine/ui/text.h"
 #include "game/avatar/cs_body.h"
 #include "game/companion/cs_chara.h"
+#include "game/companion/cs_pillow.h"
 #include "game/core/call_log.h"
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_save.h"
@@ -177,6 +178,43 @@ TEST_F(CsGuiBtnsTest, OnePushRocksTheSeesawUpAndBackToRest) {
 
 namespace game {
 namespace {
+
+TEST_F(CsGuiBtnsTest, ThePillowPartnerMustBePlacedOnASeesawSeat) {
+    engine::object& board = spawn(R"({"name": "seesaw", "children": [
+        {"name": "seat", "children": [{"name": "trigger_saw"}]},
+        {"name": "seat1", "rotation": [0, 180, 0], "children": [{"name": "trigger_saw"}]},
+        {"name": "trigger_swing"}]})");
+    engine::object* other_end = board.find_child("seat1/trigger_saw");
+    engine::object* swing = board.find_child("trigger_swing");
+    cs_main::bench_spot = engine::ref<engine::object>(board.find_child("seat/trigger_saw"));
+    btns->obj_player = engine::ref<engine::object>(&spawn(R"({"name": "obj_player"})"));
+    cs_main::player.gfref = 8;
+    engine::object& pillow =
+        spawn(R"({"name": "pf_pillow", "components": [{"type": "cs_pillow"}]})");
+    struct row {
+        const char* what;
+        engine::object* spot;    // where it is placed
+        engine::object* parent;  // what it hangs under
+        bool pushes;
+    } rows[] = {
+        {"placed on the other end", other_end, nullptr, true},
+        {"under the other end, not placed", nullptr, other_end, false},
+        {"placed on another ride", swing, nullptr, false},
+        {"lying about", nullptr, nullptr, false},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        pillow.get<cs_pillow>()->spot = engine::ref<engine::object>(r.spot);
+        pillow.set_parent(r.parent);
+        btns->saw_angle = btns->saw_angle_target = 0.0f;
+        ui::set_text(&at("gui_mess/gui_mess_text"), "");
+        btns->f_swing();
+        EXPECT_EQ(btns->saw_angle_target, r.pushes ? 12.0f : 0.0f);
+        EXPECT_EQ(
+            ui::text_of(&at("gui_mess/gui_mess_text")).find("along first") != std::string::npos,
+            !r.pushes);
+    }
+}
 
 TEST_F(CsGuiBtnsTest, SavingFromThePhoneClosesThePanelBackToThePhoneWithANotice) {
     cs_main& m = *root->get<cs_main>();

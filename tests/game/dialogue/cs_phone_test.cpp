@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/math.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/device_id.h"
 #include "engine/platform/gl_surface.h"
@@ -13,6 +14,8 @@
 #include "engine/render/texture.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
+#include "game/avatar/cs_body.h"
+#include "game/avatar/cs_camera.h"
 #include "game/core/cs_save.h"
 #include "game/dialogue/cs_alerter.h"
 #include "game/dialogue/ui_bridge.h"
@@ -37,7 +40,8 @@ bool gl_available() {
 #define REQUIRE_GL() \
     if (!gl_available()) GTEST_SKIP() << "no EGL device for offscreen GL"
 
-// A red cube before a blue wall, seen by the main camera and by the phone's camera beside it.
+// A red cube before a blue wall, seen by the main camera and by the phone's camera beside it;
+// the avatar (no body yet) stands on the cube with nothing in front of it.
 const char* scene_json = R"({"objects": [
   {"name": "camera_main", "tag": "MainCamera", "position": [0, 0, -5],
    "components": [{"type": "camera", "field_of_view": 30, "clear_flags": "solid_colour",
@@ -45,6 +49,7 @@ const char* scene_json = R"({"objects": [
   {"name": "camera_phone", "active": false, "position": [0, 0, -5],
    "components": [{"type": "camera", "field_of_view": 30, "clear_flags": "solid_colour",
                    "background": "#000000"}]},
+  {"name": "obj_player", "layer": 8, "children": [{"name": "head", "position": [0, 1.4, 0]}]},
   {"name": "sun", "rotation": [50, 30, 0],
    "components": [{"type": "light", "light_type": "directional", "intensity": 1}]},
   {"name": "cube", "components": [{"type": "mesh_renderer", "mesh": "builtin/cube",
@@ -59,7 +64,7 @@ protected:
         GameTest::SetUp();
         engine::set_device_id_for_tests("0f1e2d3c-4b5a-4697-a8b9-c0d1e2f30415");
         spawn(scene_json);
-        start();
+        start().obj_player = engine::ref<engine::object>(w().find("obj_player"));
         engine::object& p = at("gui_phone");
         for (const char* child :
              {"pbtns", "pbtn_snap", "pbtn_selfie", "pbtn_delete", "pbtn_zoom", "pbtn_save",
@@ -199,6 +204,55 @@ TEST_F(CsPhoneTest, ViewsZoomAndSelfie) {
     phone->f_pcamera_disable();
     EXPECT_FALSE(phone->render_tex);
     EXPECT_FALSE(phone->cam_update);
+}
+
+// The same with the avatar's body and the third-person camera on the main camera.
+class PhoneViewTest : public CsPhoneTest {
+protected:
+    void SetUp() override {
+        CsPhoneTest::SetUp();
+        engine::object* avatar = w().find("obj_player");
+        head = avatar->find_child("head");
+        avatar->add<cs_body>().head_bone = engine::ref<engine::object>(head);
+        view = &w().find("camera_main")->add<cs_camera>();
+        view->obj_player = engine::ref<engine::object>(avatar);
+        phone->f_appear();
+    }
+    engine::vec3 lens() const { return view->owner().transform().position(); }
+
+    engine::object* head = nullptr;
+    cs_camera* view = nullptr;
+};
+
+TEST_F(PhoneViewTest, ThePhotoLooksFromTheHeadAndTheSelfieFromInFrontOfTheFace) {
+    phone->f_camera_btn();
+    EXPECT_EQ(view->camera_target.get(), head);
+    EXPECT_EQ(view->camera_dist_target, 0.0f);
+    step_frames(1);
+    EXPECT_LT(glm::distance(lens(), head->transform().position()), 1e-3f);
+
+    phone->f_selfie();
+    EXPECT_EQ(cs_main::gui_state, "phone_selfie");
+    EXPECT_EQ(view->camera_target.get(), head);
+    EXPECT_EQ(view->camera_dist_target, 1.0f);
+    step_frames(1);
+    EXPECT_NEAR(glm::distance(lens(), head->transform().position()), 1.0f, 0.1f);
+
+    phone->f_selfie();  // back to the photo
+    EXPECT_EQ(cs_main::gui_state, "phone_zoom");
+    EXPECT_EQ(view->camera_dist_target, 0.0f);
+}
+
+TEST_F(PhoneViewTest, NoSelfieWithAWallInFront) {
+    spawn(R"({"name": "wall", "position": [0, 1, 1.2],
+        "components": [{"type": "box_collider", "size": [2, 2, 0.2]}]})");
+    step_frames(1);
+    phone->f_camera_btn();
+    phone->f_selfie();
+    EXPECT_EQ(cs_main::gui_state, "phone_zoom");
+    EXPECT_EQ(ui::text_of(&at("gui_mess/gui_mess_text")), "There is no room here.");
+    EXPECT_EQ(view->camera_dist_target, 0.0f) << "still the photo view";
+    EXPECT_LT(ui::alpha(phone->pbtn_selfie.get()), 1.0f);
 }
 
 TEST_F(CsPhoneTest, SavingAGameWritesThePreviewWithTheSlot) {
