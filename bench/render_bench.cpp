@@ -6,11 +6,11 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/register_engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/resource/resources.h"
-#include "engine/scene/engine_types.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
