@@ -19,6 +19,7 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/core/app_name.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
@@ -28,10 +29,10 @@
 #include "engine/platform/input_script.h"
 #include "engine/platform/sdl_audio.h"
 #include "engine/platform/window.h"
+#include "engine/register_engine.h"
 #include "engine/render/quality.h"
 #include "engine/render/render_system.h"
 #include "engine/resource/resources.h"
-#include "engine/scene/engine_types.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
@@ -115,6 +116,7 @@ std::optional<options> parse(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace engine;
+    app_name::set("tuzk");  // before the first log line and the first use of the data folder
     const auto opt = parse(argc, argv);
     if (!opt) {
         usage();

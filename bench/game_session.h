@@ -16,7 +16,7 @@
 #include "engine/input/input.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/resource/resources.h"
-#include "engine/scene/engine_types.h"
+#include "engine/register_engine.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"

@@ -12,7 +12,7 @@
 #include "engine/nav/nav_obstacle.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/nav_world.h"
-#include "engine/scene/engine_types.h"
+#include "engine/register_engine.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
 

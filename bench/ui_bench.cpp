@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/input/input.h"
-#include "engine/scene/engine_types.h"
+#include "engine/register_engine.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
 #include "engine/ui/button.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
-#include "engine/scene/engine_types.h"
+#include "engine/register_engine.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"

@@ -3,6 +3,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/core/app_name.h"
+
 namespace engine::log {
 namespace {
 
@@ -15,7 +17,8 @@ struct state {
 state& st() {
     static state s;
     if (!s.logger) {
-        s.logger = spdlog::stderr_color_mt("tuzk");
+        // Named once, at the first line logged: the app sets its name before that.
+        s.logger = spdlog::stderr_color_mt(app_name::get());
         s.logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
         s.logger->set_level(spdlog::level::debug);
     }
@@ -29,10 +32,18 @@ void write(level lv, std::string_view message) {
     if (s.capture) s.capture(lv, std::string(message));
     if (!s.console) return;
     switch (lv) {
-        case level::debug: s.logger->debug("{}", message); break;
-        case level::info: s.logger->info("{}", message); break;
-        case level::warn: s.logger->warn("{}", message); break;
-        case level::error: s.logger->error("{}", message); break;
+        case level::debug:
+            s.logger->debug("{}", message);
+            break;
+        case level::info:
+            s.logger->info("{}", message);
+            break;
+        case level::warn:
+            s.logger->warn("{}", message);
+            break;
+        case level::error:
+            s.logger->error("{}", message);
+            break;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "engine/core/app_name.h"
 #include "engine/core/log.h"
 #include "engine/data/crypto.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view game_folder = "tuzk";
+const std::string& game_folder = app_name::get();
 
 fs::path default_root() {
     // XDG says a relative XDG_DATA_HOME is to be ignored.

@@ -8,8 +8,8 @@
 #include "engine/data/data_folder.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer.h"
+#include "engine/register_engine.h"
 #include "engine/resource/resources.h"
-#include "engine/scene/engine_types.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/rect_transform.h"
@@ -96,7 +96,9 @@ void world_test::press(const std::string& key) {
 }
 void world_test::hold(const std::string& key) { input::device::key_event(key, true); }
 void world_test::release(const std::string& key) { input::device::key_event(key, false); }
-void world_test::axis(const std::string& name, float value) { input::device::set_axis(name, value); }
+void world_test::axis(const std::string& name, float value) {
+    input::device::set_axis(name, value);
+}
 void world_test::mouse(vec2 position) { input::device::mouse_move(position); }
 
 void world_test::tap(float x, float y) {

@@ -12,10 +12,13 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_behavior.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_sfx.h"
 #include "game/looks/cs_clothes.h"
@@ -25,7 +28,7 @@
 namespace game {
 
 void cs_chara::reset_statics() {
-    sit_state = 0;
+    sit_state = posture::standing;
     behavior = "follow";
     mood = "std";
 }
@@ -37,10 +40,6 @@ constexpr float seat_step = 0.005f;    // per frame
 constexpr float shoe_step = 0.0005f;   // per frame
 constexpr float shoe_height = 0.015f;  // what the soles add
 constexpr float walk_force = 410.0f;
-
-bool in(int v, std::initializer_list<int> set) {
-    return std::find(set.begin(), set.end(), v) != set.end();
-}
 
 bool is_zero(const engine::quat& q) {
     return q.w == 0.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
@@ -146,7 +145,7 @@ void cs_chara::f_disable_kinematic() {
 
 void cs_chara::f_fix_height(bool instant) {
     bool stepped = false;
-    if (in(sit_state, {1, 5, 6, 8, 9})) {
+    if (posture::raised_on_seat(sit_state)) {
         const float goal = bscale * 0.5f;
         if (scale_offset != goal) {
             scale_offset = std::abs(goal - scale_offset) <= seat_step
@@ -154,15 +153,15 @@ void cs_chara::f_fix_height(bool instant) {
                                : scale_offset + (goal > scale_offset ? seat_step : -seat_step);
             stepped = true;
         }
-    } else if (sit_state == 0 && scale_offset > 0.0f) {
+    } else if (sit_state == posture::standing && scale_offset > 0.0f) {
         scale_offset = std::max(scale_offset - seat_step, 0.0f);
         stepped = true;
     }
 
     const int gf = cs_main::player.gfref;
     const bool shod = gf >= 0 && gf < static_cast<int>(cs_main::girls.size()) &&
-                      cs_main::girls[static_cast<std::size_t>(gf)].equip[3] != "0";
-    if (in(sit_state, {1, 5, 6, 8, 9, 11, 13, 15}) || !shod) {
+                      cs_main::girls[static_cast<std::size_t>(gf)].equip[shoes_slot] != "0";
+    if (posture::barefoot(sit_state) || !shod) {
         if (shoes_offset > 0.0f) {
             shoes_offset = std::max(shoes_offset - shoe_step, 0.0f);
             stepped = true;
@@ -195,7 +194,7 @@ void cs_chara::f_walkto_spot(const engine::vec3& pos, const engine::quat& rot) {
 
 void cs_chara::f_walkto_sit(const engine::vec3& pos, const engine::quat& rot) {
     f_walkto_spot(pos, rot);
-    sit_state = 14;
+    sit_state = posture::walking_to_floor;
 }
 
 engine::routine cs_chara::f_target_pos(engine::vec3 new_pos, float delay, int new_sit_state) {
@@ -216,13 +215,15 @@ void cs_chara::f_walkto_step() {
         // Seats that move under her: the gondola turns, a float drifts.
         if (engine::object* seat = target_bench.get()) {
             const std::string& name = seat->name;
-            if (name == "trigger_fw" && (sit_state == 5 || sit_state == 2)) {
+            if (name == "trigger_fw" &&
+                (sit_state == posture::moving_to_seat || sit_state == posture::rising_from_seat)) {
                 if (engine::object* c = seat->find_child("trigger_cspot")) {
                     const engine::vec3 cp = c->transform().position();
                     target_pos = {cp.x, t.position().y, cp.z};
-                    if (sit_state == 2) target_pos += c->transform().forward() * 0.4f;
+                    if (sit_state == posture::rising_from_seat)
+                        target_pos += c->transform().forward() * 0.4f;
                 }
-            } else if (sit_state == 54 &&
+            } else if (sit_state == posture::moving_onto_float &&
                        (name == "trigger_swimring2" || name == "trigger_dolphin" ||
                         name == "trigger_bicycle")) {
                 target_pos = placement(*seat);
@@ -265,16 +266,16 @@ void cs_chara::f_arrival() {
     }
 
     switch (sit_state) {
-        case 2:
-        case 7:
-        case 56:
+        case posture::rising_from_seat:
+        case posture::rising_from_desk:
+        case posture::getting_off_float:
             f_disable_kinematic();
             restore_tail();
             restore_hold();
-            sit_state = 0;
+            sit_state = posture::standing;
             break;
-        case 5:
-        case 8: {
+        case posture::moving_to_seat:
+        case posture::moving_to_desk: {
             engine::object* seat = f_check_bench(false);
             target_bench = seat;
             if (!f_check_occupied(seat)) {
@@ -284,62 +285,62 @@ void cs_chara::f_arrival() {
                 break;
             }
             f_enable_kinematic();
-            if (sit_state == 8) {
-                sit_state = 6;
+            if (sit_state == posture::moving_to_desk) {
+                sit_state = posture::at_desk;
                 break;
             }
-            sit_state = 1;
+            sit_state = posture::seated;
             const std::string& name = seat->name;
             if (name == "trigger_swing") {
                 behavior = "swing";
                 owner().set_parent(seat, true);
                 cross_fade("metarig|SwingIdle", 0.2f);
-                sit_state = 9;
+                sit_state = posture::riding;
             } else if (name == "trigger_saw" || name == "trigger_horse") {
                 owner().set_parent(seat, true);
                 cross_fade("metarig|SitSawIdle", 0.2f);
-                sit_state = 9;
+                sit_state = posture::riding;
             } else if (name == "trigger_rc") {
                 owner().set_parent(seat, true);
-                sit_state = 9;
+                sit_state = posture::riding;
             }
             break;
         }
-        case 12:
+        case posture::rising_from_ground:
             f_disable_kinematic();
-            sit_state = 0;
+            sit_state = posture::standing;
             restore_hold();
             break;
-        case 14:
+        case posture::walking_to_floor:
             f_ground_down();
             break;
-        case 15:
-            sit_state = 11;
+        case posture::sitting_down_on_ground:
+            sit_state = posture::on_ground;
             f_enable_kinematic();
             break;
-        case 21:
-            sit_state = 0;
+        case posture::catch_crouch:
+            sit_state = posture::standing;
             break;
-        case 51:
+        case posture::swimming_to_exit:
             f_swim_up();
             break;
-        case 54: {
+        case posture::moving_onto_float: {
             engine::object* seat = target_bench.get();
             engine::object* float_obj = seat ? seat->parent() : nullptr;
-            Buoyancy* buoy = float_obj ? float_obj->get<Buoyancy>() : nullptr;
+            Buoyancy* buoy = engine::component_on<Buoyancy>(float_obj);
             const std::string name = seat ? seat->name : std::string();
             if (name == "trigger_deck") {
-                sit_state = 53;
+                sit_state = posture::deck_chair;
             } else if (name == "trigger_dolphin") {
                 emotion("dolphin");
                 if (buoy) buoy->f_new_density(220.0f);
-                sit_state = 57;
+                sit_state = posture::dolphin_float;
             } else if (name == "trigger_bicycle") {
                 emotion("bicycle");
-                sit_state = 57;
+                sit_state = posture::dolphin_float;
             } else {
                 if (buoy) buoy->f_new_density(550.0f);
-                sit_state = 55;
+                sit_state = posture::swim_ring;
             }
             f_enable_kinematic();
             break;
@@ -347,7 +348,7 @@ void cs_chara::f_arrival() {
         default:
             break;
     }
-    if (sit_state == 0) target_bench.reset();
+    if (sit_state == posture::standing) target_bench.reset();
 }
 
 }  // namespace game

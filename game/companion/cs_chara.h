@@ -14,6 +14,7 @@
 #include "engine/physics/layers.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+#include "game/avatar/posture.h"
 #include "game/core/call_log.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ namespace game {
 
 class cs_chara : public engine::component {
 public:
-    static inline int sit_state = 0;
+    static inline int sit_state = posture::standing;
     static inline std::string behavior = "follow";
     static inline std::string mood = "std";
     static void reset_statics();

@@ -9,9 +9,11 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_behavior.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
@@ -21,7 +23,9 @@
 namespace game {
 
 void cs_chara::f_instant_sleep(engine::ref<engine::object> bed) {
-    if (sit_state == 7 || sit_state == 58 || sit_state == 59 || target_pos_counter > 0) return;
+    if (sit_state == posture::rising_from_desk || sit_state == posture::in_bed ||
+        sit_state == posture::getting_out_of_bed || target_pos_counter > 0)
+        return;
     behavior = "follow";
     cs_main::walk_spot.reset();
     target_pos = engine::vec3(0.0f);
@@ -35,7 +39,7 @@ void cs_chara::f_instant_sleep(engine::ref<engine::object> bed) {
         transform().set_rotation(bt.rotation());
         transform().set_position(bt.position() + bt.up() * (bscale / 2.2f));
     }
-    sit_state = 58;
+    sit_state = posture::in_bed;
 }
 
 engine::routine cs_chara::f_restore_sleep() {
@@ -45,12 +49,12 @@ engine::routine cs_chara::f_restore_sleep() {
     target_pos_counter = 0;
     co_await engine::wait_seconds(2.5f);
     f_disable_kinematic();
-    sit_state = 7;
+    sit_state = posture::rising_from_desk;
     sleep_look(false);
     target_pos = transform().position() + transform().forward() * 0.35f;
     target_pos_counter = 50;
     co_await engine::wait_seconds(2.0f);
-    if (sit_state == 0)
+    if (sit_state == posture::standing)
         if (auto* director = owner().get<cs_behavior>()) director->f_check_apartment();
 }
 
@@ -61,28 +65,28 @@ void cs_chara::f_swing() {
     if (!(std::abs(engine::delta_angle(pitch, 0.0f)) < 50.0f)) return;
     play("metarig|Swing");
     engine::object* ride = seat->parent();
-    if (auto* rb = ride ? ride->get<engine::rigidbody>() : nullptr) {
+    if (auto* rb = engine::component_on<engine::rigidbody>(ride)) {
         rb->is_kinematic = false;
         rb->add_force(transform().forward() * 30.0f, engine::force_mode::impulse);
     }
 }
 
 void cs_chara::f_bench_move(float dist) {
-    if (sit_state != 1) return;
+    if (sit_state != posture::seated) return;
     play("metarig|SitMove");
     target_pos = transform().position() + transform().right() * dist;
-    sit_state = 5;
+    sit_state = posture::moving_to_seat;
     target_pos_counter = 30;
 }
 
 void cs_chara::f_catch() {
-    if (sit_state != 0) return;
+    if (sit_state != posture::standing) return;
     const auto* clothes = owner().get<cs_clothes>();
     const engine::object* held = clothes ? clothes->obj_hold.get() : nullptr;
     const std::string name = held ? held->name : "none";
     const auto& list = cs_main::holds_onehand;
     if (std::find(list.begin(), list.end(), name) == list.end()) return;
-    sit_state = 21;
+    sit_state = posture::catch_crouch;
     target_pos = engine::vec3(0.0f);
     target_pos_counter = 30;
     play("metarig|SitCatch");
@@ -107,7 +111,7 @@ void cs_chara::f_fw_warp() {
     engine::object* gondola_rider = player();
     engine::object* gondola = gondola_rider ? gondola_rider->parent() : nullptr;
     if (!gondola) return;
-    sit_state = 0;
+    sit_state = posture::standing;
     f_rb_reset();
     play("metarig|AAAIdle");
     agent_off();
@@ -157,7 +161,8 @@ void cs_chara::f_spot_warp(engine::ref<engine::object> spot) {
     }
     reset_emotion();
     behavior = "follow";
-    if (sit_state != 99 && sit_state != 13) sit_state = 0;
+    if (sit_state != posture::final_scene && sit_state != posture::ending_scene)
+        sit_state = posture::standing;
     target_pos = engine::vec3(0.0f);
     target_pos_counter = 0;
 }

@@ -14,10 +14,13 @@
 #include "engine/physics/ray.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/light.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/looks/cs_clothes.h"
 #include "game/world/buoyancy.h"
@@ -36,10 +39,6 @@ bool named(const engine::object& o, std::initializer_list<const char*> names) {
 template <std::size_t N>
 bool listed(const std::array<std::string, N>& list, const std::string& v) {
     return std::find(list.begin(), list.end(), v) != list.end();
-}
-
-bool in(int v, std::initializer_list<int> set) {
-    return std::find(set.begin(), set.end(), v) != set.end();
 }
 
 bool is_descendant(const engine::object* o, const engine::object* ancestor) {
@@ -84,18 +83,20 @@ void cs_chara::f_sit() {
     engine::animator* a = anim();
     const engine::anim_state_info state = a ? a->current_state(0) : engine::anim_state_info{};
     if (state.is_tag("tag_idle")) {
-        if (sit_state == 11) {
+        if (sit_state == posture::on_ground) {
             f_ground_up();
             return;
         }
-        if (in(sit_state, {1, 6, 9, 53, 55, 57, 58})) {
+        if (posture::any_of(
+                sit_state, {posture::seated, posture::at_desk, posture::riding, posture::deck_chair,
+                            posture::swim_ring, posture::dolphin_float, posture::in_bed})) {
             f_bench_up();
             return;
         }
     }
     if (!state.is_tag("tag_idle") && !state.is_tag("tag_walk") && !state.is_tag("tag_rotate"))
         return;
-    if (sit_state != 0) return;
+    if (sit_state != posture::standing) return;
 
     if (engine::object* seat = f_check_bench(false)) {
         // A float or bicycle lying askew cannot be boarded.
@@ -134,7 +135,7 @@ void cs_chara::f_bench_down() {
         restore_hold();
         if (behavior == "walktospot" || behavior == "walktobench" || behavior == "wait")
             behavior = "follow";
-        sit_state = 0;
+        sit_state = posture::standing;
         return;
     }
     const std::string& name = seat->name;
@@ -152,8 +153,8 @@ void cs_chara::f_bench_down() {
             rb->is_kinematic = true;
         }
     if (named(*seat, {"trigger_swimring", "trigger_swimring2", "trigger_dolphin"})) {
-        const Buoyancy* buoy = ride ? ride->get<Buoyancy>() : nullptr;
-        const engine::rigidbody* rb = ride ? ride->get<engine::rigidbody>() : nullptr;
+        const Buoyancy* buoy = engine::component_on<Buoyancy>(ride);
+        const engine::rigidbody* rb = engine::component_on<engine::rigidbody>(ride);
         if (!(buoy && buoy->water_float) && !(rb && rb->is_kinematic)) return;
     }
 
@@ -285,24 +286,25 @@ void cs_chara::f_bench_up() {
     engine::object* seat = f_check_bench(false);
     target_bench = seat;
     if (!seat) {
-        if (sit_state != 55 && sit_state != 9) f_ground_up();
+        if (sit_state != posture::swim_ring && sit_state != posture::riding) f_ground_up();
         return;
     }
     const std::string& name = seat->name;
     engine::object* parent = owner().parent();
     engine::object* carrier = parent ? parent->parent() : nullptr;  // the float, car or ride
 
-    if (sit_state == 55) {
+    if (sit_state == posture::swim_ring) {
         if (!named(*seat, {"trigger_swimring", "trigger_swimring2"})) return;
-        const engine::rigidbody* rb = carrier ? carrier->get<engine::rigidbody>() : nullptr;
+        const engine::rigidbody* rb = engine::component_on<engine::rigidbody>(carrier);
         if (rb && engine::magnitude(rb->velocity()) > 1.0f) return;
     }
-    if (sit_state == 9 && name == "trigger_rc" && parent) {
+    if (sit_state == posture::riding && name == "trigger_rc" && parent) {
         engine::object* car = seat->parent() ? seat->parent()->parent() : nullptr;
-        const cs_cart* cart = car ? car->get<cs_cart>() : nullptr;
+        const cs_cart* cart = engine::component_on<cs_cart>(car);
         if (cart && cart->cart_step != 0 && cart->cart_step != 4) return;
     }
-    if (sit_state == 9 && named(*seat, {"trigger_saw", "trigger_horse", "trigger_swing"}) &&
+    if (sit_state == posture::riding &&
+        named(*seat, {"trigger_saw", "trigger_horse", "trigger_swing"}) &&
         std::abs(engine::delta_angle(engine::to_euler(seat->transform().rotation()).x, 0.0f)) >
             0.1f) {
         swing_stop = true;  // the ride is levelled first, then she gets off
@@ -339,33 +341,33 @@ void cs_chara::f_bench_up() {
     if (named(*seat, {"trigger_desk", "trigger_sdesk"})) {
         play("metarig|SitCafeUp");
         target_pos = Q - r * 0.7f - F * 0.53f;
-        sit_state = 7;
+        sit_state = posture::rising_from_desk;
     } else if (name == "trigger_bed") {
         play("metarig|SleepUp");
         reset_emotion();
         target_rot = seat->transform().rotation();
-        sit_state = 59;
+        sit_state = posture::getting_out_of_bed;
         start_routine(f_restore_sleep());
     } else if (named(*seat, {"trigger_deskr", "trigger_sdeskr"})) {
         play("metarig|SitCafeUp");
         target_pos = Q + r * 0.7f - F * 0.53f;
-        sit_state = 7;
+        sit_state = posture::rising_from_desk;
     } else if (named(*seat, {"trigger_2desk", "trigger_2table"})) {
         play("metarig|SitCafeUp");
         target_pos = Q + r * 0.9f - f * 0.2f;
-        sit_state = 7;
+        sit_state = posture::rising_from_desk;
     } else if (name == "trigger_deck") {
         cross_fade("metarig|SitDeckUp", 0.3f);
         reset_emotion();
         target_pos = Q + r * 0.8f + f * 0.5f;
-        sit_state = 56;
+        sit_state = posture::getting_off_float;
     } else if (name == "trigger_swimring2") {
         leave_float(450.0f, true);
         play("metarig|SwimringUp");
         splash();
         target_pos = rise_from_float(*seat, false);
         target_rot = seat->transform().rotation();
-        sit_state = 56;
+        sit_state = posture::getting_off_float;
     } else if (name == "trigger_dolphin") {
         leave_float(150.0f, false);
         play("metarig|SitDolphinUp");
@@ -373,25 +375,25 @@ void cs_chara::f_bench_up() {
         splash();
         target_pos = rise_from_float(*seat, false);
         target_rot = t.rotation();
-        sit_state = 56;
+        sit_state = posture::getting_off_float;
     } else if (name == "trigger_bicycle") {
         play("metarig|SitSawUp");
         emotion("std");
         target_pos = rise_from_float(*seat, true);
         target_rot = t.rotation();
-        sit_state = 2;
+        sit_state = posture::rising_from_seat;
     } else if (name == "trigger_saw") {
         play("metarig|SitSawUp");
         target_pos = Q - f * 0.6f;
-        sit_state = 2;
+        sit_state = posture::rising_from_seat;
     } else if (name == "trigger_horse") {
         play("metarig|SitSawUp");
         target_pos = Q - f * 0.85f;
-        sit_state = 2;
+        sit_state = posture::rising_from_seat;
     } else {
         play("metarig|SitBenchUp");
         target_pos = Q + f * 0.4f;
-        sit_state = 2;
+        sit_state = posture::rising_from_seat;
     }
 
     if (name != "trigger_swing" && name != "trigger_bed") f_disable_kinematic();
@@ -402,8 +404,8 @@ void cs_chara::f_bench_up() {
 void cs_chara::f_ground_down() {
     const int gf = cs_main::player.gfref;
     if (gf >= 0 && gf < static_cast<int>(cs_main::girls.size())) {
-        std::string held = cs_main::girls[static_cast<std::size_t>(gf)].equip[8];
-        if (held != "0" && sit_state == 0) {
+        std::string held = cs_main::girls[static_cast<std::size_t>(gf)].equip[hand_slot];
+        if (held != "0" && sit_state == posture::standing) {
             if (held.size() > 5) held.resize(5);
             const std::string category = held.substr(0, 3);
             if (listed(cs_main::sit_disallow, held) || listed(cs_main::sit_disallow, category))
@@ -413,7 +415,7 @@ void cs_chara::f_ground_down() {
     agent_off();
     impact();
     play("metarig|SitGround");
-    sit_state = 15;
+    sit_state = posture::sitting_down_on_ground;
     target_pos = engine::vec3(0.0f);
     target_pos_counter = 60;
     if (const engine::object* b = cs_main::bench_spot.get(); b && b->name == "trigger_table")
@@ -423,7 +425,7 @@ void cs_chara::f_ground_down() {
 void cs_chara::f_ground_up() {
     impact();
     play("metarig|SitGroundUp");
-    sit_state = 12;
+    sit_state = posture::rising_from_ground;
     target_pos = engine::vec3(0.0f);
     target_pos_counter = 60;
 }

@@ -4,6 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/companion/walk_trigger.h"
 #include "game/town/cs_npc.h"
@@ -16,19 +17,15 @@ constexpr float moving_speed = 0.1f;    // m/s; the line between moving and stan
 constexpr float run_speed = 3.0f;       // m/s, on foot
 constexpr float swim_run_speed = 1.5f;  // m/s, swimming
 
-constexpr int posture_free = 0;
-constexpr int posture_crawl = 30;
-constexpr int posture_swim = 50;
-
 // Seated, at a desk or table, riding, on the ground, the catch pose, hiding.
-bool forced_idle(int posture) {
-    switch (posture) {
-        case 1:
-        case 6:
-        case 9:
-        case 11:
-        case 21:
-        case 22:
+bool forced_idle(int code) {
+    switch (code) {
+        case posture::seated:
+        case posture::at_desk:
+        case posture::riding:
+        case posture::on_ground:
+        case posture::catch_crouch:
+        case posture::hiding:
             return true;
         default:
             return false;
@@ -70,7 +67,7 @@ void cs_walk::f_choose_state() {
     float turn = rb ? glm::length(rb->angular_velocity()) : 0.0f;
     if (turn < speed_floor) turn = 0.0f;
     const float s = std::max(body, nav);
-    const bool free = sit_state == posture_free;
+    const bool free = sit_state == posture::standing;
 
     bool chosen = false;
     if (agent && nav == 0.0f && free) {
@@ -85,7 +82,7 @@ void cs_walk::f_choose_state() {
     if (!chosen) {
         if (s > moving_speed) {
             const bool runs =
-                (free && s > run_speed) || (sit_state == posture_swim && s > swim_run_speed);
+                (free && s > run_speed) || (sit_state == posture::swimming && s > swim_run_speed);
             walk_state = runs ? "run" : "walk";
         } else {
             walk_state = turn == 0.0f ? "idle" : "rotate";
@@ -100,7 +97,7 @@ void cs_walk::f_fire_trigger() {
     engine::anim_state_info s = anim->current_state(0);
     const std::string& w = walk_state;
     switch (sit_state) {
-        case posture_swim:
+        case posture::swimming:
             if (!s.is_tag("swim_idle") && !s.is_tag("swim_run")) {
                 if (anim->has_state("metarig|SwimIdle", 0)) anim->play("metarig|SwimIdle", 0);
                 s = anim->current_state(0);
@@ -110,7 +107,7 @@ void cs_walk::f_fire_trigger() {
             else if ((w == "idle" || w == "walk") && s.is_tag("swim_run"))
                 anim->set_trigger("swim_idle");
             return;
-        case posture_crawl:
+        case posture::crawling:
             if ((w == "walk" || w == "rotate") && s.is_tag("tag_idle"))
                 anim->set_trigger("idle_crawl");
             else if (w == "idle" && s.is_tag("tag_walk"))

@@ -11,6 +11,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "game/avatar/posture.h"
 
 namespace game {
 
@@ -34,7 +35,7 @@ private:
     void f_choose_state();
     void f_fire_trigger();
 
-    int sit_state = 0;  // the character's posture, copied each step
+    int sit_state = posture::standing;  // the character's posture, copied each step
 };
 
 }  // namespace game

@@ -8,14 +8,18 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "engine/scene/world.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/core/call_log.h"
+#include "game/core/codes.h"
 #include "game/core/cs_gui_create.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
@@ -31,7 +35,6 @@ namespace game {
 
 namespace {
 
-constexpr int title_camera = 6;          // camera mode that frames a stand
 constexpr float stand_height = 0.8f;     // camera height over a stand
 constexpr float turn_speed = 50.0f;      // degrees per second while a turn control is held
 constexpr float marker_speed = 8.0f;     // fraction of the way per second
@@ -88,7 +91,7 @@ engine::input_field* cs_gui_title::name_field(bool girl) const {
     engine::object* p = panel.get();
     engine::object* field =
         p ? p->find_child(girl ? "gui_cname_chara/cname_input" : "gui_cname/cname_input") : nullptr;
-    return field ? field->get<engine::input_field>() : nullptr;
+    return engine::component_on<engine::input_field>(field);
 }
 
 std::string cs_gui_title::player_name_text() const {
@@ -135,7 +138,8 @@ void cs_gui_title::place_on_stand(engine::object& model, engine::object& stand,
 void cs_gui_title::frame_stand(const engine::ref<engine::object>& stand) {
     cs_camera* cam = camera();
     if (!cam) return;
-    if (cam->camera_target.get() != stand.get() || !stand) cam->f_camera_lock(title_camera, stand);
+    if (cam->camera_target.get() != stand.get() || !stand)
+        cam->f_camera_lock(camera_mode::title_stand, stand);
     cam->target_height = stand_height;
     if (engine::object* s = stand.get()) cam->camera_x_target = s->transform().euler_angles().y;
 }
@@ -181,7 +185,7 @@ void cs_gui_title::f_title_menu() {
     if (cs_camera* cam = camera()) {
         if (engine::object* base = obj_base.get())
             cam->camera_x_current = base->transform().euler_angles().y;
-        cam->f_camera_lock(title_camera, obj_base);
+        cam->f_camera_lock(camera_mode::title_stand, obj_base);
         cam->tilt_shift = true;
     }
 }
@@ -229,7 +233,7 @@ void cs_gui_title::f_title_create() {
 
     if (engine::object* model = obj_player.get()) {
         model->set_active(true);
-        cs_body::sit_state = 0;
+        cs_body::sit_state = posture::standing;
         if (auto* c = model->get<cs_customize>()) c->f_body_rebuild();
         if (auto* c = model->get<cs_clothes>()) c->f_clothes_update();
         pin_body(*model);
@@ -253,7 +257,7 @@ void cs_gui_title::f_title_create() {
 
 void cs_gui_title::take_looks(engine::object* model, std::string& hair, std::string& hcolor,
                               int& eyes, std::string& ecolor, float& bscale) {
-    auto* c = model ? model->get<cs_customize>() : nullptr;
+    auto* c = engine::component_on<cs_customize>(model);
     if (!c) return;
     hair = c->hair;
     hcolor = c->hcolor;
@@ -274,7 +278,7 @@ void cs_gui_title::f_title_chara() {
     cs_main::player.pname = name;
     pstats& p = cs_main::player;
     take_looks(obj_player.get(), p.hair, p.hcolor, p.eyes, p.ecolor, p.bscale);
-    if (p.mode == 2) {
+    if (p.mode == mode_story) {
         f_title_final();
         return;
     }
@@ -303,7 +307,7 @@ void cs_gui_title::place_rewards() {
 }
 
 void cs_gui_title::f_title_final() {
-    const bool story = cs_main::player.mode == 2;
+    const bool story = cs_main::player.mode == mode_story;
     const std::string name = f_clean_name(girl_name_text());
     // The story never shows the girl's step, so her field is taken as it stands.
     if (!story && name.empty()) {
@@ -315,7 +319,7 @@ void cs_gui_title::f_title_final() {
     gstats& girl = cs_main::girls[9];
     if (!name.empty()) girl.name = name;
     take_looks(npc_girl.get(), girl.hair, girl.hcolor, girl.eyes, girl.ecolor, girl.bscale);
-    if (cs_main::player.mode == 1) cs_main::girls[8].name = girl.name;
+    if (cs_main::player.mode == mode_pillow) cs_main::girls[8].name = girl.name;
     cs_main::player.timecount = 8.0f;
     if (story) place_rewards();
 
@@ -337,7 +341,7 @@ void cs_gui_title::f_continue_btn(int slot) {
         return;
     }
     engine::object* root = gui_main.get() ? gui_main.get() : cs_main::gui_ref.get();
-    auto* save = root ? root->get<cs_save>() : nullptr;
+    auto* save = engine::component_on<cs_save>(root);
     if (!save) {
         engine::log::warn("continue: the interface root has no cs_save");
         return;
@@ -349,7 +353,8 @@ void cs_gui_title::f_continue_btn(int slot) {
     if (cs_camera* cam = camera()) cam->tilt_shift = false;
     cs_main::gui_state = "disable";
     const pstats& p = cs_main::player;
-    travel(p.daycount == 8 && p.mode == 2 && p.gfref != 0 ? "scene_school" : "scene_apart");
+    travel(p.daycount == 8 && p.mode == mode_story && p.gfref != no_partner ? "scene_school"
+                                                                            : "scene_apart");
 }
 
 void cs_gui_title::f_achievements() {
@@ -414,7 +419,7 @@ void cs_gui_title::f_title_disclai1mer() {
     if (cs_camera* cam = camera()) {
         if (engine::object* base = obj_base.get())
             cam->camera_x_current = base->transform().euler_angles().y;
-        cam->f_camera_lock(title_camera, obj_base);
+        cam->f_camera_lock(camera_mode::title_stand, obj_base);
         cam->tilt_shift = true;
     }
 }

@@ -34,7 +34,6 @@ using namespace loader_parts;
 
 namespace {
 
-constexpr int layer_player = 8;
 constexpr int layer_girl = 11;
 constexpr int ending_camera_mode = 14;
 constexpr int stamp_steps = 20;  // physics steps

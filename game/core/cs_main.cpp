@@ -8,6 +8,7 @@
 #include "engine/core/text.h"
 #include "engine/data/xml.h"
 #include "engine/scene/world.h"
+#include "game/core/codes.h"
 #include "game/core/item_value.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/text_lookup.h"
@@ -41,45 +42,41 @@ std::array<std::string, 36> cstored::default_house() {
 }
 
 void cs_main::reset_statics() {
-    total_holds = 13;
-    total_poses = 12;
+    total_holds = initial::total_holds;
+    total_poses = initial::total_poses;
     for (pugi::xml_document* d : {&xml_underwear, &xml_clothes, &xml_items, &xml_food, &xml_recipes,
                                   &xml_message, &xml_system})
         d->reset();
     for (auto& ix : indexes_) ix.clear();
     languages_.clear();
-    version = "version 1.0.1";
+    version = initial::version;
     debug = false;
     player = pstats{};
     chara = cstats{};
     girls.fill(gstats{});
     sett = settings{};
     storage = cstored{};
-    vr = 0;
-    bgm = 1;
+    vr = vr_none;
+    bgm = initial::bgm;
     girls_count = 0;
-    achievements_ref = {"0",     "90010", "90606", "93020", "90016",
-                        "31029", "90009", "0",     "93018", "0"};
-    icecream_array = {"31031", "31032", "31033", "31034", "31035", "31036", "31037", "31038"};
-    sell_array = {"0"};
-    stack_allow = {"910"};
-    zoom_allow = {"300", "310", "320", "321", "322", "330", "500", "510",
-                  "520", "550", "551", "811", "900", "905", "906", "907",
-                  "908", "909", "920", "930", "931", "940", "998"};
-    house_allow = {"941", "942", "943", "944", "946"};
-    recycle_disallow = {"902", "910"};
-    shelf_disallow = {"910", "940", "945", "947"};
-    sit_disallow = {"906", "90703"};
-    inv_disallow = {"90601", "90602", "90605"};
-    holds_onehand = {"none",    "pf_wgun",    "obj_leek",   "obj_tennis_racket",
-                     "pf_wcan", "obj_pencil", "pf_balloon", "pf_balloon1"};
+    achievements_ref = initial::achievements_ref;
+    icecream_array = initial::icecream_array;
+    sell_array = initial::sell_array;
+    stack_allow = initial::stack_allow;
+    zoom_allow = initial::zoom_allow;
+    house_allow = initial::house_allow;
+    recycle_disallow = initial::recycle_disallow;
+    shelf_disallow = initial::shelf_disallow;
+    sit_disallow = initial::sit_disallow;
+    inv_disallow = initial::inv_disallow;
+    holds_onehand = initial::holds_onehand;
     recipes.clear();
     recipescafe.clear();
-    gui_state = "disable";
+    gui_state = initial::gui_state;
     chase_agent.reset();
     action_trigger.reset();
     action_details.reset();
-    req_action = "none";
+    req_action = initial::req_action;
     npc_spot.reset();
     interact_spot.reset();
     rack_id = 0;

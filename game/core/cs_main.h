@@ -34,9 +34,38 @@ public:
     // The data documents, by the first digit of an item id or by use.
     enum class data_doc { underwear, clothes, items, food, recipes, message, system };
 
+    // The starting values of the shared state below that are not their type's empty value,
+    // written once for both the declarations and reset_statics().
+    struct initial {
+        static constexpr int total_holds = 13;
+        static constexpr int total_poses = 12;
+        static constexpr const char* version = "version 1.0.1";
+        static constexpr int bgm = 1;  // 1 lets scenes play their music
+        static constexpr const char* gui_state = "disable";
+        static constexpr const char* req_action = "none";
+        static inline const std::array<std::string, 10> achievements_ref{
+            "0", "90010", "90606", "93020", "90016", "31029", "90009", "0", "93018", "0"};
+        static inline const std::vector<std::string> icecream_array{
+            "31031", "31032", "31033", "31034", "31035", "31036", "31037", "31038"};
+        static inline const std::array<std::string, 1> sell_array{"0"};
+        static inline const std::array<std::string, 1> stack_allow{"910"};
+        static inline const std::array<std::string, 23> zoom_allow{
+            "300", "310", "320", "321", "322", "330", "500", "510", "520", "550", "551", "811",
+            "900", "905", "906", "907", "908", "909", "920", "930", "931", "940", "998"};
+        static inline const std::array<std::string, 5> house_allow{"941", "942", "943", "944",
+                                                                   "946"};
+        static inline const std::array<std::string, 2> recycle_disallow{"902", "910"};
+        static inline const std::array<std::string, 4> shelf_disallow{"910", "940", "945", "947"};
+        static inline const std::array<std::string, 2> sit_disallow{"906", "90703"};
+        static inline const std::array<std::string, 3> inv_disallow{"90601", "90602", "90605"};
+        static inline const std::array<std::string, 8> holds_onehand{
+            "none",    "pf_wgun",    "obj_leek",   "obj_tennis_racket",
+            "pf_wcan", "obj_pencil", "pf_balloon", "pf_balloon1"};
+    };
+
     // Shared state. Everything here returns to these values with reset_statics().
-    static inline int total_holds = 13;
-    static inline int total_poses = 12;
+    static inline int total_holds = initial::total_holds;
+    static inline int total_poses = initial::total_poses;
     static inline pugi::xml_document xml_underwear;
     static inline pugi::xml_document xml_clothes;
     static inline pugi::xml_document xml_items;
@@ -44,40 +73,34 @@ public:
     static inline pugi::xml_document xml_recipes;
     static inline pugi::xml_document xml_message;
     static inline pugi::xml_document xml_system;
-    static inline std::string version = "version 1.0.1";
+    static inline std::string version = initial::version;
     static inline bool debug = false;
     static inline pstats player;
     static inline cstats chara;
     static inline std::array<gstats, 10> girls;
     static inline settings sett;
     static inline cstored storage;
-    static inline int vr = 0;   // running event: 1 water-gun battle .. 6 100 m race, 0 none
-    static inline int bgm = 1;  // 1 lets scenes play their music
+    static inline int vr = 0;  // running event (codes in game/core/codes.h), 0 none
+    static inline int bgm = initial::bgm;
     static inline int girls_count = 0;
-    static inline std::array<std::string, 10> achievements_ref{
-        "0", "90010", "90606", "93020", "90016", "31029", "90009", "0", "93018", "0"};
-    static inline std::vector<std::string> icecream_array{"31031", "31032", "31033", "31034",
-                                                          "31035", "31036", "31037", "31038"};
-    static inline std::array<std::string, 1> sell_array{"0"};
-    static inline std::array<std::string, 1> stack_allow{"910"};
-    static inline std::array<std::string, 23> zoom_allow{
-        "300", "310", "320", "321", "322", "330", "500", "510", "520", "550", "551", "811",
-        "900", "905", "906", "907", "908", "909", "920", "930", "931", "940", "998"};
-    static inline std::array<std::string, 5> house_allow{"941", "942", "943", "944", "946"};
-    static inline std::array<std::string, 2> recycle_disallow{"902", "910"};
-    static inline std::array<std::string, 4> shelf_disallow{"910", "940", "945", "947"};
-    static inline std::array<std::string, 2> sit_disallow{"906", "90703"};
-    static inline std::array<std::string, 3> inv_disallow{"90601", "90602", "90605"};
-    static inline std::array<std::string, 8> holds_onehand{
-        "none",    "pf_wgun",    "obj_leek",   "obj_tennis_racket",
-        "pf_wcan", "obj_pencil", "pf_balloon", "pf_balloon1"};
+    static inline std::array<std::string, 10> achievements_ref = initial::achievements_ref;
+    static inline std::vector<std::string> icecream_array = initial::icecream_array;
+    static inline std::array<std::string, 1> sell_array = initial::sell_array;
+    static inline std::array<std::string, 1> stack_allow = initial::stack_allow;
+    static inline std::array<std::string, 23> zoom_allow = initial::zoom_allow;
+    static inline std::array<std::string, 5> house_allow = initial::house_allow;
+    static inline std::array<std::string, 2> recycle_disallow = initial::recycle_disallow;
+    static inline std::array<std::string, 4> shelf_disallow = initial::shelf_disallow;
+    static inline std::array<std::string, 2> sit_disallow = initial::sit_disallow;
+    static inline std::array<std::string, 3> inv_disallow = initial::inv_disallow;
+    static inline std::array<std::string, 8> holds_onehand = initial::holds_onehand;
     static inline std::vector<std::string> recipes;
     static inline std::vector<std::string> recipescafe;
-    static inline std::string gui_state = "disable";
+    static inline std::string gui_state = initial::gui_state;
     static inline engine::ref<engine::object> chase_agent;
     static inline engine::ref<engine::object> action_trigger;
     static inline engine::ref<engine::object> action_details;
-    static inline std::string req_action = "none";
+    static inline std::string req_action = initial::req_action;
     static inline engine::ref<engine::object> npc_spot;
     static inline engine::ref<engine::object> interact_spot;
     static inline int rack_id = 0;

@@ -18,10 +18,13 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/call_log.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
 #include "game/core/manager_helpers.h"
@@ -51,17 +54,7 @@ namespace game {
 
 namespace {
 
-// Equipment slots read here.
-constexpr int chest_slot = 0;
-constexpr int skirt_slot = 4;
-constexpr int shirt_slot = 5;
-constexpr int hat_slot = 7;
-constexpr int hand_slot = 8;
-constexpr int charm_slot = 11;
-
 constexpr int cook_result_slot = 9;
-constexpr int pillow_partner = 8;
-constexpr int created_girl = 9;
 constexpr int hungry_level = 50;
 constexpr float salon_reach = 10.0f;  // units between the avatar and the created girl
 
@@ -106,9 +99,9 @@ void park_companion(object& chara, const engine::vec3& pos, const engine::quat& 
     if (auto* agent = chara.get<engine::nav_agent>()) agent->set_enabled(false);
     chara.transform().set_position_and_rotation(pos, rot);
     cs_chara::behavior = "ufo";
-    if (cs_chara::sit_state == 11) return;
+    if (cs_chara::sit_state == posture::on_ground) return;
     if (auto* anim = chara.get_in_children<engine::animator>()) anim->play("metarig|AAAIdle", 0);
-    cs_chara::sit_state = 0;
+    cs_chara::sit_state = posture::standing;
     if (auto* c = chara.get<cs_chara>()) c->f_ground_down();
 }
 
@@ -141,15 +134,17 @@ struct press {
     // An inventory screen of that kind.
     void opens(const std::string& screen) const {
         cs_main::gui_state = screen;
-        if (cs_camera::camera_lock == 0) lock_camera(2, m.obj_player);
+        if (cs_camera::camera_lock == camera_mode::free)
+            lock_camera(camera_mode::conversation, m.obj_player);
         inventory(screen);
     }
     void inventory(const std::string& screen) const {
-        show(m.gui_inv.get(), true);
+        engine::set_active(m.gui_inv.get(), true);
         if (auto* inv = component_on<cs_gui_inv>(m.gui_inv)) inv->f_inv_appear(screen);
     }
     void lock_if_free() const {
-        if (cs_camera::camera_lock == 0) lock_camera(2, m.obj_player);
+        if (cs_camera::camera_lock == camera_mode::free)
+            lock_camera(camera_mode::conversation, m.obj_player);
     }
     cs_spawn_top* display_above() const { return component_on<cs_spawn_top>(grandparent(spot)); }
 };
@@ -270,7 +265,7 @@ void come_home(press& p) {
             if (auto* col = pillow->get<engine::collider>()) col->set_enabled(true);
         }
     }
-    if (girlfriend_present(p.m) && cs_chara::sit_state != 58)
+    if (girlfriend_present(p.m) && cs_chara::sit_state != posture::in_bed)
         if (auto* chara = component_on<cs_chara>(p.m.obj_chara)) chara->f_spot_warp(ref_to(home));
 }
 
@@ -280,7 +275,7 @@ void serve(press& p) {
         return;
     }
     std::string& held = cs_main::player.equip[hand_slot];
-    if (held_category() == "330" && cs_main::vr == 5) {
+    if (held_category() == "330" && cs_main::vr == vr_cafe_job) {
         object* parent = p.spot.parent();
         if (auto* display = component_on<cs_spawn_top>(child_of(parent, "obj_spawn_top"))) {
             const int table = display->array_id;
@@ -298,7 +293,7 @@ void serve(press& p) {
             if (auto* src = b->audio_src.get()) src->play_one_shot(bank->clip("sfx_knock"));
         return;
     }
-    if (cs_main::vr == 5 || hand_empty()) {
+    if (cs_main::vr == vr_cafe_job || hand_empty()) {
         if (hand_empty()) p.sit();
         return;
     }
@@ -330,13 +325,13 @@ const std::array<branch_row, 10> any_posture{{
     {"npcgirl",
      [](press& p) {
          auto* npc = component_on<cs_npc>(p.owner);
-         if (p.kind == "npcgirl" && cs_main::player.gfref == 0) {
+         if (p.kind == "npcgirl" && cs_main::player.gfref == no_partner) {
              if (npc) npc->f_npc_disable();
              p.m.f_gui_tr(1);
          }
          cs_main::interact_spot = obj_ref(&p.spot);
          const std::string role = npc ? npc->behavior : std::string();
-         if (role == "customer" && cs_main::vr == 5) {
+         if (role == "customer" && cs_main::vr == vr_cafe_job) {
              object* seat = npc->bench_spot.get();
              auto* screen =
                  component_on<cs_screen>(seat ? child_of(seat->parent(), "obj_screen") : nullptr);
@@ -385,7 +380,7 @@ const std::array<branch_row, 10> any_posture{{
     {"chara", [](press& p) { p.m.f_chara_action(); }},
     {"pillow",
      [](press& p) {
-         if (cs_body::sit_state == 0 && p.m.f_player_space("kiss")) {
+         if (cs_body::sit_state == posture::standing && p.m.f_player_space("kiss")) {
              say("poslock");
              return;
          }
@@ -437,8 +432,8 @@ const std::array<branch_row, 40> standing{{
      }},
     {"hair_player",
      [](press& p) {
-         if (cs_body::sit_state == 0) p.sit();
-         if (cs_body::sit_state == 1) p.m.f_hairstyle_player();
+         if (cs_body::sit_state == posture::standing) p.sit();
+         if (cs_body::sit_state == posture::seated) p.m.f_hairstyle_player();
      }},
     {"hair_chara",
      [](press& p) {
@@ -455,7 +450,7 @@ const std::array<branch_row, 40> standing{{
          }
          engine::transform& at = p.spot.transform();
          cs_main::gui_state = "hair_chara";
-         lock_camera(2, obj_ref(&p.spot));
+         lock_camera(camera_mode::conversation, obj_ref(&p.spot));
          const engine::vec3 pos = at.position();
          player->transform().set_position_and_rotation(
              {pos.x + 2.0f, player->transform().position().y, pos.z - 0.5f},
@@ -469,7 +464,7 @@ const std::array<branch_row, 40> standing{{
      [](press& p) {
          cs_main::interact_spot = obj_ref(&p.spot);
          cs_main::gui_state = p.kind;
-         lock_camera(2, p.m.obj_player);
+         lock_camera(camera_mode::conversation, p.m.obj_player);
          p.inventory(p.kind);
      }},
     {"gachapon1",
@@ -480,27 +475,27 @@ const std::array<branch_row, 40> standing{{
          }
          cs_main::interact_spot = obj_ref(&p.spot);
          cs_main::gui_state = "gachapon1";
-         lock_camera(2, p.m.obj_player);
+         lock_camera(camera_mode::conversation, p.m.obj_player);
          p.inventory("gachapon1");
      }},
     {"zoom",
      [](press& p) {
-         show(p.m.gui_toolbar.get(), false);
+         engine::set_active(p.m.gui_toolbar.get(), false);
          cs_main::gui_state = "zoom";
          object* target = p.spot.find_child("zoom_target");
-         if (cs_camera::camera_lock == 0 && target)
+         if (cs_camera::camera_lock == camera_mode::free && target)
              if (cs_camera* cam = main_camera()) cam->f_zoom_simple(obj_ref(target));
          if (!p.message.empty()) say(p.message);
      }},
     {"ufo",
      [](press& p) {
-         show(p.m.gui_toolbar.get(), false);
+         engine::set_active(p.m.gui_toolbar.get(), false);
          cs_main::gui_state = "ufo";
-         show(p.m.gui_ufo.get(), true);
+         engine::set_active(p.m.gui_ufo.get(), true);
          object* machine = p.spot.parent();
          if (auto* ufo = component_on<cs_gui_ufo>(p.m.gui_ufo)) ufo->f_activate(ref_to(machine));
          object* target = child_of(machine, "zoom_target");
-         if (cs_camera::camera_lock == 0 && target)
+         if (cs_camera::camera_lock == camera_mode::free && target)
              if (cs_camera* cam = main_camera()) cam->f_zoom_spot(obj_ref(target));
      }},
     {"recycle", [](press& p) { p.opens("recycle"); }},
@@ -575,7 +570,7 @@ const std::array<branch_row, 40> standing{{
          cs_main::gui_state = "map";
          ui::set_text(child_of(p.m.gui_map.get(), "gui_text"),
                       engine::to_upper_utf8(cs_message::f_gui_string("map")));
-         show(p.m.gui_map.get(), true);
+         engine::set_active(p.m.gui_map.get(), true);
          if (cs_camera* cam = main_camera()) cam->blur = true;
          cs_sfx::f_gui_sfx("sfx_paper");
      }},
@@ -585,14 +580,14 @@ const std::array<branch_row, 40> standing{{
          if (uid_in(charm_slot) != "90804") return p.need("90804");
          const auto& bag = cs_main::storage.inventory;
          if (std::find(bag.begin(), bag.end(), "90102") == bag.end()) return p.need("90102");
-         if (cs_main::vr != 0) return;
+         if (cs_main::vr != vr_none) return;
          p.ask("wgreq", "vrgame", "sports");
      }},
     {"tennis",
      [](press& p) {
-         if (cs_main::vr != 0) return say("notnow");
+         if (cs_main::vr != vr_none) return say("notnow");
          if (held_uid() != "90701") return p.need("90701");
-         if (cs_main::player.gfref == 0) return say("needsomebody");
+         if (cs_main::player.gfref == no_partner) return say("needsomebody");
          if (cs_main::player.gfref != pillow_partner && !she_follows(p.m)) return;
          p.ask("tennisreq", "tennis", "intimacy", "sports");
      }},
@@ -664,7 +659,7 @@ const std::array<branch_row, 40> standing{{
      }},
     {"arubaito1",
      [](press& p) {
-         if (cs_main::vr == 5) {
+         if (cs_main::vr == vr_cafe_job) {
              cs_main::req_action = "cafestopreq";
              cs_message::f_gui_req("eventstopreq", 2);
              return;
@@ -677,7 +672,7 @@ const std::array<branch_row, 40> standing{{
     {"intro",
      [](press& p) {
          cs_main::interact_spot = obj_ref(&p.spot);
-         if (cs_body::sit_state == 0) p.sit();
+         if (cs_body::sit_state == posture::standing) p.sit();
      }},
     {"final",
      [](press& p) {
@@ -728,7 +723,7 @@ void cs_main::f_action_btn() {
         p.owner = a->parent_obj.get();
     }
     // While an event runs its own cost is already paid.
-    if (player.stamina < p.cost && vr == 0) return say("tootired");
+    if (player.stamina < p.cost && vr == vr_none) return say("tootired");
     if (p.cost >= 2) {
         if (!is_one_of(p.kind, {"cooking", "arubaito", "arubaito1"}) && girlfriend_present(*this) &&
             f_check_hungry(hungry_level))
@@ -737,8 +732,8 @@ void cs_main::f_action_btn() {
     }
     if (run(any_posture, p)) return;
     if (gui_state == "nogui" && p.kind != "door") return say("notnow");
-    if (cs_body::sit_state != 0 && p.kind != "hair_player" && p.kind != "table")
-        return say(cs_body::sit_state == 50 ? "notnow" : "sitlock");
+    if (cs_body::sit_state != posture::standing && p.kind != "hair_player" && p.kind != "table")
+        return say(cs_body::sit_state == posture::swimming ? "notnow" : "sitlock");
     if (!run(standing, p)) say("noaction");
 }
 
@@ -767,7 +762,7 @@ void cs_main::f_triggers_activate() {
     // The school survey lies on the desk: sitting down opens it.
     if (object* book = seat->find_child("obj_book")) {
         book->set_active(false);
-        show(seat->find_child("obj_ico"), false);
+        engine::set_active(seat->find_child("obj_ico"), false);
         f_book_open("book_survey");
         if (auto* clothes = component_on<cs_clothes>(obj_player)) clothes->f_change_hold("90005");
     }
@@ -779,7 +774,7 @@ void cs_main::f_triggers_reset() {
     object* menu = seat->find_child("trigger_menu");
     if (!menu && seat->name == "trigger_swimring2")
         if (object* grand = grandparent(*seat)) menu = grand->find_child("trigger_menu");
-    show(menu, false);
+    engine::set_active(menu, false);
 }
 
 int cs_main::f_check_nude() {
@@ -796,7 +791,7 @@ void cs_main::f_hairstyle_player() {
     object* chair = child_of(seat, "trigger_hair");
     if (!chair || !child_of(seat, "phair_start")) return;
     gui_state = "hair_player";
-    lock_camera(2, obj_ref(chair));
+    lock_camera(camera_mode::conversation, obj_ref(chair));
     if (girlfriend_present(*this)) {
         object& chara = *obj_chara.get();
         engine::transform& at = chair->transform();
@@ -804,20 +799,21 @@ void cs_main::f_hairstyle_player() {
             chara, {at.position().x + 2.0f, chara.transform().position().y, at.position().z - 0.5f},
             at.rotation() * engine::euler(0.0f, 180.0f, 0.0f));
     }
-    show(gui_inv.get(), true);
+    engine::set_active(gui_inv.get(), true);
     if (auto* inv = component_on<cs_gui_inv>(gui_inv)) inv->f_inv_appear("hair_player");
 }
 
 void cs_main::f_gui_invite() {
-    if (cs_camera::camera_lock != 0 || !interact_spot) return;
+    if (cs_camera::camera_lock != camera_mode::free || !interact_spot) return;
     const auto* spot = interact_spot->get<cs_action>();
     object* girl = spot ? spot->parent_obj.get() : nullptr;
     auto* npc = component_on<cs_npc>(girl);
     if (!npc) return;
-    const int posture = npc->sit_state;  // standing, seated, at a desk or on a deck chair
-    if (posture != 0 && posture != 1 && posture != 6 && posture != 53) return say("notnow");
+    if (!posture::any_of(npc->sit_state, {posture::standing, posture::seated, posture::at_desk,
+                                          posture::deck_chair}))
+        return say("notnow");
     gui_state = "dateinvite";
-    show(gui_tr.get(), false);
+    engine::set_active(gui_tr.get(), false);
     f_gui_simple();
     if (cs_camera* cam = main_camera()) cam->f_zoom_spot(obj_ref(girl));
     if (auto* box = component_on<cs_message>(cs_message::obj_ref)) box->f_date_invite();

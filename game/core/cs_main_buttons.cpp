@@ -12,12 +12,15 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
-#include "game/core/manager_helpers.h"
 #include "game/core/cs_save.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_anim_jump.h"
 #include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/cs_message.h"
@@ -41,12 +44,6 @@ constexpr float far_height = 0.8f;
 constexpr float stand_height = 1.4f;  // eye height on the title stand before the body size
 constexpr float stand_mode1_height = 1.15f;
 
-bool one_of(int v, std::initializer_list<int> list) {
-    for (int x : list)
-        if (v == x) return true;
-    return false;
-}
-
 bool state_is(std::initializer_list<std::string_view> list) {
     for (std::string_view s : list)
         if (cs_main::gui_state == s) return true;
@@ -54,7 +51,10 @@ bool state_is(std::initializer_list<std::string_view> list) {
 }
 
 // Postures in which the avatar may take out the phone or open a page.
-bool avatar_free_or_sitting() { return one_of(cs_body::sit_state, {0, 1, 11}); }
+bool avatar_free_or_sitting() {
+    return posture::any_of(cs_body::sit_state,
+                           {posture::standing, posture::seated, posture::on_ground});
+}
 
 bool avatar_attached(const cs_main& m) {
     const engine::object* p = m.obj_player.get();
@@ -90,16 +90,16 @@ bool out_of_reach(const cs_main& m, const engine::object& chara) {
 // The camera zone's view when the camera remembers one, else `otherwise`.
 void back_to_zone_view(cs_camera* cam, void (*otherwise)(cs_camera*)) {
     if (cam && cam->cam3_rem)
-        cam->f_camera_lock(3, cam->cam3_rem);
+        cam->f_camera_lock(camera_mode::room, cam->cam3_rem);
     else
         otherwise(cam);
 }
 
 // Phone out: the close view, the home screen, the phone in the hand.
 void take_out_phone(cs_main& m) {
-    lock_camera(4, m.obj_player);
+    lock_camera(camera_mode::close_up, m.obj_player);
     cs_main::gui_state = "phone";
-    show(m.gui_phone, true);
+    engine::set_active(m.gui_phone, true);
     if (auto* phone = component_on<cs_phone>(m.gui_phone)) phone->f_appear();
     hold(m.obj_player, phone_item);
     cs_sfx::f_gui_sfx("sfx_beep");
@@ -118,7 +118,7 @@ void cs_main::f_toggle_run() {
     toggle_run = !toggle_run;
     engine::object* controls = cn_controls.get();
     engine::object* img = controls ? controls->find_child("btns_main/btn_run/gui_img") : nullptr;
-    if (auto* image = img ? img->get<engine::image>() : nullptr)
+    if (auto* image = engine::component_on<engine::image>(img))
         image->sprite = toggle_run ? spr_cn_run : spr_cn_walk;
 }
 
@@ -136,11 +136,11 @@ void cs_main::f_toggle_zoom() {
         cam->target_height = cam->default_height - 0.2f;
     } else if (engine::object* stand = cam->camera_target.get();
                stand && stand->name == "obj_base1") {
-        if (player.mode == 1) {
+        if (player.mode == mode_pillow) {
             cam->target_height = stand_mode1_height;
         } else {
             engine::object* girl = stand->find_child("npc_girl");
-            auto* looks = girl ? girl->get<cs_customize>() : nullptr;
+            auto* looks = engine::component_on<cs_customize>(girl);
             cam->target_height = stand_height - (looks ? looks->bscale : 0.0f);
         }
     } else {
@@ -158,7 +158,7 @@ void cs_main::f_sit_btn() {
 
 void cs_main::f_phone_btn() {
     if (gui_state != "none") return;
-    if (vr == 5) {
+    if (vr == vr_cafe_job) {
         req_action = "cafestopreq";
         cs_message::f_gui_req("eventstopreq", 2);
         return;
@@ -169,7 +169,7 @@ void cs_main::f_phone_btn() {
 }
 
 void cs_main::f_phone_fast() {
-    if (avatar_attached(*this) || !avatar_free_or_sitting() || vr > 0) return;
+    if (avatar_attached(*this) || !avatar_free_or_sitting() || vr > vr_none) return;
     auto* phone = component_on<cs_phone>(gui_phone);
     if (gui_state == "none") {
         take_out_phone(*this);
@@ -190,17 +190,17 @@ void cs_main::f_phone_fast() {
 
 void cs_main::f_pstats_btn() {
     if (gui_state != "none") return;
-    if (cs_body::sit_state != 0 && cs_body::sit_state != 11) {
+    if (!posture::standing_or_on_ground(cs_body::sit_state)) {
         cs_message::f_gui_message("notnow");
         return;
     }
-    lock_camera(11, obj_player);
+    lock_camera(camera_mode::stats, obj_player);
 }
 
 void cs_main::f_stats_btn() {
     if (gui_state != "message") return;
-    show(gui_tr, false);
-    show(gui_mess, false);
+    engine::set_active(gui_tr, false);
+    engine::set_active(gui_mess, false);
     engine::object* chara = girlfriend(*this);
     if (!chara) {
         nothing_opened(*this);
@@ -208,23 +208,23 @@ void cs_main::f_stats_btn() {
     }
     if (out_of_reach(*this, *chara)) {
         cs_message::f_gui_message("gftoofar", girlfriend_name());
-    } else if (cs_chara::sit_state != 0 && cs_chara::sit_state != 11) {
+    } else if (!posture::standing_or_on_ground(cs_chara::sit_state)) {
         cs_message::f_gui_message("notnow");
     } else {
-        lock_camera(11, obj_chara);
+        lock_camera(camera_mode::stats, obj_chara);
     }
 }
 
 void cs_main::f_cinv_btn() {
-    if (vr != 0 || !state_is({"message", "inv_player"})) return;
-    show(gui_tr, false);
-    show(gui_mess, false);
-    if (player.gfref == 8) {
+    if (vr != vr_none || !state_is({"message", "inv_player"})) return;
+    engine::set_active(gui_tr, false);
+    engine::set_active(gui_mess, false);
+    if (player.gfref == pillow_partner) {
         if (f_check_hold(0) != "902") {
             nothing_opened(*this);
             return;
         }
-        if (!one_of(cs_body::sit_state, {0, 1, 6, 11})) {
+        if (!posture::hands_free(cs_body::sit_state)) {
             cs_message::f_gui_message("notnow");
             return;
         }
@@ -235,7 +235,7 @@ void cs_main::f_cinv_btn() {
             nothing_opened(*this);
             return;
         }
-        lock_camera(11, clothes->obj_hold);
+        lock_camera(camera_mode::stats, clothes->obj_hold);
         return;
     }
     engine::object* chara = girlfriend(*this);
@@ -244,7 +244,7 @@ void cs_main::f_cinv_btn() {
         return;
     }
     const auto* her = chara->get<cs_chara>();
-    const bool busy = (cs_chara::sit_state != 0 && cs_chara::sit_state != 11) ||
+    const bool busy = (!posture::standing_or_on_ground(cs_chara::sit_state)) ||
                       cs_chara::behavior == "walktobench" || cs_chara::behavior == "walktospot" ||
                       cs_chara::behavior == "wait" || (her && her->target_pos_counter > 0);
     if (out_of_reach(*this, *chara))
@@ -252,13 +252,14 @@ void cs_main::f_cinv_btn() {
     else if (busy)
         cs_message::f_gui_message("notnow");
     else
-        lock_camera(1, obj_chara);
+        lock_camera(camera_mode::inventory, obj_chara);
 }
 
 void cs_main::f_inv_btn() {
     if (gui_state == "disable") return;
     if (gui_state == "none") {
-        if (one_of(cs_body::sit_state, {9, 50, 55})) {
+        if (posture::any_of(cs_body::sit_state,
+                            {posture::riding, posture::swimming, posture::swim_ring})) {
             if (auto* phone = component_on<cs_phone>(gui_phone)) phone->f_quit_btn();
             return;
         }
@@ -269,7 +270,7 @@ void cs_main::f_inv_btn() {
             cs_message::f_gui_req("eventstopreq", 2);
             return;
         }
-        if (!one_of(cs_body::sit_state, {0, 1, 6, 11}) || seat) {
+        if (!posture::hands_free(cs_body::sit_state) || seat) {
             cs_message::f_gui_message("notnow");
             return;
         }
@@ -288,14 +289,14 @@ void cs_main::f_inv_btn() {
     }
     if (gui_state != "stats_pillow" && action_details) {
         f_money_activate();
-        show(gui_details, false);
+        engine::set_active(gui_details, false);
         world().destroy(action_details);
         action_details.reset();
         if (cam) cam->blur = false;
         return;
     }
     if (gui_state == "none") {
-        lock_camera(1, obj_player);
+        lock_camera(camera_mode::inventory, obj_player);
     } else if (state_is({"phone_zoom", "phone_selfie", "phone_settings"})) {
         if (gui_state == "phone_settings") {
             if (auto* save = owner().get<cs_save>()) save->f_save_sett();
@@ -305,7 +306,7 @@ void cs_main::f_inv_btn() {
         gui_state = "phone";
         hold(obj_player, phone_item);
         if (auto* phone = component_on<cs_phone>(gui_phone)) phone->f_phone_reset();
-        back_to_zone_view(cam, [](cs_camera*) { lock_camera(4, {}); });
+        back_to_zone_view(cam, [](cs_camera*) { lock_camera(camera_mode::close_up, {}); });
     } else if (gui_state == "phone_save") {
         if (auto* btns = component_on<cs_gui_btns>(gui_btns)) btns->f_save_load_cancel();
     } else {
@@ -316,10 +317,10 @@ void cs_main::f_inv_btn() {
 void cs_main::f_inv_success(std::string id) {
     const std::string kind = id == "inv_chara" ? "inv_chara" : "inv_player";
     gui_state = kind;
-    show(gui_stats, false);
-    show(gui_toolbar, false);
-    show(gui_action, false);
-    show(gui_inv, true);
+    engine::set_active(gui_stats, false);
+    engine::set_active(gui_toolbar, false);
+    engine::set_active(gui_action, false);
+    engine::set_active(gui_inv, true);
     if (auto* inv = component_on<cs_gui_inv>(gui_inv)) inv->f_inv_appear(kind);
 }
 
@@ -338,7 +339,7 @@ void cs_main::f_gui_tr(int kind) {
         button("btn_inv", true);
         button("btn_date", false);
     }
-    show(gui_tr, true);
+    engine::set_active(gui_tr, true);
 }
 
 }  // namespace game

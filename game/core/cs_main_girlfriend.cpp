@@ -15,8 +15,10 @@
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/call_log.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
 #include "game/core/manager_helpers.h"
@@ -93,8 +95,8 @@ void cs_main::f_chara_action() {
 
     const int a = cs_body::sit_state;
     const int b = cs_chara::sit_state;
-    const bool standing = a == 0 && b == 0;
-    bool seated = a == 1 && b == 1;
+    const bool standing = a == posture::standing && b == posture::standing;
+    bool seated = a == posture::seated && b == posture::seated;
     if (seated) {
         // Side by side on the same bench, not across the room.
         seated = obj_player && obj_chara &&
@@ -116,7 +118,7 @@ void cs_main::f_chara_action() {
 
 void cs_main::f_request_food() {
     gstats& her = partner();
-    if (player.mode == 2 || her.score > 100.0f) {
+    if (player.mode == mode_story || her.score > 100.0f) {
         if (her.drink < her.food)
             her.reqfood = "reqdrink";
         else if (her.food > 40.0f)
@@ -146,7 +148,7 @@ bool cs_main::f_check_wet() {
             if (clothes->obj_hold && clothes->obj_hold->name == "obj_umbrella") return false;
         return cs_weather::f_pos_wet(obj_chara->transform().position());
     }
-    if (player.gfref == 8) {
+    if (player.gfref == pillow_partner) {
         engine::object* pillow = world().find("pf_pillow");
         return pillow && cs_weather::f_pos_wet(pillow->transform().position());
     }
@@ -183,8 +185,8 @@ bool cs_main::f_player_space(std::string_view mode) {
     }
     if (!kiss || !with_her) return false;
 
-    const bool her_shoes = partner().equip[3] != "0";
-    const bool my_shoes = player.equip[3] != "0";
+    const bool her_shoes = partner().equip[shoes_slot] != "0";
+    const bool my_shoes = player.equip[shoes_slot] != "0";
     shoe_diff = her_shoes == my_shoes ? 0.0f : (her_shoes ? 1.0f : -1.0f);
     const float ya = avatar.position().y;
     const float yg = obj_chara->transform().position().y;
@@ -214,12 +216,12 @@ void cs_main::f_gui_pocky() {
     const bool plain_allowed = partner().score >= plain_kiss_score;
     engine::object* panel = gui_pocky.get();
     if (panel) {
-        show(panel->find_child("option2/cell_img"), plain_allowed);
-        show(panel->find_child("option2/cell_lock"), !plain_allowed);
+        engine::set_active(panel->find_child("option2/cell_img"), plain_allowed);
+        engine::set_active(panel->find_child("option2/cell_lock"), !plain_allowed);
         engine::object* picture = panel->find_child("option1/cell_img");
-        show(picture, !stick.empty());
-        show(panel->find_child("option1/cell_lock"), stick.empty());
-        if (auto* img = picture ? picture->get<engine::image>() : nullptr; img && !stick.empty()) {
+        engine::set_active(picture, !stick.empty());
+        engine::set_active(panel->find_child("option1/cell_lock"), stick.empty());
+        if (auto* img = engine::component_on<engine::image>(picture); img && !stick.empty()) {
             const std::string path = "item/i" + stick;
             const bool found = engine::resources::is_safe_path(path) &&
                                engine::resources::locate(path, {".png", ".jpg"});
@@ -235,7 +237,7 @@ void cs_main::f_gui_pocky() {
     } else if (plain_allowed) {
         move_highlight(panel, highlight_plain_x);
     } else {
-        show(panel ? panel->find_child("gui_active") : nullptr, false);
+        engine::set_active(panel ? panel->find_child("gui_active") : nullptr, false);
     }
 }
 
@@ -258,22 +260,22 @@ void cs_main::f_gui_pocky2() {
 }
 
 void cs_main::f_gui_kiss() {
-    show(gui_pocky.get(), false);
+    engine::set_active(gui_pocky.get(), false);
     gui_state = "none";
-    if (cs_gui_kiss::kiss_mode != 3 && player.gfref != 8 && partner().score < plain_kiss_score &&
-        cs_gui_kiss::pocky_kind.empty())
+    if (cs_gui_kiss::kiss_mode != 3 && player.gfref != pillow_partner &&
+        partner().score < plain_kiss_score && cs_gui_kiss::pocky_kind.empty())
         return;
     if (!cs_gui_kiss::pocky_kind.empty())
-        if (auto* inv = gui_inv ? gui_inv->get<cs_gui_inv>() : nullptr)
+        if (auto* inv = engine::component_on<cs_gui_inv>(gui_inv))
             inv->f_inv_delete(cs_gui_kiss::pocky_kind);
     gui_state = "kiss";
     f_gui_simple();
-    show(gui_kiss.get(), true);
-    if (auto* game = gui_kiss ? gui_kiss->get<cs_gui_kiss>() : nullptr) game->f_kiss_begin();
+    engine::set_active(gui_kiss.get(), true);
+    if (auto* game = engine::component_on<cs_gui_kiss>(gui_kiss)) game->f_kiss_begin();
 }
 
 void cs_main::f_date_prepare() {
-    auto* spot = date_spot ? date_spot->get<cs_action>() : nullptr;
+    auto* spot = engine::component_on<cs_action>(date_spot);
     f_stamina_effect(spot ? -spot->stamina : 0);
     kiss_counter = 0;
     cs_chara::mood = "std";
@@ -294,7 +296,7 @@ void cs_main::f_dinner_end() {
     if (engine::object* seat = bench_spot.get()) {
         engine::object* parent = seat->parent();
         engine::object* display = parent ? parent->find_child("obj_spawn_top") : nullptr;
-        auto* spot = display ? display->get<cs_spawn_top>() : nullptr;
+        auto* spot = engine::component_on<cs_spawn_top>(display);
         if (seat->name == "trigger_table" || seat->name == "trigger_2table") {
             storage.racks[2].items[0] = "0";
         } else if (seat->name == "trigger_2desk") {

@@ -8,10 +8,13 @@
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_behavior.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
@@ -63,20 +66,20 @@ void break_off(const char* line) {
 }
 
 void leave_event(cs_main& m, const char* line) {
-    show(m.gui_vr, false);
+    engine::set_active(m.gui_vr, false);
     break_off(line);
 }
 
 // A running event whose scene object is gone ends anyway, so the game never sticks in "nogui".
 void end_orphaned_event(cs_main& m, const char* object) {
     engine::log::warn("closing event ", cs_main::vr, " without its object '", object, "'");
-    cs_main::vr = 0;
-    show(m.gui_vr, false);
+    cs_main::vr = vr_none;
+    engine::set_active(m.gui_vr, false);
     cs_main::gui_state = "none";
 }
 
 void put_hand_item_away(cs_main& m) {
-    std::string& hand = cs_main::player.equip[8];
+    std::string& hand = cs_main::player.equip[hand_slot];
     auto* inv = component_on<cs_gui_inv>(m.gui_inv);
     if (inv && inv->f_find_empty(hand)) {
         hand = "0";
@@ -103,22 +106,22 @@ const std::array<close_row, 33> close_table{{
     {[](cs_main&) { return is("rent"); }, [](cs_main& m) { m.f_rent_close(); }},
     {[](cs_main&) { return is("settings") || is("load"); },
      [](cs_main& m) {
-         show(m.gui_tl, false);
-         show(m.gui_toolbar, false);
-         show(m.gui_title, true);
+         engine::set_active(m.gui_tl, false);
+         engine::set_active(m.gui_toolbar, false);
+         engine::set_active(m.gui_title, true);
          cs_main::gui_state = "disable";
          if (auto* title = component_on<cs_gui_title>(m.gui_title)) title->f_title_menu();
      }},
     {[](cs_main&) { return is("achievements"); },
      [](cs_main& m) {
-         show(m.gui_details, false);
-         show(m.gui_tl, false);
-         show(m.gui_toolbar, false);
-         show(m.gui_title, true);
+         engine::set_active(m.gui_details, false);
+         engine::set_active(m.gui_tl, false);
+         engine::set_active(m.gui_toolbar, false);
+         engine::set_active(m.gui_title, true);
          cs_main::gui_state = "disable";
          if (auto* title = component_on<cs_gui_title>(m.gui_title)) title->f_achievements_close();
      }},
-    {[](cs_main&) { return is("gui_btns") && cs_body::sit_state == 9; },
+    {[](cs_main&) { return is("gui_btns") && cs_body::sit_state == posture::riding; },
      [](cs_main& m) {
          cs_main::gui_state = "none";
          if (auto* body = component_on<cs_body>(m.obj_player)) body->f_sit();
@@ -156,9 +159,9 @@ const std::array<close_row, 33> close_table{{
      }},
     {[](cs_main&) { return is("piano"); },
      [](cs_main& m) {
-         show(m.gui_piano, true);
+         engine::set_active(m.gui_piano, true);
          m.f_dots_clear();
-         show(m.gui_piano, false);
+         engine::set_active(m.gui_piano, false);
          break_off("scorebreak");
          cs_main::f_skill_effect("arts", -1.0f);
          cs_sfx::f_resume_bgm();
@@ -181,44 +184,44 @@ const std::array<close_row, 33> close_table{{
      }},
     {[](cs_main&) { return is("kiss"); },
      [](cs_main& m) {
-         show(m.gui_kiss, true);
+         engine::set_active(m.gui_kiss, true);
          if (auto* kiss = component_on<cs_gui_kiss>(m.gui_kiss)) kiss->f_kiss_clear();
-         show(m.gui_kiss, false);
+         engine::set_active(m.gui_kiss, false);
          cs_main::gui_state = "none";
          if (cs_gui_kiss::kiss_mode != 3) break_off("kissbreak");
      }},
     {[](cs_main&) { return is("date"); },
      [](cs_main& m) {
-         show(m.gui_mess, true);
+         engine::set_active(m.gui_mess, true);
          if (auto* box = component_on<cs_message>(m.gui_mess)) box->f_date_clear();
-         show(m.gui_mess, false);
+         engine::set_active(m.gui_mess, false);
          break_off("datebreak");
      }},
-    {[](cs_main&) { return is("nogui") && cs_main::vr == 1; },
+    {[](cs_main&) { return is("nogui") && cs_main::vr == vr_water_gun; },
      [](cs_main& m) {
          if (auto* wg = component_on<cs_wg>("trigger_wg"))
              wg->f_defeat();
          else
              end_orphaned_event(m, "trigger_wg");
      }},
-    {[](cs_main&) { return is("nogui") && cs_main::vr == 2; },
+    {[](cs_main&) { return is("nogui") && cs_main::vr == vr_tennis; },
      [](cs_main& m) {
          if (auto* tennis = component_on<cs_tennis>("obj_tennis_net")) tennis->f_clear();
          leave_event(m, "scorebreak");
      }},
-    {[](cs_main&) { return is("nogui") && cs_main::vr == 3; },
+    {[](cs_main&) { return is("nogui") && cs_main::vr == vr_hide_and_seek; },
      [](cs_main& m) {
          if (auto* hs = component_on<cs_hideseek>("trigger_hs")) {
              hs->f_hideseek_fail();
-             show(m.gui_vr, false);
+             engine::set_active(m.gui_vr, false);
          } else {
              end_orphaned_event(m, "trigger_hs");
          }
      }},
-    {[](cs_main&) { return is("nogui") && cs_main::vr == 4; },
+    {[](cs_main&) { return is("nogui") && cs_main::vr == vr_leaf_job; },
      [](cs_main& m) {
-         cs_main::vr = 0;
-         show(m.gui_vr, false);
+         cs_main::vr = vr_none;
+         engine::set_active(m.gui_vr, false);
          cs_main::gui_state = "none";
      }},
     {[](cs_main&) { return is("nogui") && static_cast<bool>(cs_main::chase_agent); },
@@ -244,7 +247,7 @@ const std::array<close_row, 33> close_table{{
      [](cs_main& m) {
          if (auto* body = component_on<cs_body>(m.obj_player)) body->f_hand();
          engine::object* parent = cs_main::interact_spot->parent();
-         if (auto* door = parent ? parent->get<cs_door>() : nullptr)
+         if (auto* door = engine::component_on<cs_door>(parent))
              if (door->door_state == 1 || door->door_state == 2) {
                  door->door_state = 3;
                  cs_sfx::f_gui_sfx("sfx_door");
@@ -319,42 +322,42 @@ void cs_main::f_restore_all() {
         action_details.reset();
     }
     cs_camera* cam = main_camera();
-    if (cs_camera::camera_lock == 7 || gui_state == "zoom") {
+    if (cs_camera::camera_lock == camera_mode::zoom_spot || gui_state == "zoom") {
         if (cam) cam->f_zoom_disable();
         if (auto* phone = component_on<cs_phone>(gui_phone)) phone->f_pcamera_disable();
         if (cam)
-            cam->f_camera_lock(0, {});
+            cam->f_camera_lock(camera_mode::free, {});
         else
-            cs_camera::camera_lock = 0;
-    } else if (cs_camera::camera_lock != 0 && cs_camera::camera_lock != 3 &&
-               cs_camera::camera_lock != 10 && cs_camera::camera_lock != 12) {
+            cs_camera::camera_lock = camera_mode::free;
+    } else if (cs_camera::camera_lock != camera_mode::free &&
+               !camera_mode::kept_on_close(cs_camera::camera_lock)) {
         // A room's camera zone, the water slide and a ride keep their view.
         if (cam)
-            cam->f_camera_lock(0, cam->camera_target);
+            cam->f_camera_lock(camera_mode::free, cam->camera_target);
         else
-            cs_camera::camera_lock = 0;
+            cs_camera::camera_lock = camera_mode::free;
     }
     if (engine::object* p = obj_player.get(); p && p->active_in_hierarchy()) {
-        const int s = cs_body::sit_state;
-        if (s == 0 || s == 1 || s == 6 || s == 11)
+        if (posture::hands_free(cs_body::sit_state))
             if (auto* c = p->get<cs_clothes>()) c->f_restore_hold();
     }
-    if (girlfriend_present(*this) && obj_chara->active_in_hierarchy() && cs_chara::sit_state == 0)
+    if (girlfriend_present(*this) && obj_chara->active_in_hierarchy() &&
+        cs_chara::sit_state == posture::standing)
         if (auto* c = obj_chara->get<cs_clothes>()) c->f_restore_hold();
     if (auto* inv = component_on<cs_gui_inv>(gui_inv)) inv->f_inv_disappear();
     for (const engine::ref<engine::object>* panel :
          {&gui_inv, &gui_infobox, &gui_phone, &gui_mess, &gui_skillreq, &gui_req, &gui_announce,
           &gui_game_end, &gui_pocky, &gui_map, &gui_piano, &gui_stats, &gui_kiss, &gui_ufo,
           &gui_details, &gui_btns, &gui_book, &gui_title})
-        show(*panel, false);
-    show(gui_tl, true);
-    show(gui_tr, false);
-    show(gui_money, false);
-    show(gui_toolbar, true);
-    if (vr > 0)
+        engine::set_active(*panel, false);
+    engine::set_active(gui_tl, true);
+    engine::set_active(gui_tr, false);
+    engine::set_active(gui_money, false);
+    engine::set_active(gui_toolbar, true);
+    if (vr > vr_none)
         f_vr_activate();
     else
-        show(gui_vr, false);
+        engine::set_active(gui_vr, false);
     f_hold_update();
     if (cam) {
         cam->blur = false;
@@ -366,13 +369,13 @@ void cs_main::f_gui_restore() {
     if (cs_main* m = manager()) m->f_restore_all();
 }
 
-void cs_main::f_gui_simple() { show(gui_toolbar, false); }
+void cs_main::f_gui_simple() { engine::set_active(gui_toolbar, false); }
 
 void cs_main::f_title_enable() {
     if (cs_weather::weather != 0) {
         engine::object* sky = world().find("sky_dome");
         engine::object* rain = sky ? sky->find_child("Rain") : nullptr;
-        if (auto* w = rain ? rain->get<cs_weather>() : nullptr) w->f_weather_reset();
+        if (auto* w = engine::component_on<cs_weather>(rain)) w->f_weather_reset();
     }
     for (engine::object* o : {obj_player.get(), obj_chara.get()}) {
         if (!o) continue;
@@ -381,21 +384,21 @@ void cs_main::f_title_enable() {
     }
     f_restore_all();
     gui_state = "title";
-    show(gui_tl, false);
-    show(gui_toolbar, false);
-    show(gui_title, true);
+    engine::set_active(gui_tl, false);
+    engine::set_active(gui_toolbar, false);
+    engine::set_active(gui_title, true);
     if (auto* title = component_on<cs_gui_title>(gui_title)) title->f_title_menu();
 }
 
 void cs_main::f_title_disable() {
     if (cs_camera* cam = main_camera()) {
-        cam->f_camera_lock(0, cam->camera_target);
+        cam->f_camera_lock(camera_mode::free, cam->camera_target);
         cam->tilt_shift = false;
     } else {
-        cs_camera::camera_lock = 0;
+        cs_camera::camera_lock = camera_mode::free;
     }
-    show(obj_player, true);
-    show(obj_chara, true);
+    engine::set_active(obj_player, true);
+    engine::set_active(obj_chara, true);
     f_close_all();
 }
 
@@ -404,13 +407,13 @@ void cs_main::f_book_open(std::string id) {
     const bool from_inventory = gui_state == "inv_player";
     f_restore_all();
     if (cs_camera* cam = main_camera()) {
-        cam->f_camera_lock(4, obj_player);
+        cam->f_camera_lock(camera_mode::close_up, obj_player);
         if (from_inventory) cam->current_height = cam->target_height;
     } else {
-        cs_camera::camera_lock = 4;
+        cs_camera::camera_lock = camera_mode::close_up;
     }
     gui_state = id;
-    show(gui_book, true);
+    engine::set_active(gui_book, true);
     auto* book = component_on<cs_book>(gui_book);
     if (!book) return;
     if (id == "book_survey")

@@ -4,14 +4,11 @@
 #include <string>
 
 #include "game/core/call_log.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
 
 namespace game {
-
-namespace {
-constexpr int hand_slot = 8;
-}
 
 void cs_main::f_drop_btn() { call_log::note("cs_main.f_drop_btn"); }
 

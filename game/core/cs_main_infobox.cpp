@@ -19,7 +19,9 @@
 #include "engine/resource/resources.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_camera.h"
+#include "game/core/codes.h"
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
@@ -102,12 +104,12 @@ void cs_main::f_infobox(engine::object* cell_ref) {
     int lock = 0;
     bool hand_cell = false;
     engine::object* cell_img = nullptr;
-    if (const auto* cell = cell_ref ? cell_ref->get<cs_inv_cell>() : nullptr) {
+    if (const auto* cell = engine::component_on<cs_inv_cell>(cell_ref)) {
         value = cell->cell_value;
         info_pos = {cell->info_pos_x, cell->info_pos_y};
         lock = cell->cell_lock;
         hand_cell = !cell->cell_slot.empty() && cell->cell_slot[0] == "900";
-    } else if (const auto* btn = cell_ref ? cell_ref->get<cs_shop_btn>() : nullptr) {
+    } else if (const auto* btn = engine::component_on<cs_shop_btn>(cell_ref)) {
         value = btn->cell_value;
         info_pos = {btn->info_pos_x, btn->info_pos_y};
     }
@@ -140,7 +142,7 @@ void cs_main::f_infobox(engine::object* cell_ref) {
     }
     std::string title = name_node ? text_lookup::inner_text(name_node) : "?????";
 
-    const bool pillow_in_hand = category == "902" && player.gfref == 8 && hand_cell;
+    const bool pillow_in_hand = category == "902" && player.gfref == pillow_partner && hand_cell;
     if ((category == "907" || category == "903" || category.rfind('3', 0) == 0) && field1 >= 0)
         title += " <color='#FFF800FF'>(" + std::to_string(field1) + "%)</color>";
     else if (pillow_in_hand)
@@ -169,8 +171,8 @@ void cs_main::f_infobox(engine::object* cell_ref) {
 
     ui::set_text(info_title.get(), title);
     ui::set_text(info_desc.get(), desc);
-    if (auto* img = info_img ? info_img->get<engine::image>() : nullptr) {
-        const auto* from = cell_img ? cell_img->get<engine::image>() : nullptr;
+    if (auto* img = engine::component_on<engine::image>(info_img)) {
+        const auto* from = engine::component_on<engine::image>(cell_img);
         img->sprite = from ? from->sprite : std::string();
         img->set_alpha(img->sprite.empty() ? 0.0f : 1.0f);
     }
@@ -221,8 +223,8 @@ bool cs_main::f_details(pugi::xml_node item, std::string_view category, int phot
     }
     if (action_details) world().destroy(action_details.get());
     action_details.reset();
-    show(gui_money.get(), false);
-    if (cam) cam->f_camera_lock(8, {});
+    engine::set_active(gui_money.get(), false);
+    if (cam) cam->f_camera_lock(camera_mode::item_details, {});
 
     const bool is_photo = category == "909";
     const std::string tex = child_text(item, "tex"), tex2 = child_text(item, "tex2"),
@@ -267,16 +269,16 @@ bool cs_main::f_details(pugi::xml_node item, std::string_view category, int phot
         ui::set_anchored_position(gui_inv.get(), {at.x, -2048.0f});
     }
     if (gui_state == "achievements")
-        if (auto* title_screen = gui_title ? gui_title->get<cs_gui_title>() : nullptr)
+        if (auto* title_screen = engine::component_on<cs_gui_title>(gui_title))
             title_screen->f_achievements_hide();
     if (engine::object* view = gui_details.get()) {
         view->set_active(true);
         ui::set_text(view->find_child("gui_title/gui_text"), title);
         ui::set_text(view->find_child("gui_desc/gui_text"), desc);
-        show(view->find_child("gui_desc"), true);
+        engine::set_active(view->find_child("gui_desc"), true);
     }
     engine::object* overlay = cam_obj ? cam_obj->find_child("camera_overlay") : nullptr;
-    show(overlay, true);
+    engine::set_active(overlay, true);
 
     set_layer_deep(*obj, 16);
     ui::set_text(obj->find_child("scale/canvas"), text);

@@ -9,9 +9,12 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/scene/world.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
@@ -38,7 +41,6 @@ namespace game {
 namespace {
 
 constexpr int bed_stamina_limit = 16;  // from here on, going to bed skips a day with stamina left
-constexpr int hand_slot = 8;
 
 template <class T>
 T* in_parents(engine::object* o) {
@@ -80,23 +82,23 @@ struct request_row {
 };
 
 void hide_panel_to_free_play(cs_main& m) {
-    show(m.gui_req, false);
+    engine::set_active(m.gui_req, false);
     cs_main::gui_state = "none";
 }
 
-void hide_spot() { show(cs_main::date_spot, false); }
+void hide_spot() { engine::set_active(cs_main::date_spot, false); }
 
 const std::array<request_row, 21> request_table{{
     {"quitreq",
      [](cs_main&) {
-         lock_camera(0, {});
+         lock_camera(camera_mode::free, {});
          cs_loader::flag_title = 2;
          cs_main::gui_state = "disable";
          cs_loader::f_travel("scene_start");
      }},
     {"savedelreq",
      [](cs_main& m) {
-         show(m.gui_req, false);
+         engine::set_active(m.gui_req, false);
          if (auto* save = m.owner().get<cs_save>()) save->f_save_delete();
      }},
     {"fwstopreq",
@@ -144,8 +146,8 @@ const std::array<request_row, 21> request_table{{
          hide_spot();
          engine::object* seat = cs_main::bench_spot.get();
          engine::object* grand = seat && seat->parent() ? seat->parent()->parent() : nullptr;
-         if (auto* cart = grand ? grand->get<cs_cart>() : nullptr) cart->f_rc_start();
-         lock_camera(12, head_of(m.obj_player));
+         if (auto* cart = engine::component_on<cs_cart>(grand)) cart->f_rc_start();
+         lock_camera(camera_mode::cart_ride, head_of(m.obj_player));
      }},
     {"wslidereq",
      [](cs_main& m) {
@@ -156,7 +158,7 @@ const std::array<request_row, 21> request_table{{
          engine::object* flt = seat ? seat->parent() : nullptr;
          if (flt && (flt->name == "pf_swimring2" || flt->name == "pf_swimring"))
              launch(*flt, *seat);
-         lock_camera(10, head_of(m.obj_player));
+         lock_camera(camera_mode::water_slide, head_of(m.obj_player));
      }},
     {"datereq",
      [](cs_main& m) {
@@ -170,8 +172,8 @@ const std::array<request_row, 21> request_table{{
      }},
     {"datereqfw",
      [](cs_main& m) {
-         if (cs_main::player.gfref == 8 ||
-             (cs_main::player.gfref != 0 && engine::world::current().find("obj_chara")))
+         if (cs_main::player.gfref == pillow_partner ||
+             (cs_main::player.gfref != no_partner && engine::world::current().find("obj_chara")))
              if (auto* box = component_on<cs_message>(cs_message::obj_ref)) box->f_date_fw();
          (void)m;
      }},
@@ -179,9 +181,9 @@ const std::array<request_row, 21> request_table{{
      [](cs_main& m) {
          if (m.f_check_pillow() == 1) {
              m.f_item_drop_pre(0);
-             show(m.gui_req, false);
+             engine::set_active(m.gui_req, false);
          } else if (girlfriend_present(m)) {
-             show(m.gui_req, false);
+             engine::set_active(m.gui_req, false);
          } else {
              return;
          }
@@ -189,27 +191,27 @@ const std::array<request_row, 21> request_table{{
      }},
     {"100mreq",
      [](cs_main& m) {
-         show(m.gui_req, false);
+         engine::set_active(m.gui_req, false);
          if (auto* race = component_on<cs_100m>(cs_main::action_trigger)) race->f_event_start();
      }},
     {"pianoreq",
      [](cs_main& m) {
-         show(m.gui_req, false);
+         engine::set_active(m.gui_req, false);
          m.f_book_open("book_piano");
      }},
     {"kanjireq",
      [](cs_main& m) {
          const int w = cs_main::f_check_weekday();
-         show(m.gui_req, false);
+         engine::set_active(m.gui_req, false);
          m.f_book_open(w == 1 || w == 4 ? "book_math" : "book_test");
      }},
     {"drawreq",
      [](cs_main& m) {
-         show(m.gui_req, false);
+         engine::set_active(m.gui_req, false);
          m.f_gui_simple();
          cs_main::gui_state = "crayon";
          cs_sfx::f_gui_sfx("sfx_paper");
-         lock_camera(4, m.obj_player);
+         lock_camera(camera_mode::close_up, m.obj_player);
          if (auto* c = component_on<cs_clothes>(m.obj_player)) c->f_change_hold("90004");
          if (auto* btns = component_on<cs_gui_btns>(m.gui_btns)) btns->f_activate("crayon");
      }},
@@ -217,22 +219,22 @@ const std::array<request_row, 21> request_table{{
      [](cs_main& m) {
          engine::object* seat = cs_main::bench_spot.get();
          if (!seat || (seat->name != "trigger_table" && seat->name != "trigger_2table")) return;
-         if (cs_body::sit_state == 0)
+         if (cs_body::sit_state == posture::standing)
              if (auto* body = component_on<cs_body>(m.obj_player)) body->f_bench_down();
-         show(m.gui_req, false);
+         engine::set_active(m.gui_req, false);
          m.f_close_all();
          cs_main::gui_state = "eat";
      }},
     {"bedreq",
      [](cs_main& m) {
          cs_loader::load_kind = "day";
-         show(m.gui_req, false);
+         engine::set_active(m.gui_req, false);
          cs_main::gui_state = "disable";
      }},
     {"skipreq",
      [](cs_main& m) {
          cs_loader::load_kind = "day";
-         show(m.gui_req, false);
+         engine::set_active(m.gui_req, false);
          cs_main::gui_state = "disable";
          cs_main::f_intimacy_effect(-10.0f);
      }},
@@ -260,16 +262,16 @@ void cs_main::f_req_confirm() {
     }
     if (!known) {
         // A notice, or a key nobody asked for: only the panel goes.
-        show(gui_pocky, false);
-        show(gui_req, false);
+        engine::set_active(gui_pocky, false);
+        engine::set_active(gui_req, false);
         if (gui_state == "request") gui_state = "none";
     }
     req_action = "none";
 }
 
 void cs_main::f_req_close() {
-    show(gui_pocky, false);
-    show(gui_req, false);
+    engine::set_active(gui_pocky, false);
+    engine::set_active(gui_req, false);
     req_action = "none";
     date_spot.reset();
     if (gui_state == "request") gui_state = "none";

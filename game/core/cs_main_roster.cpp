@@ -7,7 +7,9 @@
 #include "engine/core/random.h"
 #include "engine/data/xml.h"
 #include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/text_lookup.h"
 
@@ -252,11 +254,11 @@ void cs_main::f_newgame_reset() {
     kiss_counter = 0;
     cs_chara::behavior = "follow";
     cs_chara::mood = "std";
-    cs_body::sit_state = 0;
-    cs_chara::sit_state = 0;
+    cs_body::sit_state = posture::standing;
+    cs_chara::sit_state = posture::standing;
     chase_agent.reset();
     cs_body::wgun = 0;
-    vr = 0;
+    vr = vr_none;
     girls_count = 0;
 }
 

@@ -9,8 +9,10 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/text.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
 #include "game/dialogue/cs_alerter.h"
@@ -30,7 +32,6 @@ constexpr float score_min = -999.0f;
 constexpr float score_max = 9999.0f;
 constexpr float food_min = -50.0f;
 constexpr float food_max = 150.0f;
-constexpr int charm_slot = 11;
 constexpr int luck_spent_per_use = 20;  // charge
 constexpr int shock_steps = 600;        // physics steps until the face returns
 
@@ -92,7 +93,7 @@ bool contains(const std::vector<std::string>& list, std::string_view id) {
 
 cs_main* cs_main::manager() {
     engine::object* o = gui_ref.get();
-    return o ? o->get<cs_main>() : nullptr;
+    return engine::component_on<cs_main>(o);
 }
 
 void cs_main::f_stamina_effect(int stamina_req) {
@@ -144,7 +145,7 @@ void cs_main::f_intimacy_effect(float change) {
 }
 
 void cs_main::f_int_effect(int change) {
-    if (player.gfref == 0) return;
+    if (player.gfref == no_partner) return;
     gstats* partner = partner_record();
     if (!partner) return;
     alert(std::to_string(change), "score");

@@ -9,6 +9,7 @@
 #include "engine/scene/world.h"
 #include "engine/ui/text.h"
 #include "game/avatar/cs_camera.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_message.h"
@@ -46,28 +47,29 @@ const cs_main::gstats& partner() {
 }  // namespace
 
 void cs_main::f_stats_success(std::string id) {
-    if (auto* inv = gui_inv ? gui_inv->get<cs_gui_inv>() : nullptr) inv->f_inv_disappear();
-    show(gui_inv.get(), false);
+    if (auto* inv = engine::component_on<cs_gui_inv>(gui_inv)) inv->f_inv_disappear();
+    engine::set_active(gui_inv.get(), false);
     gui_state = id;
-    show(gui_phone.get(), false);
+    engine::set_active(gui_phone.get(), false);
     engine::object* page = gui_stats.get();
     const bool hers = id == "stats_chara" || id == "stats_pillow";
-    show(page ? page->find_child("stats_left/chara") : nullptr, hers);
-    show(page ? page->find_child("stats_left/player") : nullptr, !hers);
+    engine::set_active(page ? page->find_child("stats_left/chara") : nullptr, hers);
+    engine::set_active(page ? page->find_child("stats_left/player") : nullptr, !hers);
     if (hers) {
         f_chara_stats();
     } else {
         if (cs_camera* cam = main_camera()) cam->f_default_height();
         f_player_stats();
     }
-    show(gui_toolbar.get(), false);
-    show(gui_action.get(), false);
-    show(page, true);
-    show(page ? page->find_child("stats_right/gui_hint") : nullptr, id == "stats_pillow");
+    engine::set_active(gui_toolbar.get(), false);
+    engine::set_active(gui_action.get(), false);
+    engine::set_active(page, true);
+    engine::set_active(page ? page->find_child("stats_right/gui_hint") : nullptr,
+                       id == "stats_pillow");
 }
 
 void cs_main::f_player_stats() {
-    show(gui_money.get(), true);
+    engine::set_active(gui_money.get(), true);
     engine::object* page = gui_stats.get();
     if (!page) return;
     set(page, "stats_right/gui_text", player.pname);
@@ -105,7 +107,7 @@ void cs_main::f_chara_stats() {
     set(page, "stats_left/chara/panel1/stats_topics2", column2);
 
     std::string score = std::to_string(whole(her.score));
-    if (player.mode == 2) score += "/150";
+    if (player.mode == mode_story) score += "/150";
     set(page, "stats_left/chara/panel2/stats_score", score);
 
     std::string likes;
@@ -114,22 +116,22 @@ void cs_main::f_chara_stats() {
     set(page, "stats_left/chara/panel2/stats_likes_text", likes);
 }
 
-void cs_main::f_money_activate() { show(gui_money.get(), true); }
+void cs_main::f_money_activate() { engine::set_active(gui_money.get(), true); }
 
 void cs_main::f_vr_activate() {
     engine::object* panel = gui_vr.get();
     if (!panel) return;
     panel->set_active(true);
-    if (vr == 2) {
-        show(panel->find_child("gui_tennis"), true);
-        show(panel->find_child("gui_hp"), false);
-    } else if (vr > 0) {
-        show(panel->find_child("gui_hp"), true);
-        show(panel->find_child("gui_tennis"), false);
+    if (vr == vr_tennis) {
+        engine::set_active(panel->find_child("gui_tennis"), true);
+        engine::set_active(panel->find_child("gui_hp"), false);
+    } else if (vr > vr_none) {
+        engine::set_active(panel->find_child("gui_hp"), true);
+        engine::set_active(panel->find_child("gui_tennis"), false);
     }
 }
 
-void cs_main::f_vr_disable() { show(gui_vr.get(), false); }
+void cs_main::f_vr_disable() { engine::set_active(gui_vr.get(), false); }
 
 void cs_main::f_hs_update(std::string amount, std::string name) {
     set(gui_vr.get(), "gui_hp/gui_img/gui_text", amount);
@@ -145,7 +147,7 @@ void cs_main::f_hp_update(int amount) {
     if (amount < 0 && player.hp > 0)
         if (cs_camera* cam = main_camera()) cam->blur = true;
     // A hit that takes more than the last point still loses the battle.
-    if (player.hp <= 0 && vr == 1)
+    if (player.hp <= 0 && vr == vr_water_gun)
         f_close_all();
     else
         start_routine(f_blur_disable());
@@ -158,7 +160,7 @@ engine::routine cs_main::f_blur_disable() {
 
 void cs_main::f_arubaito_update(int amount) {
     engine::object* spot = world().find("trigger_arubaito");
-    auto* job = spot ? spot->get<cs_arubaito>() : nullptr;
+    auto* job = engine::component_on<cs_arubaito>(spot);
     if (!job) return;
     job->leaves_done += amount;
     set(gui_vr.get(), "gui_hp/gui_img/gui_text",
@@ -166,7 +168,7 @@ void cs_main::f_arubaito_update(int amount) {
     set(gui_vr.get(), "gui_hp/gui_img/gui_name/gui_text", "葉 (leaves)");
     // A job with no leaves yet is just starting, not done.
     if (job->leaves_total > 0 && job->leaves_done == job->leaves_total) {
-        show(gui_vr.get(), false);
+        engine::set_active(gui_vr.get(), false);
         job->f_event_end();
     }
 }
@@ -180,7 +182,7 @@ void cs_main::f_tennis_update(float amount1, float amount2) {
     const int mine = static_cast<int>(std::floor(amount1));
     const int hers = static_cast<int>(std::floor(amount2));
     std::string left, right;
-    if (vr != 0) {
+    if (vr != vr_none) {
         left = std::to_string(mine) + "/90";
         right = std::to_string(hers) + "/90";
     } else {

@@ -4,6 +4,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/codes.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_anim_scale.h"
@@ -12,7 +13,7 @@ namespace game {
 
 void cs_map::on_enable() {
     if (engine::object* rent = owner().find_child("map_rent"))
-        rent->set_active(cs_main::player.rent > 0 && cs_main::player.mode == 2);
+        rent->set_active(cs_main::player.rent > 0 && cs_main::player.mode == mode_story);
 }
 
 void cs_map::f_map_home() { go("scene_apart", obj_btn_home); }

@@ -1,44 +1,24 @@
 #pragma once
-// Small lookups the loader's files share: components on referenced objects, the sky and the
-// weather under the sky dome, the main camera's component.
-#include <string_view>
-
-#include "engine/render/environment.h"
-#include "engine/scene/object.h"
-#include "engine/scene/world.h"
-#include "game/avatar/cs_camera.h"
-#include "game/world/cs_weather.h"
+// The loader's files reach the shared lookups under these names until they include
+// game/core/manager_helpers.h themselves.
+#include "game/core/manager_helpers.h"
 
 namespace game::loader_parts {
 
 template <class T>
 T* on(const engine::ref<engine::object>& o) {
-    engine::object* p = o.get();
-    return p ? p->get<T>() : nullptr;
+    return engine::component_on<T>(o);
 }
 
 template <class T>
-T* on(engine::object* p) {
-    return p ? p->get<T>() : nullptr;
+T* on(engine::object* o) {
+    return engine::component_on<T>(o);
 }
 
-inline void show(const engine::ref<engine::object>& o, bool on_) {
-    if (engine::object* p = o.get()) p->set_active(on_);
-}
+inline void show(const engine::ref<engine::object>& o, bool on) { engine::set_active(o, on); }
 
-inline engine::sky_renderer* sky(const engine::ref<engine::object>& dome) {
-    engine::object* d = dome.get();
-    if (!d) return nullptr;
-    if (auto* s = d->get<engine::sky_renderer>()) return s;
-    return d->get_in_children<engine::sky_renderer>(true);
-}
-
-inline cs_weather* weather(const engine::ref<engine::object>& dome) {
-    engine::object* d = dome.get();
-    engine::object* rain = d ? d->find_child("Rain") : nullptr;
-    return rain ? rain->get<cs_weather>() : nullptr;
-}
-
-inline engine::object* find(std::string_view name) { return engine::world::current().find(name); }
+using game::find;
+using game::sky;
+using game::weather;
 
 }  // namespace game::loader_parts

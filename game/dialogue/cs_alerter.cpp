@@ -5,10 +5,12 @@
 #include "engine/core/text.h"
 #include "engine/resource/resources.h"
 #include "engine/routine/routine.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_anim_delete.h"
 #include "game/dialogue/cs_anim_scale.h"
@@ -29,14 +31,10 @@ std::string cut5(std::string s) {
 }
 
 void place(engine::object* o, engine::vec2 at, engine::vec2 size) {
-    if (auto* rt = o ? o->get<engine::rect_transform>() : nullptr) {
+    if (auto* rt = engine::component_on<engine::rect_transform>(o)) {
         rt->anchored_position = at;
         rt->size_delta = size;
     }
-}
-
-void show(engine::object* o, bool on) {
-    if (o) o->set_active(on);
 }
 
 void clear_frame(engine::object& popup) {
@@ -52,7 +50,7 @@ void cs_alerter::reset_statics() { obj_ref.reset(); }
 
 cs_alerter* cs_alerter::instance() {
     engine::object* o = obj_ref.get();
-    return o ? o->get<cs_alerter>() : nullptr;
+    return engine::component_on<cs_alerter>(o);
 }
 
 void cs_alerter::on_awake() {
@@ -120,19 +118,19 @@ engine::routine cs_alerter::f_alrt(std::string item_id, std::string kind) {
     engine::object* label = popup->find_child("gui_text");
     engine::object* icon = popup->find_child("gui_img");
     if (kind != "item") {
-        if (auto* t = label ? label->get<engine::text>() : nullptr) {
+        if (auto* t = engine::component_on<engine::text>(label)) {
             const float a = t->colour.a;
             t->colour = amount > 0 ? engine::colour::yellow : engine::colour::white;
             t->colour.a = a;
             t->value = std::to_string(amount < 0 ? -static_cast<long long>(amount) : amount);
         }
-        show(label, true);
+        engine::set_active(label, true);
     } else {
-        show(label, false);
+        engine::set_active(label, false);
     }
     place(icon, {80.0f, 0.0f}, {224.0f, 224.0f});
     if (const std::string* spr = stat_sprite(kind))
-        if (auto* img = icon ? icon->get<engine::image>() : nullptr) img->sprite = *spr;
+        if (auto* img = engine::component_on<engine::image>(icon)) img->sprite = *spr;
     if (kind != "item") {
         if (amount > 0) cs_sfx::f_gui_sfx("sfx_prize");
         co_return;
@@ -146,7 +144,7 @@ engine::routine cs_alerter::f_alrt(std::string item_id, std::string kind) {
         cs_sfx::f_gui_sfx("sfx_camera");
     else if (item_id == "90101" || item_id == "90003")
         cs_sfx::f_gui_sfx("sfx_cash");
-    else if (cs_main::vr == 2)
+    else if (cs_main::vr == vr_tennis)
         cs_sfx::f_gui_sfx("sfx_beep3");
     else
         cs_sfx::f_gui_sfx("sfx_prize");
@@ -163,8 +161,8 @@ engine::routine cs_alerter::f_scl(std::string item_id, engine::ref<engine::objec
     obj_item_alert = engine::ref<engine::object>(popup);
     clear_frame(*popup);
     popup->add<cs_anim_delete>();
-    show(popup->find_child("gui_bubble"), false);
-    show(popup->find_child("gui_text"), false);
+    engine::set_active(popup->find_child("gui_bubble"), false);
+    engine::set_active(popup->find_child("gui_text"), false);
     co_await load_item_sprite(engine::ref<engine::object>(popup->find_child("gui_img")), item_id);
 }
 
@@ -176,8 +174,8 @@ engine::routine cs_alerter::f_disap(std::string item_id, engine::ref<engine::obj
     if (!popup) co_return;
     popup->add<cs_anim_scale>();
     clear_frame(*popup);
-    show(popup->find_child("gui_bubble"), false);
-    show(popup->find_child("gui_text"), false);
+    engine::set_active(popup->find_child("gui_bubble"), false);
+    engine::set_active(popup->find_child("gui_text"), false);
     co_await load_item_sprite(engine::ref<engine::object>(popup->find_child("gui_img")), item_id);
 }
 
@@ -188,7 +186,7 @@ engine::routine load_item_sprite(engine::ref<engine::object> image, std::string 
     const std::string path = "item/i" + uid;
     if (!engine::resources::is_safe_path(path)) co_return;
     if (!engine::resources::locate(path, {".png", ".jpg"})) co_return;
-    if (auto* img = image ? image->get<engine::image>() : nullptr) img->sprite = path;
+    if (auto* img = engine::component_on<engine::image>(image)) img->sprite = path;
 }
 
 }  // namespace game

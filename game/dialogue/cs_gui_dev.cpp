@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
@@ -37,7 +38,7 @@ constexpr float opacity_slack = 0.001f;
 constexpr int full_aa = 8;  // samples of the rendered screenshot
 
 engine::graphic* graphic_of(const engine::ref<object>& o) {
-    return o ? o->get<engine::graphic>() : nullptr;
+    return engine::component_on<engine::graphic>(o);
 }
 
 std::vector<pugi::xml_node> items_of(pugi::xml_document& doc) {
@@ -217,7 +218,7 @@ void cs_gui_dev::on_fixed_update() {
 
 void cs_gui_dev::f_white_begin() {
     object* label = gui_white_text.get();
-    if (engine::text* t = label ? label->get<engine::text>() : nullptr) {
+    if (engine::text* t = engine::component_on<engine::text>(label)) {
         if (t->value == "New hairstyle")
             t->value = "Backpacks";
         else if (t->value == "Backpacks")
@@ -238,7 +239,7 @@ engine::routine cs_gui_dev::f_white_wait() {
 bool cs_gui_dev::f_kanji() {
     cs_main* m = cs_main::manager();
     object* book_panel = m ? m->gui_book.get() : nullptr;
-    const auto* book = book_panel ? book_panel->get<cs_book>() : nullptr;
+    const auto* book = engine::component_on<cs_book>(book_panel);
     if (!book || !book->xml_kanji || !xml_tmp) {
         engine::log::warn("dev: the kanji merge needs the kanji list and xml_tmp");
         return false;

@@ -1,5 +1,6 @@
 #include "game/dialogue/cs_item_alert.h"
 
+#include "engine/scene/lookup.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -11,7 +12,7 @@ constexpr int fade_steps = 10;
 constexpr float step_move = 30.0f;  // canvas units per physics step
 
 void add_alpha(engine::object* o, float by) {
-    if (auto* g = o ? o->get<engine::graphic>() : nullptr) g->set_alpha(g->colour.a + by);
+    if (auto* g = engine::component_on<engine::graphic>(o)) g->set_alpha(g->colour.a + by);
 }
 }  // namespace
 
@@ -19,7 +20,7 @@ void cs_item_alert::on_awake() {
     add_img = engine::ref<engine::object>(owner().find_child("gui_img"));
     add_text = engine::ref<engine::object>(owner().find_child("gui_text"));
     for (engine::object* o : {&owner(), add_img.get(), add_text.get()})
-        if (auto* g = o ? o->get<engine::graphic>() : nullptr) g->set_alpha(0.0f);
+        if (auto* g = engine::component_on<engine::graphic>(o)) g->set_alpha(0.0f);
 }
 
 // The spawner sets the kind right after adding, so the lifetime is chosen here.

@@ -1,12 +1,15 @@
 #include "game/dialogue/cs_message.h"
+#include "game/avatar/camera_mode.h"
 
 #include "engine/core/random.h"
 #include "engine/core/statics.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/world.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_announce.h"
 #include "game/dialogue/cs_ref.h"
@@ -25,8 +28,6 @@ constexpr engine::colour white{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr const char* chara_colour = "<color='#FF98B4FF'>";
 constexpr const char* npc_colour = "<color='#FFF67EFF'>";
 constexpr int choice_cooldown = 10;  // physics steps
-
-cs_main* manager() { return cs_main::gui_ref ? cs_main::gui_ref->get<cs_main>() : nullptr; }
 
 engine::object* owner_of_spot(const engine::ref<engine::object>& spot) {
     if (!spot) return nullptr;
@@ -49,7 +50,7 @@ namespace {
 const bool statics_registered = engine::statics::on_reset(&cs_message::reset_statics);
 }
 
-cs_message* cs_message::box() { return cs_message::obj_ref ? obj_ref->get<cs_message>() : nullptr; }
+cs_message* cs_message::box() { return engine::component_on<cs_message>(obj_ref); }
 
 std::string cs_message::insert_option(std::string text, std::string_view option) {
     if (text.find("[[]]") == std::string::npos) return text;
@@ -168,7 +169,7 @@ void cs_message::f_message(std::string_view mess, const std::string* option) {
     load_name = text_lookup::inner_text(item.child("target"));
     load_emotion = text_lookup::inner_text(item.child("emotion"));
     const int gfref = cs_main::player.gfref;
-    if (load_name == "chara" && gfref == 0) return;
+    if (load_name == "chara" && gfref == no_partner) return;
 
     if (cs_main::gui_state == "none") cs_main::gui_state = "message";
     owner().set_active(true);
@@ -179,12 +180,12 @@ void cs_message::f_message(std::string_view mess, const std::string* option) {
         if (o) o->set_active(false);
     if (cs_main::gui_state == "date") date_step = "reply";
 
-    cs_main* main = manager();
+    cs_main* main = cs_main::manager();
     std::string name = cs_main::player.pname;
     engine::object* speaker = main ? main->obj_player.get() : nullptr;
     if (!load_name.empty()) {
         speaker = nullptr;
-        if (load_name == "chara" && gfref != 8)
+        if (load_name == "chara" && gfref != pillow_partner)
             speaker = main ? main->obj_chara.get() : nullptr;
         else if (load_name == "npc" && cs_main::npc_spot)
             speaker = owner_of_spot(cs_main::npc_spot);
@@ -288,7 +289,7 @@ void cs_message::f_announce(std::string_view mess, int kind) {
 
 void cs_message::f_message_confirm() {
     const std::string& state = cs_main::gui_state;
-    cs_main* main = manager();
+    cs_main* main = cs_main::manager();
     if (state == "date") {
         if (date_step == "load" && gui_cooldown == 0)
             f_step_choice();
@@ -301,7 +302,7 @@ void cs_message::f_message_confirm() {
         return;
     }
     if (state == "dateinvite" && date_step == "reply" && cs_main::interact_spot) {
-        if (cs_main::player.gfref != 0) {
+        if (cs_main::player.gfref != no_partner) {
             if (engine::object* girl = owner_of_spot(cs_main::interact_spot))
                 if (auto* npc = girl->get<cs_npc>()) npc->f_npc_chara();
             cs_main::gui_state = "none";
@@ -314,7 +315,8 @@ void cs_message::f_message_confirm() {
     }
     if (cs_main::gui_state == "arrest") {
         cs_main::gui_state = "none";
-        if (auto* cam = world().find_component<cs_camera>()) cam->f_camera_lock(0, nullptr);
+        if (auto* cam = world().find_component<cs_camera>())
+            cam->f_camera_lock(camera_mode::free, nullptr);
     }
     if (main) main->f_tr_disable();
     owner().set_active(false);

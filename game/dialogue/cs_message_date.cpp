@@ -18,11 +18,13 @@
 #include "engine/ui/graphic.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
-#include "game/core/manager_helpers.h"
 #include "game/core/cs_save.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_alerter.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/cs_ref.h"
@@ -44,12 +46,8 @@ constexpr const char* chara_colour = "<color='#FF98B4FF'>";
 constexpr int step_cooldown = 10;  // physics steps
 constexpr std::size_t max_topics = 10;
 constexpr const char* favfood_doc = "xml-favfood";
-constexpr int pillow_partner = 8;
-constexpr int created_girl = 9;
 constexpr std::array<const char*, 6> skill_names{"science", "arts",    "sports",
                                                  "social",  "cooking", "fashion"};
-
-cs_main* manager() { return cs_main::manager(); }
 
 cs_main::gstats& partner() {
     const int g = cs_main::player.gfref;
@@ -59,7 +57,7 @@ cs_main::gstats& partner() {
 // A girlfriend companion, not the pillow.
 bool companion_partner() {
     const int g = cs_main::player.gfref;
-    return g != 0 && g != pillow_partner;
+    return is_girl_partner(g);
 }
 
 bool has(const std::vector<std::string>& list, const std::string& s) {
@@ -77,7 +75,7 @@ object* owner_of_spot(const engine::ref<object>& spot) {
 }
 
 void set_body(object* o, bool kinematic, engine::collision_detection_mode mode) {
-    auto* body = o ? o->get<engine::rigidbody>() : nullptr;
+    auto* body = engine::component_on<engine::rigidbody>(o);
     if (!body) return;
     body->is_kinematic = kinematic;
     body->collision_detection = mode;
@@ -98,8 +96,7 @@ std::pair<std::string, std::string> ab_topics(const std::string& lower_name, boo
     if (dash == std::string::npos) return {rest, "no" + rest};
     const std::size_t next = whole_rest ? std::string::npos : rest.find('-', dash + 1);
     return {rest.substr(0, dash),
-            rest.substr(dash + 1, next == std::string::npos ? std::string::npos
-                                                            : next - dash - 1)};
+            rest.substr(dash + 1, next == std::string::npos ? std::string::npos : next - dash - 1)};
 }
 
 std::vector<pugi::xml_node> children_at(pugi::xml_node item, const std::string& path) {
@@ -200,13 +197,13 @@ void cs_message::set_face(object* who, const std::string& emotion, std::size_t t
 }
 
 void cs_message::f_mess_hide() {
-    show(gui_req.get(), false);
-    if (cs_main* m = manager()) m->f_gui_simple();
+    engine::set_active(gui_req.get(), false);
+    if (cs_main* m = cs_main::manager()) m->f_gui_simple();
     owner().set_active(true);
-    show(mess_back.get(), true);
-    for (object* o : {mess_choice1.get(), mess_choice2.get(), mess_separator.get(),
-                      mess_wait.get(), mess_text.get()})
-        show(o, false);
+    engine::set_active(mess_back.get(), true);
+    for (object* o : {mess_choice1.get(), mess_choice2.get(), mess_separator.get(), mess_wait.get(),
+                      mess_text.get()})
+        engine::set_active(o, false);
     ui::set_text(mess_name.get(), "");
     ui::set_text(mess_text.get(), "");
 }
@@ -214,7 +211,7 @@ void cs_message::f_mess_hide() {
 void cs_message::f_date_begin() {
     f_mess_hide();
     cs_main::gui_state = "date";
-    cs_main* m = manager();
+    cs_main* m = cs_main::manager();
     // A held pillow is put down at the date spot (it prefers one within reach) and the talk
     // starts at once, once the camera and the objects are in place.
     const bool pillow = m && m->f_check_pillow() == 1;
@@ -227,7 +224,7 @@ void cs_message::f_date_begin() {
     if (pillow) f_date_start();
     if (cs_main::player.gfref == pillow_partner) return;
     ++date_run_;
-    if (cs_main::player.gfref != 0 && obj_chara) start_routine(f_wait_chara());
+    if (cs_main::player.gfref != no_partner && obj_chara) start_routine(f_wait_chara());
 }
 
 engine::routine cs_message::f_wait_chara() {
@@ -267,7 +264,7 @@ void cs_message::f_date_fw() {
     if (!seat) return;
     obj_pillow = engine::ref<object>(world().find("pf_pillow"));
     obj_chara = engine::ref<object>(world().find("obj_chara"));
-    cs_main* m = manager();
+    cs_main* m = cs_main::manager();
     obj_player = m ? m->obj_player : engine::ref<object>();
     f_mess_hide();
     cs_main::gui_state = "date";
@@ -279,7 +276,7 @@ void cs_message::f_date_fw() {
 void cs_message::f_date_start() {
     cs_chara::behavior = "date";
     if (object* chara = companion_partner() ? obj_chara.get() : nullptr) {
-        if (cs_chara::sit_state == 0) play(chara, "metarig|BlendCrouch");
+        if (cs_chara::sit_state == posture::standing) play(chara, "metarig|BlendCrouch");
         if (object* spot = cs_main::walk_spot.get()) {
             const engine::vec3 p = spot->transform().position();
             const engine::vec3 at = chara->transform().position();
@@ -353,8 +350,8 @@ bool cs_message::f_food_guess() {
     static constexpr std::array<const char*, 4> kinds{"favoritesnack", "favoritedrink",
                                                       "favoritefood", "favoriteicecream"};
     const std::string kind = kinds[static_cast<std::size_t>(engine::random::range(0, 4))];
-    const auto asset = engine::resources::load<engine::text_asset>(std::string("XML/") +
-                                                                   favfood_doc);
+    const auto asset =
+        engine::resources::load<engine::text_asset>(std::string("XML/") + favfood_doc);
     auto doc = std::make_shared<pugi::xml_document>();
     if (!asset || !engine::xml::load(*doc, asset->text, asset->path)) return false;
     const pugi::xml_node item =
@@ -372,13 +369,12 @@ bool cs_message::f_food_guess() {
     std::vector<std::string> favourites;
     for (const std::string& uid : partner().favfood) {
         if (favourite_of(kind, uid)) favourites.push_back(uid);
-        candidates.erase(std::remove(candidates.begin(), candidates.end(), uid),
-                         candidates.end());
+        candidates.erase(std::remove(candidates.begin(), candidates.end(), uid), candidates.end());
     }
     if (favourites.empty()) return false;
     // With every candidate among her favourites no wrong answer is left: no question then.
     if (candidates.empty() || choices.size() < 2) return false;
-    cs_main* m = manager();
+    cs_main* m = cs_main::manager();
     const std::string right = pick(favourites);
     const std::string wrong = pick(candidates);
     set_inner_text(choices[0], m ? m->f_item_name(right) : right);
@@ -404,9 +400,10 @@ void cs_message::f_step_load(const std::string& id) {
         f_step_next();
         return;
     }
-    for (object* o : {mess_back.get(), mess_wait.get(), mess_text.get()}) show(o, true);
+    for (object* o : {mess_back.get(), mess_wait.get(), mess_text.get()})
+        engine::set_active(o, true);
     for (object* o : {mess_choice1.get(), mess_choice2.get(), mess_separator.get()})
-        show(o, false);
+        engine::set_active(o, false);
     show_her_name();
 
     const std::string& lang = cs_main::lang_code();
@@ -421,7 +418,7 @@ void cs_message::f_step_load(const std::string& id) {
 }
 
 void cs_message::f_step_choice() {
-    if (auto* body = obj_player ? obj_player->get<cs_body>() : nullptr) body->f_idle_begin("free");
+    if (auto* body = engine::component_on<cs_body>(obj_player)) body->f_idle_begin("free");
     gui_cooldown = step_cooldown;
     date_step = "choice";
     const std::string& lang = cs_main::lang_code();
@@ -433,15 +430,15 @@ void cs_message::f_step_choice() {
     }
     separator_y_target = -244.0f;
     for (object* o : {mess_choice1.get(), mess_choice2.get(), mess_separator.get()})
-        show(o, true);
-    show(mess_wait.get(), false);
+        engine::set_active(o, true);
+    engine::set_active(mess_wait.get(), false);
     ui::set_text(mess_choice1.get(), f_gender_replace(text_lookup::inner_text(choices[0])));
     ui::set_text(mess_choice2.get(), f_gender_replace(text_lookup::inner_text(choices[1])));
     ui::set_text_colour(mess_choice1.get(), yellow);
     ui::set_text_colour(mess_choice2.get(), white);
     active_choice = 0;
     ui::set_text(mess_name.get(), cs_main::player.pname);
-    show(mess_text.get(), false);
+    engine::set_active(mess_text.get(), false);
 }
 
 void cs_message::f_step_reply() {
@@ -451,12 +448,12 @@ void cs_message::f_step_reply() {
     if (!invite && cs_main::gui_state != "date") return;
     date_step = "reply";
     for (object* o : {mess_choice1.get(), mess_choice2.get(), mess_separator.get()})
-        show(o, false);
-    show(mess_wait.get(), true);
-    show(mess_text.get(), true);
+        engine::set_active(o, false);
+    engine::set_active(mess_wait.get(), true);
+    engine::set_active(mess_text.get(), true);
     if (invite) {
         if (active_choice == 1) {
-            if (cs_main* m = manager()) m->f_close_all();
+            if (cs_main* m = cs_main::manager()) m->f_close_all();
         } else {
             f_date_decide();
         }
@@ -496,9 +493,9 @@ void cs_message::f_step_reply() {
     } else {
         engine::log::warn("XML error : REACTION");
     }
-    const std::string reply =
-        chosen < replies.size() ? f_gender_replace(text_lookup::inner_text(replies[chosen]))
-                                : std::string("...");
+    const std::string reply = chosen < replies.size()
+                                  ? f_gender_replace(text_lookup::inner_text(replies[chosen]))
+                                  : std::string("...");
     ui::set_text(mess_text.get(), reply);
     if (companion_partner()) set_face(obj_chara.get(), emotion, engine::utf8_length(reply));
     tempscore += static_cast<float>(score);
@@ -532,9 +529,9 @@ void cs_message::f_date_end() {
 void cs_message::f_date_clear() {
     ++date_run_;
     if (object* chara = companion_partner() ? obj_chara.get() : nullptr) {
-        if (chara->parent() && cs_chara::sit_state == 1) {
+        if (chara->parent() && cs_chara::sit_state == posture::seated) {
             cs_chara::behavior = "fw";  // she stays seated in the gondola
-        } else if (cs_chara::sit_state == 0) {
+        } else if (cs_chara::sit_state == posture::standing) {
             play(chara, "metarig|AAAIdle");
             cs_chara::behavior = "follow";
             set_body(chara, false, engine::collision_detection_mode::continuous_dynamic);
@@ -552,12 +549,12 @@ void cs_message::f_date_clear() {
 
 void cs_message::f_date_invite() {
     gui_skill_active = false;
-    cs_main* m = manager();
+    cs_main* m = cs_main::manager();
     obj_player = m ? m->obj_player : engine::ref<object>();
     object* girl = owner_of_spot(cs_main::interact_spot);
     if (!girl) return;
     auto* npc = girl->get<cs_npc>();
-    if (npc && npc->sit_state == 0) {
+    if (npc && npc->sit_state == posture::standing) {
         if (object* player = obj_player.get()) {
             engine::vec3 to = player->transform().position() - girl->transform().position();
             to.y = 0.0f;
@@ -577,27 +574,27 @@ void cs_message::f_date_invite() {
         return;
     }
     owner().set_active(true);
-    show(mess_back.get(), true);
+    engine::set_active(mess_back.get(), true);
     separator_y_target = -244.0f;
     for (object* o : {mess_choice1.get(), mess_choice2.get(), mess_separator.get()})
-        show(o, true);
-    show(mess_wait.get(), false);
+        engine::set_active(o, true);
+    engine::set_active(mess_wait.get(), false);
     ui::set_text(mess_choice1.get(), f_gender_replace(text_lookup::inner_text(answers[0])));
     ui::set_text(mess_choice2.get(), f_gender_replace(text_lookup::inner_text(answers[1])));
     ui::set_text_colour(mess_choice1.get(), yellow);
     ui::set_text_colour(mess_choice2.get(), white);
     active_choice = 0;
     ui::set_text(mess_name.get(), cs_main::player.pname);
-    show(mess_text.get(), false);
+    engine::set_active(mess_text.get(), false);
     date_step = "choice";
 }
 
 void cs_message::f_date_decide() {
     object* girl = owner_of_spot(cs_main::interact_spot);
-    const cs_ref* marker = girl ? girl->get<cs_ref>() : nullptr;
+    const cs_ref* marker = engine::component_on<cs_ref>(girl);
     if (!marker || marker->ref_id <= 0 || marker->ref_id >= 10) {
         engine::log::warn("cs_message: the invited girl has no roster marker");
-        if (cs_main* m = manager()) m->f_close_all();
+        if (cs_main* m = cs_main::manager()) m->f_close_all();
         return;
     }
     const int ref = marker->ref_id;
@@ -618,7 +615,7 @@ void cs_message::f_date_decide() {
         const engine::colour c = short_of ? white : met;
         if (object* s = shown < 3 ? slot(shown) : nullptr) {
             object* icon = panel->find_child("ref" + std::to_string(i));
-            auto* from = icon ? icon->get<engine::image>() : nullptr;
+            auto* from = engine::component_on<engine::image>(icon);
             if (auto* img = s->get<engine::image>()) {
                 if (from) img->sprite = from->sprite;
                 img->colour = c;
@@ -644,12 +641,12 @@ void cs_message::f_date_decide() {
         ui::set_anchored_position(s, {x, ui::anchored_position(s).y});
     };
     if (shown <= 2) {
-        show(slot(2), false);
+        engine::set_active(slot(2), false);
         place(slot(0), -205.0f);
         place(slot(1), 135.0f);
     }
     if (shown <= 1) {
-        show(slot(1), false);
+        engine::set_active(slot(1), false);
         place(slot(0), -35.0f);
     }
     f_gui_message(ref == 3 || ref == 6 ? "datedecline1" : "datedecline");
@@ -682,20 +679,19 @@ void cs_message::f_confession() {
     // A confession without lines shows "..." once and counts it as its one line.
     const int count =
         std::max(xml_confession_array ? static_cast<int>(xml_confession_array->size()) : 0, 1);
-    cs_main* m = manager();
+    cs_main* m = cs_main::manager();
     if (xml_confession_step == count) {
         // The last line is on show: the ending's reward, once.
         if (gfref >= 1 && gfref <= 7 && m) {
             obj_chara = m->obj_chara;
-            if (auto* c = obj_chara ? obj_chara->get<cs_chara>() : nullptr) c->f_hand();
+            if (auto* c = engine::component_on<cs_chara>(obj_chara)) c->f_hand();
         }
         if (gfref >= 0 && gfref < 10) {
             const std::string& item = cs_main::achievements_ref[static_cast<std::size_t>(gfref)];
             cs_main::sett.achievements[static_cast<std::size_t>(gfref)] = item;
             if (cs_alerter* alerter = cs_alerter::instance()) alerter->f_alert(item, "item");
         }
-        if (auto* save = cs_main::gui_ref ? cs_main::gui_ref->get<cs_save>() : nullptr)
-            save->f_save_sett();
+        if (auto* save = engine::component_on<cs_save>(cs_main::gui_ref)) save->f_save_sett();
         ++xml_confession_step;
     } else if (xml_confession_step > count) {
         owner().set_active(false);

@@ -5,6 +5,7 @@
 
 #include "engine/core/statics.h"
 #include "engine/resource/resource_fields.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
 #include "game/core/cs_main.h"
@@ -86,7 +87,7 @@ constexpr std::array<std::pair<std::string_view, clip_field>, 36> all_clips{{
 
 engine::audio_source* scene_music() {
     engine::object* o = engine::world::current().find("obj_audio");
-    return o ? o->get<engine::audio_source>() : nullptr;
+    return engine::component_on<engine::audio_source>(o);
 }
 
 }  // namespace
@@ -102,7 +103,7 @@ void cs_sfx::on_start() { gui_sfx_ref = engine::ref<engine::object>(&owner()); }
 
 cs_sfx* cs_sfx::bank() {
     engine::object* o = gui_sfx_ref.get();
-    return o ? o->get<cs_sfx>() : nullptr;
+    return engine::component_on<cs_sfx>(o);
 }
 
 cs_sfx::clip_ptr cs_sfx::clip(std::string_view id) const {

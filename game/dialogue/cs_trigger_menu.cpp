@@ -7,10 +7,13 @@
 #include "engine/physics/camera_ray.h"
 #include "engine/physics/collider.h"
 #include "engine/render/camera.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/world.h"
 #include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/companion/cs_pillow.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_message.h"
 #include "game/interaction/cs_action.h"
@@ -22,13 +25,7 @@ namespace {
 
 using engine::object;
 
-constexpr int no_partner = 0;
-constexpr int pillow_partner = 8;
 constexpr int hungry_level = 50;
-constexpr int seated = 1;
-constexpr int at_desk = 6;
-constexpr int riding = 9;
-constexpr int on_float = 55;
 constexpr float piano_reach = 2.0f;  // units between the avatar and the girlfriend
 
 // What an action asks once its checks pass.
@@ -69,19 +66,21 @@ std::string partner_name() {
 
 // "date": both seated side by side, or the pillow on this seat.
 verdict date_gate(object& seat) {
-    if (cs_body::sit_state != seated) return refuse("notnow");
+    if (cs_body::sit_state != posture::seated) return refuse("notnow");
     if (partner() == pillow_partner) return child_of(&seat, "pf_pillow") ? allow : refuse("notnow");
-    const bool her_here = child_of(seat.parent(), "obj_chara") && cs_chara::sit_state == seated;
+    const bool her_here =
+        child_of(seat.parent(), "obj_chara") && cs_chara::sit_state == posture::seated;
     return her_here ? allow : refuse("notnow");
 }
 
 // The rides: the avatar in the ride's posture, the partner aboard as `aboard` says.
 template <class Aboard>
-verdict ride_gate(int posture, bool alone_ok, Aboard aboard) {
-    if (cs_body::sit_state != posture) return silent;
+verdict ride_gate(int ride_posture, bool alone_ok, Aboard aboard) {
+    if (cs_body::sit_state != ride_posture) return silent;
     if (partner() == no_partner) return alone_ok ? allow : refuse("needsomebody");
     const bool pillow = partner() == pillow_partner;
-    if (aboard(pillow ? "pf_pillow" : "obj_chara") && (pillow || cs_chara::sit_state == posture))
+    if (aboard(pillow ? "pf_pillow" : "obj_chara") &&
+        (pillow || cs_chara::sit_state == ride_posture))
         return allow;
     return needgf;
 }
@@ -97,7 +96,7 @@ verdict piano_gate(const cs_main& m) {
     if (partner() == no_partner) return allow;
     if (partner() == pillow_partner) {
         object* pillow = named("pf_pillow");
-        const auto* p = pillow ? pillow->get<cs_pillow>() : nullptr;
+        const auto* p = engine::component_on<cs_pillow>(pillow);
         const object* seat = p ? p->spot.get() : nullptr;
         const bool at_piano =
             parented_to(seat, "obj_chair_piano") || parented_to(seat, "obj_chair_piano1");
@@ -108,7 +107,7 @@ verdict piano_gate(const cs_main& m) {
     const bool beside =
         her && avatar &&
         engine::distance(her->transform().position(), avatar->transform().position()) < piano_reach;
-    const bool ready = cs_chara::behavior == "follow" && cs_chara::sit_state == at_desk;
+    const bool ready = cs_chara::behavior == "follow" && cs_chara::sit_state == posture::at_desk;
     return ready && beside ? allow : needgf;
 }
 
@@ -156,18 +155,18 @@ void cs_trigger_menu::f_trigger_action() {
         v = date_gate(*seat);
         q = {"datereqfw", "dating", "intimacy", "social"};
     } else if (action == "mgr") {
-        v = ride_gate(riding, false,
+        v = ride_gate(posture::riding, false,
                       [](const char* name) { return parented_to(named(name), "trigger_horse"); });
         q = {"mgrreq", "merrygoround", "intimacy", nullptr};
     } else if (action == "rc") {
-        v = ride_gate(riding, false, child_of_seat);
+        v = ride_gate(posture::riding, false, child_of_seat);
         q = {"rcreq", "rollercoaster", "intimacy", nullptr};
     } else if (action == "wslide") {
-        v = ride_gate(on_float, true, child_of_seat);
+        v = ride_gate(posture::swim_ring, true, child_of_seat);
         q = {"wslidereq", "waterslide", "intimacy", nullptr};
     } else if (action == "cafe") {
         m->f_book_open("book_menu");
-        if (auto* clothes = m->obj_player ? m->obj_player->get<cs_clothes>() : nullptr)
+        if (auto* clothes = engine::component_on<cs_clothes>(m->obj_player))
             clothes->f_change_hold("90007");
         return;
     } else if (action == "kanji") {
@@ -178,7 +177,7 @@ void cs_trigger_menu::f_trigger_action() {
         q = {"drawreq", "t-arts", "arts", nullptr};
     } else if (action == "pianotest") {
         object* panel = m->gui_piano.get();
-        if (auto* piano = panel ? panel->get<cs_piano>() : nullptr) piano->f_piano_test();
+        if (auto* piano = engine::component_on<cs_piano>(panel)) piano->f_piano_test();
         return;
     } else if (action == "piano") {
         v = piano_gate(*m);

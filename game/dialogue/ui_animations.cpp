@@ -1,6 +1,7 @@
 // The small interface animations: jump, scale, delete and the timed remover.
 #include "engine/core/math.h"
 #include "engine/routine/routine.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -16,7 +17,7 @@ constexpr float jump_step = 15.0f;  // canvas units per step
 constexpr float scale_step = 0.1f;
 
 void add_alpha(engine::object* o, float by) {
-    if (auto* g = o ? o->get<engine::graphic>() : nullptr) g->set_alpha(g->colour.a + by);
+    if (auto* g = engine::component_on<engine::graphic>(o)) g->set_alpha(g->colour.a + by);
 }
 
 void grow(engine::object& o, float by) {

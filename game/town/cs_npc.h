@@ -3,15 +3,16 @@
 // it speaks with an expression, and the hand-over of an invited girl to the companion.
 #include <string>
 
-#include "game/core/call_log.h"
 #include "engine/scene/component.h"
+#include "game/avatar/posture.h"
+#include "game/core/call_log.h"
 
 namespace game {
 
 class cs_npc : public engine::component {
 public:
     std::string npc_name = "noname";
-    int sit_state = 0;
+    int sit_state = posture::standing;
 
     void f_idle_begin(const std::string& kind) { idle_kind = kind; }
     // She becomes the companion, only when her roster marker is the player's partner.
@@ -29,8 +30,8 @@ public:
     void f_fix_height() { call_log::note("cs_npc.f_fix_height"); }
 
     // Action button and interaction spots
-    std::string behavior;                   // role: "customer", "patrol" ...
-    engine::ref<engine::object> bench_spot; // her seat, none without
+    std::string behavior;                    // role: "customer", "patrol" ...
+    engine::ref<engine::object> bench_spot;  // her seat, none without
     void f_npc_disable() { call_log::note("cs_npc.f_npc_disable"); }
 
     // Camera modes and framing

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/core/app_name.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -99,6 +100,7 @@ TEST_F(DataFolderTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
 }
 
 TEST(DataFolderRootTest, DefaultsToXdgDataHome) {
+    app_name::set("tuzk");
     const fs::path old_root = data_folder::root();
     const char* old_xdg = std::getenv("XDG_DATA_HOME");
     const std::string saved = old_xdg ? old_xdg : "";

@@ -1,4 +1,4 @@
-#include "engine/scene/engine_types.h"
+#include "engine/register_engine.h"
 
 #include "engine/anim/anim_types.h"
 #include "engine/audio/audio_types.h"

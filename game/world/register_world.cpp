@@ -1,0 +1,37 @@
+#include "game/registry.h"
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
+#include "engine/render/render_fields.h"
+#include "engine/resource/resource_fields.h"
+#include "engine/scene/type_registry.h"
+#include "game/world/buoyancy.h"
+#include "game/world/cs_bicycle.h"
+#include "game/world/cs_cart.h"
+#include "game/world/cs_door.h"
+#include "game/world/cs_fruit.h"
+#include "game/world/cs_mgr.h"
+#include "game/world/cs_rope.h"
+#include "game/world/cs_weather.h"
+
+namespace game {
+
+// The content names of the world's objects: doors, rides, floats and the weather.
+void register_world(engine::type_registry& r) {
+    r.add<Buoyancy>("Buoyancy")
+        .field("water_ref", &Buoyancy::water_ref)
+        .field("water_float", &Buoyancy::water_float)
+        .field("Density", &Buoyancy::Density);
+    r.add<cs_bicycle>("cs_bicycle")
+        .field("max_steer", &cs_bicycle::max_steer)
+        .field("steer_angle", &cs_bicycle::steer_angle)
+        .field("wheelColliders", &cs_bicycle::wheelColliders);
+    r.add<cs_door>("cs_door").field("door_state", &cs_door::door_state);
+    r.add<cs_mgr>("cs_mgr");
+    r.add<cs_cart>("cs_cart");
+    r.add<cs_weather>("cs_weather");
+    r.add<cs_rope>("cs_rope");
+    r.add<cs_fruit>("cs_fruit");
+}
+
+}  // namespace game
