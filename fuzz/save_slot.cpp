@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/statics.h"
+#include "engine/core/text.h"
 #include "engine/data/device_id.h"
 #include "game/core/aes.h"
 #include "game/core/cs_main.h"
@@ -14,10 +15,18 @@
 
 namespace {
 
-// Every index the game makes from a loaded record stays in range.
+// Every index the game makes from a loaded record stays in range, and no counter is so near
+// the int's end that the game's own steps (a night, a wage) could overflow it.
 void check_usable() {
     const auto& p = game::cs_main::player;
     if (p.gfref < 0 || p.gfref > 9 || p.mode < 0 || p.mode > 2) __builtin_trap();
+    if (p.daycount < 0 || p.daycount > 999'999 || p.stamina < 0 || p.stamina > 20) __builtin_trap();
+    if (p.money < -999'999'999 || p.money > 999'999'999 || p.rent < 0) __builtin_trap();
+    if (engine::utf8_length(p.pname) > game::name_length) __builtin_trap();
+    for (const auto& g : game::cs_main::girls)
+        if (engine::utf8_length(g.name) > game::name_length || g.remfood.size() > 5 ||
+            g.kisses < 0 || g.kisses > 1'000'000)
+            __builtin_trap();
 }
 
 }  // namespace

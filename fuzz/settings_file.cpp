@@ -22,5 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (aa != 0 && aa != 2 && aa != 4 && aa != 8) __builtin_trap();
     const float sens = game::cs_settings::applied_sensitivity(s.sensitivity);
     if (!(sens >= 0.5f && sens <= 2.0f)) __builtin_trap();
+    // What was read is held to the ranges the labels and the camera take.
+    if (s.scroll < 0 || s.scroll > 2 || s.aratio < 0 || s.aratio > 2 || s.aa < 0 || s.aa > 8 ||
+        !(s.sensitivity >= 0.5f && s.sensitivity <= 2.0f) || s.lang.size() > 16 * 4)
+        __builtin_trap();
     return 0;
 }

@@ -93,6 +93,18 @@ std::optional<bytes> pbkdf2_hmac_sha1(bytes_view password, bytes_view salt, int 
     return out;
 }
 
+bytes sha256(bytes_view data) {
+    bytes out(sha256_size);
+    unsigned int n = 0;
+    if (EVP_Digest(data_or_empty(data), data.size(), out.data(), &n, EVP_sha256(), nullptr) != 1 ||
+        n != sha256_size) {
+        // Cannot happen with a working OpenSSL; an all-zero digest simply matches nothing.
+        log::error("crypto: SHA-256 failed");
+        std::fill(out.begin(), out.end(), std::uint8_t{0});
+    }
+    return out;
+}
+
 std::string base64_encode(bytes_view data) {
     // Whole groups of 3 bytes per call, so the pieces join without padding in between.
     constexpr std::size_t chunk = 3 * 16384;

@@ -1,6 +1,7 @@
 #pragma once
 // The ciphers saves and settings use, over OpenSSL 3: AES-256-CBC with zero padding, keys from
-// PBKDF2-HMAC-SHA1, and standard Base64 for putting bytes in text. Nothing here throws; a
+// PBKDF2-HMAC-SHA1, SHA-256 digests for telling a damaged save from a good one, and standard
+// Base64 for putting bytes in text. Nothing here throws; a
 // failure is an empty optional.
 #include <cstdint>
 #include <optional>
@@ -32,6 +33,11 @@ std::optional<bytes> aes256_cbc_decrypt(bytes_view key, bytes_view iv, bytes_vie
 // `key_length` bytes derived from password and salt. nullopt for fewer than one iteration.
 std::optional<bytes> pbkdf2_hmac_sha1(bytes_view password, bytes_view salt, int iterations,
                                       std::size_t key_length);
+
+inline constexpr std::size_t sha256_size = 32;  // bytes
+
+// Always sha256_size bytes.
+bytes sha256(bytes_view data);
 
 // Standard alphabet with '=' padding, no line breaks.
 std::string base64_encode(bytes_view data);

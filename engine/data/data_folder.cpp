@@ -45,22 +45,80 @@ bool valid_name(std::string_view name) {
     return ok;
 }
 
-fs::path path_of(std::string_view name) { return root() / fs::path(std::string(name)); }
-
 std::string error_text(int err) { return std::strerror(err); }
 
-std::optional<std::vector<std::uint8_t>> read_all(std::string_view name) {
+constexpr std::string_view temp_marker = ".tmp-";
+constexpr std::size_t temp_suffix_digits = 12;  // hex digits of the random part
+
+bool is_temporary(std::string_view file) {
+    const std::size_t at = file.rfind(temp_marker);
+    if (at == std::string_view::npos || at == 0) return false;
+    const std::string_view digits = file.substr(at + temp_marker.size());
+    return digits.size() == temp_suffix_digits &&
+           digits.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// Once per folder, before its first use: nothing else ever removes what a killed write left.
+void sweep_temporaries(const fs::path& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec) return;  // no folder yet: nothing to sweep
+    int removed = 0;
+    for (const fs::directory_entry& e : it) {
+        const fs::path& p = e.path();
+        if (!is_temporary(p.filename().string()) || !e.is_regular_file(ec)) continue;
+        if (::unlink(p.c_str()) == 0)
+            ++removed;
+        else
+            log::warn("data folder: cannot remove the leftover ", p, ": ", error_text(errno));
+    }
+    if (removed > 0)
+        log::info("data folder: removed ", removed, " temporary file(s) an interrupted save left");
+}
+
+bool& swept() {
+    static bool s = false;
+    return s;
+}
+
+// The folder as the file operations see it: swept of leftovers on first use.
+const fs::path& opened_root() {
+    const fs::path& r = root();
+    if (!swept()) {
+        swept() = true;
+        sweep_temporaries(r);
+    }
+    return r;
+}
+
+fs::path path_of(std::string_view name) { return opened_root() / fs::path(std::string(name)); }
+
+std::optional<std::vector<std::uint8_t>> read_all(std::string_view name, std::size_t max_bytes) {
     if (!valid_name(name)) return std::nullopt;
     const fs::path p = path_of(name);
-    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a pipe put in a file's place cannot stall the open.
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         // A missing file is an ordinary answer (no save yet), not worth a warning.
         if (errno != ENOENT) log::warn("data folder: cannot open ", p, ": ", error_text(errno));
         return std::nullopt;
     }
-    std::vector<std::uint8_t> out;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        log::warn("data folder: ", p, " is not a regular file; not read");
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The size is checked before anything is held for it; the read stops at the bound too, in
+    // case the file grows under it.
+    if (st.st_size < 0 || static_cast<std::uintmax_t>(st.st_size) > max_bytes) {
+        log::warn("data folder: ", p, " holds ", st.st_size, " bytes, more than the ", max_bytes,
+                  " it may; not read");
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> out;
+    out.reserve(static_cast<std::size_t>(st.st_size));
     std::uint8_t buf[65536];
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -68,6 +126,12 @@ std::optional<std::vector<std::uint8_t>> read_all(std::string_view name) {
         if (n < 0) {
             if (errno == EINTR) continue;
             log::warn("data folder: cannot read ", p, ": ", error_text(errno));
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (out.size() + static_cast<std::size_t>(n) > max_bytes) {
+            log::warn("data folder: ", p, " grew past the ", max_bytes,
+                      " bytes it may hold; not read");
             ::close(fd);
             return std::nullopt;
         }
@@ -101,7 +165,7 @@ void sync_folder(const fs::path& folder) {
 
 bool write_all(std::string_view name, const std::uint8_t* data, std::size_t size) {
     if (!valid_name(name)) return false;
-    const fs::path folder = root();
+    const fs::path folder = opened_root();
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
@@ -148,6 +212,7 @@ bool write_all(std::string_view name, const std::uint8_t* data, std::size_t size
 }  // namespace
 
 void set_root(const std::filesystem::path& r) {
+    swept() = false;
     if (r.empty())
         root_slot().reset();
     else
@@ -166,14 +231,14 @@ bool exists(std::string_view name) {
     return fs::is_regular_file(path_of(name), ec);
 }
 
-std::optional<std::string> read_text(std::string_view name) {
-    auto b = read_all(name);
+std::optional<std::string> read_text(std::string_view name, std::size_t max_bytes) {
+    auto b = read_all(name, max_bytes);
     if (!b) return std::nullopt;
     return std::string(b->begin(), b->end());
 }
 
-std::optional<std::vector<std::uint8_t>> read_bytes(std::string_view name) {
-    return read_all(name);
+std::optional<std::vector<std::uint8_t>> read_bytes(std::string_view name, std::size_t max_bytes) {
+    return read_all(name, max_bytes);
 }
 
 bool write_text(std::string_view name, std::string_view text) {

@@ -8,18 +8,27 @@
 namespace engine::json::detail {
 
 void fail(read_state& st, const path& at) {
-    if (!st.ok) return;
     st.ok = false;
+    if (st.failures++ >= named_failures) return;
     std::vector<const path*> chain;
     for (const path* p = &at; p; p = p->parent) chain.push_back(p);
+    std::string name;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if ((*it)->is_index) {
-            st.failed += '[' + std::to_string((*it)->index) + ']';
+            name += '[' + std::to_string((*it)->index) + ']';
         } else {
-            if (!st.failed.empty()) st.failed += '.';
-            st.failed.append((*it)->name);
+            if (!name.empty()) name += '.';
+            name.append((*it)->name);
         }
     }
+    st.failed.push_back(std::move(name));
+}
+
+void merge(read_state& st, read_state&& inner) {
+    st.ok = false;
+    for (std::string& name : inner.failed)
+        if (st.failed.size() < named_failures) st.failed.push_back(std::move(name));
+    st.failures += inner.failures;
 }
 
 ordered_json float_value(float f) {
@@ -58,10 +67,15 @@ std::optional<ordered_json> parse(std::string_view text) {
 }
 
 void warn_failed(const read_state& st) {
-    if (st.failed.empty())
+    if (st.failures == 0) {
         log::warn("json: expected an object for the record");
-    else
-        log::warn("json: wrong type for ", st.failed, "; the record is only partly read");
+        return;
+    }
+    for (const std::string& name : st.failed)
+        log::warn("json: wrong type for ", name, "; not read");
+    if (st.failures > st.failed.size())
+        log::warn("json: ", st.failures - st.failed.size(),
+                  " more members of the wrong type not read");
 }
 
 }  // namespace engine::json::detail

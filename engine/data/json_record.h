@@ -24,11 +24,13 @@
 // the members present; unknown members are ignored. A JSON null for a nested record, vector or
 // array keeps what the member holds. A member of the wrong JSON type (including null for a
 // scalar or a string, a fraction or an out-of-range number for an integer, a number past float
-// range for a float) makes the read return false, with a warning naming the member; the other
-// members are still read, so the record may be partly read: callers wanting all or nothing read
-// into a copy. A vector is replaced only when all its elements read; its elements start from
-// their own defaults. A std::array takes the elements present onto what it holds and ignores
-// extra ones. An integer member also accepts a float number with no fraction (3.0).
+// range for a float) keeps what it holds and makes the read return false, with a warning naming
+// that member (one warning per failed member); the other members are still read, so the record
+// may be partly read: callers wanting all or nothing read into a copy, callers wanting every
+// good member read onto defaults and keep the result. A vector is replaced only when all its
+// elements read; its elements start from their own defaults. A std::array takes the elements
+// present onto what it holds and ignores extra ones. An integer member also accepts a float number
+// with no fraction (3.0).
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -66,10 +68,15 @@ struct path {
 
 struct read_state {
     bool ok = true;
-    std::string failed;  // path of the first member that failed
+    std::vector<std::string> failed;  // paths of the members that failed, the first few
+    std::size_t failures = 0;         // all of them
 };
 
+// Failed members named one by one in the warnings; past these only their count is given.
+inline constexpr std::size_t named_failures = 16;
+
 void fail(read_state& st, const path& at);
+void merge(read_state& st, read_state&& inner);
 ordered_json float_value(float f);
 ordered_json double_value(double d);
 std::string valid_utf8(const std::string& s);
@@ -201,8 +208,7 @@ void read_value(const ordered_json& j, M& m, read_state& st, const path& at) {
             if (inner.ok) {
                 m = std::move(items);
             } else {
-                if (st.ok) st.failed = std::move(inner.failed);
-                st.ok = false;
+                merge(st, std::move(inner));
             }
         }
     } else if constexpr (is_std_array<M>::value) {

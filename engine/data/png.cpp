@@ -59,22 +59,31 @@ bool is_png(std::span<const std::uint8_t> b) {
 }
 }  // namespace
 
-std::optional<image> decode(std::span<const std::uint8_t> bytes) {
+std::optional<image> decode(std::span<const std::uint8_t> bytes, int max_side) {
     if (!bytes.empty() && !is_png(bytes)) {
         log::warn("png: the data is not a PNG");
         return std::nullopt;
     }
-    return decode_image(bytes);
+    return decode_image(bytes, max_side);
 }
 
-std::optional<image> decode_image(std::span<const std::uint8_t> bytes) {
+std::optional<image> decode_image(std::span<const std::uint8_t> bytes, int max_side) {
     if (bytes.empty() || bytes.size() > INT_MAX) {
         log::warn("png: no data to decode");
         return std::nullopt;
     }
+    const int size = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    stbi_uc* px =
-        stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
+    if (!stbi_info_from_memory(bytes.data(), size, &w, &h, &channels)) {
+        log::warn("image: cannot decode: ", stbi_failure_reason());
+        return std::nullopt;
+    }
+    if (w > max_side || h > max_side) {
+        log::warn("image: the picture claims ", w, " x ", h, " pixels, more than ", max_side,
+                  " a side; not decoded");
+        return std::nullopt;
+    }
+    stbi_uc* px = stbi_load_from_memory(bytes.data(), size, &w, &h, &channels, 4);
     if (!px) {
         log::warn("image: cannot decode: ", stbi_failure_reason());
         return std::nullopt;

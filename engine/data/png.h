@@ -23,10 +23,17 @@ inline std::vector<std::uint8_t> encode(const image& img) {
     return encode(img.rgba, img.width, img.height, 4);
 }
 
+// The widest and tallest picture decoded unless a caller allows more: the game's own pictures
+// are at most 1280 x 720, and the header of a small file can claim a picture of gigabytes.
+inline constexpr int default_max_side = 4096;  // pixels
+
 // Any PNG (grey, palette, 16-bit and so on) as RGBA8; nullopt, with a warning, for data that
-// is not a readable PNG.
-std::optional<image> decode(std::span<const std::uint8_t> bytes);
-// Texture files: PNG, JPEG, BMP or TGA as RGBA8; nullopt, with a warning, when unreadable.
-std::optional<image> decode_image(std::span<const std::uint8_t> bytes);
+// is not a readable PNG or whose header claims a side longer than `max_side` (checked before
+// anything is decoded).
+std::optional<image> decode(std::span<const std::uint8_t> bytes, int max_side = default_max_side);
+// Texture files: PNG, JPEG, BMP or TGA as RGBA8; nullopt, with a warning, when unreadable or
+// larger than `max_side` as above.
+std::optional<image> decode_image(std::span<const std::uint8_t> bytes,
+                                  int max_side = default_max_side);
 
 }  // namespace engine::png

@@ -1,7 +1,9 @@
 #include "engine/render/render_system.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -329,6 +331,10 @@ void render_system::write_screenshot() {
     auto shot = capture_screen();
     if (!shot) return;
     const std::vector<std::uint8_t> png = shot->encode_png();
+    // A script or the flag may name a folder not made yet (out/ of a fresh checkout); it is
+    // made, as the data folder is.
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     if (!out)

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "engine/data/crypto.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/device_id.h"
 #include "engine/scene/object.h"
@@ -35,11 +36,13 @@ void with_manager(F&& f) {
     }
 }
 
-// Codes that later code indexes with go back to their defaults when out of range.
-void repair(pstats& p) {
-    const pstats fresh;
-    if (p.gfref < 0 || p.gfref > 9) p.gfref = fresh.gfref;
-    if (p.mode < 0 || p.mode > 2) p.mode = fresh.mode;
+// What an editor may do to a file it opened and saved unchanged: a byte-order mark in front,
+// a line break (LF or CRLF) behind. Spaces stay: in a slot they stand for "+".
+std::string_view as_written(std::string_view text, std::string_view trailing) {
+    constexpr std::string_view bom = "\xEF\xBB\xBF";
+    if (text.starts_with(bom)) text.remove_prefix(bom.size());
+    const std::size_t end = text.find_last_not_of(trailing);
+    return end == std::string_view::npos ? std::string_view{} : text.substr(0, end + 1);
 }
 
 std::string slot_name(const char* prefix, int slot, const char* ext) {
@@ -51,6 +54,12 @@ std::string slot_name(const char* prefix, int slot, const char* ext) {
 std::string cs_save::slot_file(int slot) { return slot_name("savedata", slot, ".dat"); }
 
 std::string cs_save::preview_file(int slot) { return slot_name("tuzk_preview", slot, ".png"); }
+
+std::string cs_save::digest_file(int slot) { return slot_name("savedata", slot, ".sum"); }
+
+std::string cs_save::digest_of(std::string_view text) {
+    return engine::crypto::to_hex(engine::crypto::sha256(engine::crypto::as_bytes(text)));
+}
 
 std::string cs_save::password() {
     std::string id = engine::device_id();
@@ -89,7 +98,6 @@ cs_save::load_result cs_save::read_save_text(std::string_view text) {
 
     using save_format::racks_state;
     if (!save_format::read(lines[0], cs_main::player)) return load_result::bad_line;
-    repair(cs_main::player);
 
     // Line 2, the companion, has no fields and is never read.
     if (lines.size() < 3) return load_result::bad_line;
@@ -127,13 +135,23 @@ void cs_save::f_save_game(int slot) {
     if (!phone || !phone->f_save_preview(preview_file(slot)))
         engine::log::warn("save: no preview written for slot ", slot);
 
+    const std::string text = save_text();
     const std::optional<std::string> cipher =
-        AES::Encrypt(save_text(), password(), save_cipher::salt(), save_cipher::vector());
+        AES::Encrypt(text, password(), save_cipher::salt(), save_cipher::vector());
     if (!cipher) {
         engine::log::error("save: could not encipher slot ", slot);
         return;
     }
+    // The old digest goes first: a save cut short anywhere leaves a slot without one (read
+    // unchecked) rather than a new slot beside an old digest.
+    const std::string digest = digest_file(slot);
+    if (engine::data_folder::exists(digest) && !engine::data_folder::remove(digest)) {
+        engine::log::error("save: could not replace ", digest);
+        return;
+    }
     if (!f_save_data(*cipher, slot_file(slot))) return;
+    if (!engine::data_folder::write_text(digest, digest_of(text)))
+        engine::log::warn("save: slot ", slot, " is saved without its digest");
 
     if (cs_main::gui_state == "phone_save") {
         if (cs_gui_btns* btns = m && m->gui_btns ? m->gui_btns->get<cs_gui_btns>() : nullptr)
@@ -149,10 +167,17 @@ cs_save::load_result cs_save::f_load_slot(int slot) {
         return load_result::unreadable;
     }
     const std::optional<std::string> text = AES::Decrypt(
-        std::string_view(*file), password(), save_cipher::salt(), save_cipher::vector());
+        as_written(*file, "\r\n"), password(), save_cipher::salt(), save_cipher::vector());
     if (!text) {
         engine::log::warn("save: slot ", slot, " is not a save file");
         return load_result::unreadable;
+    }
+    // Checked before any record changes. Without a digest the slot reads as it always did.
+    if (const std::optional<std::string> digest = f_load_data(digest_file(slot))) {
+        if (as_written(*digest, " \t\r\n") != digest_of(*text)) {
+            engine::log::warn("save: slot ", slot, " does not match its digest; it is damaged");
+            return load_result::altered;
+        }
     }
     const load_result r = read_save_text(*text);
     if (r != load_result::loaded) engine::log::warn("save: slot ", slot, " is damaged");
@@ -163,7 +188,8 @@ bool cs_save::f_load_game(int slot) { return f_load_slot(slot) == load_result::l
 
 void cs_save::f_save_delete() {
     if (slot_active == 0) return;
-    for (const std::string& name : {preview_file(slot_active), slot_file(slot_active)})
+    for (const std::string& name :
+         {preview_file(slot_active), slot_file(slot_active), digest_file(slot_active)})
         if (engine::data_folder::exists(name)) engine::data_folder::remove(name);
 
     cs_main* m = manager();

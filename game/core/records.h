@@ -8,6 +8,10 @@
 
 namespace game {
 
+// The longest name the creation screen's name fields take; longer names read from a file are
+// cut to it.
+inline constexpr std::size_t name_length = 16;  // characters
+
 template <std::size_t N>
 std::array<std::string, N> empty_slots() {
     std::array<std::string, N> a;

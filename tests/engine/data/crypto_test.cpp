@@ -83,6 +83,17 @@ TEST(Pbkdf2Test, MatchesKnownVectors) {
     EXPECT_EQ(pbkdf2_hmac_sha1({}, {}, 1, 4)->size(), 4u);
 }
 
+TEST(Sha256Test, MatchesKnownVectors) {
+    // FIPS 180-2 examples, and the empty message.
+    const std::pair<const char*, const char*> rows[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    for (const auto& [text, digest] : rows) EXPECT_EQ(to_hex(sha256(as_bytes(text))), digest);
+}
+
 TEST(Base64Test, EncodesAndDecodesStrictly) {
     // RFC 4648 section 10.
     const std::pair<const char*, const char*> good[] = {

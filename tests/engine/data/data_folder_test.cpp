@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "engine/core/app_name.h"
 #include "engine/core/log.h"
@@ -97,6 +99,57 @@ TEST_F(DataFolderTest, AFailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
         EXPECT_EQ(data_folder::read_text("save.json"), "old");
         EXPECT_EQ(files(), (std::vector<std::string>{"blocked", "save.json"}));
     }
+}
+
+// A file's size and kind are checked before anything is read or held for it.
+TEST_F(DataFolderTest, HugeAndOddFilesAreRefusedBeforeReading) {
+    const fs::path saves = dir / "saves";
+    ASSERT_TRUE(data_folder::write_text("limit", std::string(data_folder::text_limit, 'x')));
+    ASSERT_TRUE(data_folder::write_text("over", std::string(data_folder::text_limit + 1, 'x')));
+    {
+        std::ofstream(saves / "sparse").put('x');
+        std::error_code ec;
+        fs::resize_file(saves / "sparse", std::uintmax_t(1) << 41, ec);  // 2 TiB, sparse
+        if (ec) fs::resize_file(saves / "sparse", std::uintmax_t(1) << 30);
+    }
+    ASSERT_EQ(::mkfifo((saves / "pipe").c_str(), 0600), 0);
+    fs::create_directory(saves / "folder");
+
+    EXPECT_EQ(data_folder::read_text("limit")->size(), data_folder::text_limit);
+    EXPECT_EQ(data_folder::read_bytes("over")->size(), data_folder::text_limit + 1)
+        << "pictures may be larger than texts";
+    for (const char* name : {"over", "sparse", "pipe", "folder"}) {
+        warnings.clear();
+        EXPECT_FALSE(data_folder::read_text(name)) << name;
+        EXPECT_EQ(warnings.size(), 1u) << name;
+        EXPECT_NE(warnings[0].find(name), std::string::npos) << warnings[0];
+    }
+    EXPECT_FALSE(data_folder::read_bytes("sparse"));
+    EXPECT_FALSE(data_folder::read_bytes("limit", 100));
+}
+
+TEST_F(DataFolderTest, TemporariesLeftByAKilledWriteAreSweptOnFirstUse) {
+    const fs::path saves = dir / "saves";
+    fs::create_directories(saves);
+    const char* leftovers[] = {"savedata1.dat.tmp-0a1b2c3d4e5f", "savesett.dat.tmp-ffffffffffff"};
+    const char* kept[] = {"savedata2.dat", "notes.tmp-mine", "x.tmp-0A1B2C3D4E5F",
+                          "y.tmp-0a1b2c3d4e5", "z.tmp-0a1b2c3d4e5f0"};
+    for (const char* f : leftovers) std::ofstream(saves / f) << "half";
+    for (const char* f : kept) std::ofstream(saves / f) << "mine";
+    fs::create_directory(saves / "folder.tmp-000000000000");
+
+    data_folder::set_root(saves);  // the folder is opened afresh
+    EXPECT_TRUE(data_folder::exists("savedata2.dat"));
+    std::vector<std::string> expected(std::begin(kept), std::end(kept));
+    expected.push_back("folder.tmp-000000000000");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
+
+    // Only on first use: a later write's own temporary is never touched mid-run.
+    std::ofstream(saves / "late.tmp-0a1b2c3d4e5f") << "half";
+    EXPECT_TRUE(data_folder::write_text("savedata2.dat", "new"));
+    EXPECT_TRUE(fs::exists(saves / "late.tmp-0a1b2c3d4e5f"));
+    EXPECT_TRUE(warnings.empty());
 }
 
 TEST(DataFolderRootTest, DefaultsToXdgDataHome) {

@@ -164,6 +164,25 @@ TEST_F(JsonRecordTest, WrongTypesFailAndNameTheMember) {
     EXPECT_FALSE(json::from_text(R"({"mode":"x","gfref":"kept","bag":[{"id":"new"},5]})", s));
     EXPECT_EQ(s.gfref, "kept");
     EXPECT_EQ(s.bag, (std::vector<item>{{"old", 1}}));
+
+    // Each bad member is named once; a flood of them is counted rather than listed.
+    warnings.clear();
+    save several;
+    EXPECT_FALSE(
+        json::from_text(R"({"mode":"x","money":"y","gfref":"kept","slots":[1,"z",3]})", several));
+    ASSERT_EQ(warnings.size(), 3u);
+    EXPECT_NE(warnings[2].find("slots[1]"), std::string::npos) << warnings[2];
+    EXPECT_EQ(several.mode, 3);
+    EXPECT_EQ(several.gfref, "kept");
+    EXPECT_EQ(several.slots, (std::array<int, 3>{1, 8, 3}));
+    warnings.clear();
+    std::string flood = R"({"bag":[)";
+    for (int i = 0; i < 40; ++i) flood += R"({"count":true},)";
+    flood.back() = ']';
+    flood += "}";
+    EXPECT_FALSE(json::from_text(flood, several));
+    ASSERT_EQ(warnings.size(), json::detail::named_failures + 1);
+    EXPECT_NE(warnings.back().find("24 more"), std::string::npos) << warnings.back();
 }
 
 TEST_F(JsonRecordTest, BrokenTextFailsWithoutThrowing) {

@@ -144,6 +144,15 @@ TEST_F(RenderTest, HeadlessDrawsNothingUntilACameraHasATargetOrAScreenshotIsAske
     EXPECT_EQ(rs.views_drawn(), 1) << "one screenshot, one draw";
 }
 
+TEST_F(RenderTest, AScreenshotMakesTheFolderItIsWrittenTo) {
+    REQUIRE_GL();
+    spawn(R"({"name": "camera", "components": [{"type": "camera"}]})");
+    const auto file = data_dir / "out" / "run" / "shot.png";
+    w().system<render_system>().request_screenshot(file);
+    step_frames(1);
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+}
+
 // The phone's frozen shot: one camera's picture shown on a surface another camera sees.
 TEST_F(RenderTest, ARenderTextureShowsOnASurfaceAsItsTexture) {
     REQUIRE_GL();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -241,6 +242,126 @@ TEST_F(CsSaveTest, ReaderRepairsAndLimits) {
     EXPECT_EQ(cs_main::player.money, 777);
 }
 
+// Whatever a slot says, the counters come back within what the game's arithmetic and screens
+// can take; names as long as the creation screen allows.
+TEST_F(CsSaveTest, ReadValuesAreHeldToTheirRanges) {
+    const std::vector<std::string> full = engine::split(cs_save::save_text(), '\n');
+    const std::string long_name = "あいうえおかきくけこさしすせそたちつ";  // 18 characters
+    std::vector<std::string> lines = full;
+    lines[0] = R"({"daycount":2147483647,"money":-2147483648,"rent":2147483647,"stamina":99,)"
+               R"("hp":-5,"eyes":-1,"mouth":1000,"bscale":1e30,"food":-1e30,"drink":1e30,)"
+               R"("timecount":99,"grades":[-1,101,50],"limits":[2147483647,-2147483648],)"
+               R"("skills":[1000,-1],"pname":")" +
+               long_name + R"("})";
+    lines[12] = R"({"name":")" + long_name + "x" +
+                R"(","kisses":2147483647,"kissready":7,"score":1e30,"dayscore":-1e30,)"
+                R"("food":300,"grades":[1000],"skillreq":[5000],)"
+                R"("remfood":["1","2","3","4","5","6","7"]})";
+    std::string text;
+    for (std::size_t k = 0; k < lines.size(); ++k) text += (k ? "\n" : "") + lines[k];
+    ASSERT_EQ(cs_save::read_save_text(text), result::loaded);
+
+    const pstats& p = cs_main::player;
+    EXPECT_EQ(p.daycount, 999'999);
+    EXPECT_EQ(p.money, -999'999'999);
+    EXPECT_EQ(p.rent, 999'999'999);
+    EXPECT_EQ(p.stamina, 20);
+    EXPECT_EQ(p.hp, 0);
+    EXPECT_EQ(p.eyes, 0);
+    EXPECT_EQ(p.mouth, 99);
+    EXPECT_EQ(p.bscale, 1.0f);
+    EXPECT_EQ(p.food, -50.0f);
+    EXPECT_EQ(p.drink, 150.0f);
+    EXPECT_EQ(p.timecount, 17.0f);
+    EXPECT_EQ(p.grades[0], 0);
+    EXPECT_EQ(p.grades[1], 100);
+    EXPECT_EQ(p.grades[2], 50);
+    EXPECT_EQ(p.limits[0], 1'000'000);
+    EXPECT_EQ(p.limits[1], -1'000'000);
+    EXPECT_EQ(p.skills[0], 999);
+    EXPECT_EQ(p.skills[1], 0);
+    EXPECT_EQ(p.pname, "あいうえおかきくけこさしすせそた");
+    const gstats& g = cs_main::girls[9];
+    EXPECT_EQ(g.name, p.pname);
+    EXPECT_EQ(g.kisses, 1'000'000);
+    EXPECT_EQ(g.kissready, 1);
+    EXPECT_EQ(g.score, 9999.0f);
+    EXPECT_EQ(g.dayscore, -1.0e6f);
+    EXPECT_EQ(g.food, 150.0f);
+    EXPECT_EQ(g.grades[0], 100);
+    EXPECT_EQ(g.skillreq[0], 999);
+    EXPECT_EQ(g.remfood, (std::vector<std::string>{"3", "4", "5", "6", "7"}));
+}
+
+// The digest beside a slot: a slot altered in any way that still parses no longer loads as
+// good; what an editor does to a file, and slots saved before digests, still load.
+TEST_F(CsSaveTest, TheDigestBesideASlotCatchesAlteredTextAndSparesEditorsTouches) {
+    cs_main::player.money = 4242;
+    save->f_save_game(1);
+    const std::string good = slot_text(1);
+    const std::string digest = data_folder::read_text(cs_save::digest_file(1)).value();
+    EXPECT_EQ(digest, cs_save::digest_of(cs_save::save_text()));
+    EXPECT_EQ(digest.size(), 64u);
+    cs_main::player.money = 1;
+    const std::string rich = encipher(cs_save::save_text());
+    cs_main::player.money = 4242;
+
+    struct row {
+        const char* what;
+        std::string slot;
+        std::optional<std::string> digest;  // nullopt: no digest file
+        result expected;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const row rows[] = {
+        {"as saved", good, digest, result::loaded},
+        {"saved before digests", good, std::nullopt, result::loaded},
+        {"a line break after it", good + "\n", digest, result::loaded},
+        {"a CRLF after it", good + "\r\n", digest, result::loaded},
+        {"a byte-order mark", bom + good + "\r\n", digest, result::loaded},
+        {"the digest edited the same way", good, bom + digest + "\r\n", result::loaded},
+        {"other records, old digest", rich, digest, result::altered},
+        {"a digest of something else", good, std::string(64, '0'), result::altered},
+        {"an empty digest", good, "", result::altered},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(data_folder::write_text(cs_save::slot_file(1), r.slot));
+        data_folder::remove(cs_save::digest_file(1));
+        if (r.digest) {
+            ASSERT_TRUE(data_folder::write_text(cs_save::digest_file(1), *r.digest));
+        }
+        cs_main::player.money = 7;
+        EXPECT_EQ(save->f_load_slot(1), r.expected);
+        EXPECT_EQ(cs_main::player.money, r.expected == result::loaded ? 4242 : 7);
+    }
+
+    // Single-bit damage inside a long text that still parses: before the digest some of these
+    // loaded as good with a garbled record.
+    cs_main::girls[0].likes = {std::string(200, 'x')};
+    save->f_save_game(2);
+    const std::string plain = cs_save::save_text();
+    const std::vector<std::uint8_t> raw = engine::crypto::base64_decode(slot_text(2)).value();
+    const std::size_t run = plain.find(std::string(200, 'x'));
+    ASSERT_NE(run, std::string::npos);
+    const std::string before = cs_save::save_text();
+    int altered = 0;
+    // A flip garbles its block and flips one bit of the next: both inside the run.
+    for (std::size_t block = run / 16 + 1; (block + 2) * 16 <= run + 200; ++block) {
+        for (int bit = 0; bit < 8; ++bit) {
+            std::vector<std::uint8_t> b = raw;
+            b[block * 16 + 3] ^= static_cast<std::uint8_t>(1u << bit);
+            ASSERT_TRUE(
+                data_folder::write_text(cs_save::slot_file(2), engine::crypto::base64_encode(b)));
+            const result r = save->f_load_slot(2);
+            EXPECT_NE(r, result::loaded) << "block " << block << " bit " << bit;
+            altered += r == result::altered;
+            EXPECT_EQ(cs_save::save_text(), before);
+        }
+    }
+    EXPECT_GT(altered, 0);
+}
+
 // Damaged slot files: false, never a crash, and where nothing could be read nothing changes.
 TEST_F(CsSaveTest, DamagedSlotFilesChangeNothing) {
     save->f_save_game(1);
@@ -275,7 +396,7 @@ TEST_F(CsSaveTest, DamagedSlotFilesChangeNothing) {
         {"another device", foreign, result::bad_line},
         {"empty", "", result::bad_line},
         {"not base64", "%%%%", result::unreadable},
-        {"10 MB of noise", huge, result::bad_line},
+        {"10 MB of noise: refused by its size", huge, result::unreadable},
     };
     cs_main::player.money = 4242;
     cs_main::girls[2].kisses = 3;
@@ -305,6 +426,7 @@ TEST_F(CsSaveTest, DeletingTakesTheSlotWithItsPreview) {
     save->f_save_delete();
     EXPECT_FALSE(cs_save::f_check_save(1));
     EXPECT_FALSE(data_folder::exists(cs_save::preview_file(1)));
+    EXPECT_FALSE(data_folder::exists(cs_save::digest_file(1)));
     EXPECT_EQ(cs_main::req_action, "notify");
     save->f_save_delete();  // absent files are skipped
 }

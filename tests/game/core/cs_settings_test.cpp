@@ -213,7 +213,11 @@ TEST_F(CsSettingsTest, SettingsFileIsOneCompactObjectAndReadsLeniently) {
         {"achievements", R"({"achievements":["90010"]})", "en", "90010"},
         {"empty", "", "en", "0"},
         {"not json", "{lang", "en", "0"},
-        {"wrong type", R"({"lang":"de","aa":"eight"})", "en", "0"},
+        {"wrong type: that member alone keeps its default", R"({"lang":"de","aa":"eight"})", "de",
+         "0"},
+        {"a bad member keeps the endings", R"({"aa":"4","achievements":["90010",5]})", "en",
+         "90010"},
+        {"touched by an editor", "\xEF\xBB\xBF{\"lang\":\"de\"}\r\n", "de", "0"},
         {"not an object", "[1,2]", "en", "0"},
     };
     for (const row& r : rows) {
@@ -230,6 +234,41 @@ TEST_F(CsSettingsTest, SettingsFileIsOneCompactObjectAndReadsLeniently) {
         EXPECT_EQ(cs_main::sett.achievements[9], "0");
         EXPECT_NE(cs_main::girls[1].name, "stale");  // names refreshed either way
     }
+}
+
+// A stored value no button could have made is cut back when the file is read, so neither the
+// labels, the camera nor the next save see it.
+TEST_F(CsSettingsTest, OutOfRangeStoredValuesAreClampedWhenRead) {
+    const std::string huge(10000, 'x');
+    ASSERT_TRUE(engine::data_folder::write_text(
+        cs_save::settings_file,
+        R"({"aratio":9,"scroll":-2147483648,"sensitivity":1e30,"aa":2147483647,"lang":")" + huge +
+            R"(","langfull":")" + huge + R"(","achievements":[")" + huge + R"("]})"));
+    save->f_load_sett();
+    const settings& s = cs_main::sett;
+    EXPECT_EQ(s.aratio, 2);
+    EXPECT_EQ(s.scroll, 0);
+    EXPECT_EQ(s.sensitivity, 2.0f);
+    EXPECT_EQ(s.aa, 8);
+    EXPECT_EQ(s.lang.size(), 16u);
+    EXPECT_EQ(s.langfull.size(), 64u);
+    EXPECT_EQ(s.achievements[0].size(), 32u);
+    sett->f_update_sett();
+    EXPECT_EQ(shown("btn_ratio"), "18:9");
+    EXPECT_EQ(shown("btn_scroll"), "x0");
+    EXPECT_EQ(shown("btn_sensitivity"), "x2");
+    EXPECT_EQ(shown("btn_aa"), "x8");
+    save->f_save_sett();
+    EXPECT_LT(engine::data_folder::read_text(cs_save::settings_file)->size(), 500u)
+        << "nothing huge is written back";
+
+    ASSERT_TRUE(engine::data_folder::write_text(cs_save::settings_file,
+                                                R"({"aratio":-1,"scroll":7,"sensitivity":0})"));
+    save->f_load_sett();
+    EXPECT_EQ(s.aratio, 0);
+    EXPECT_EQ(s.scroll, 2);
+    EXPECT_EQ(s.sensitivity, 0.5f);
+    EXPECT_EQ(s.lang, "en");
 }
 
 }  // namespace
