@@ -8,6 +8,7 @@
 #include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "game/core/aes.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/save_cipher.h"
 #include "game/core/save_format.h"
@@ -113,7 +114,7 @@ cs_save::load_result cs_save::read_save_text(std::string_view text) {
     if (roster_gone) {
         with_manager([](cs_main& m) { m.f_girls_clear(); });
         // The created girl survives the rebuild.
-        if (lines.size() >= slot_lines) save_format::read(lines[12], cs_main::girls[9]);
+        if (lines.size() >= slot_lines) save_format::read(lines[12], cs_main::girls[created_girl]);
     }
 
     f_update_names();
