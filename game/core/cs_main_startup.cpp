@@ -60,7 +60,7 @@ std::string two_digits(int v) { return v < 10 ? "0" + std::to_string(v) : std::t
 
 void cs_main::f_startup_apply() {
     if (auto* save = owner().get<cs_save>()) save->f_load_sett();
-    if (cs_camera* cam = main_camera()) cam->f_set_ratio();
+    if (auto* cam = world().find_component<cs_camera>()) cam->f_set_ratio();
     if (sett.shadows == 0)
         if (engine::object* sun = world().find("dir_light"))
             if (auto* l = sun->get<engine::light>()) l->shadows = engine::light_shadows::none;
@@ -110,7 +110,7 @@ void cs_main::f_clock_tick() {
     clock_hour = static_cast<int>(hour_f);
     clock_minute = std::floor(minutes / 100.0f);
     if (clock_minute == 0.0f && (clock_hour == 11 || clock_hour == 9)) {
-        if (auto* spawner = component_on<cs_npc_create>("npc_creator")) {
+        if (auto* spawner = component_on<cs_npc_create>(world().find("npc_creator"))) {
             if (clock_hour == 11)
                 spawner->f_school_end();
             else
