@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/render/texture.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "engine/ui/graphic.h"
 
@@ -24,7 +25,7 @@ void cs_game_end::f_reset(int count) {
 void cs_game_end::f_show_photo(std::shared_ptr<engine::texture> portrait) {
     photo = std::move(portrait);
     engine::object* shown = owner().find_child("game_over/gui_photo");
-    if (auto* raw = shown ? shown->get<engine::raw_image>() : nullptr) raw->runtime_texture = photo;
+    if (auto* raw = engine::component_on<engine::raw_image>(shown)) raw->runtime_texture = photo;
 }
 
 void cs_game_end::on_fixed_update() {

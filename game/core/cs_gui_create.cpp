@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/core/codes.h"
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_main.h"
 #include "game/looks/cs_clothes.h"
@@ -244,7 +245,7 @@ void cs_gui_create::f_active_chara(int id) {
         f_array_restore(1);
     }
     cs_main::player.mode = id;
-    cs_main::player.gfref = id == 1 ? 8 : 9;
+    cs_main::player.gfref = id == mode_pillow ? pillow_partner : created_girl;
     active_chara_target = id == 0 ? girl_marker : pillow_marker;
 }
 

@@ -210,12 +210,12 @@ void cs_gui_title::f_title_pre() {
 
 void cs_gui_title::f_mode(int mode) {
     cs_main::player.mode = mode;
-    if (mode == 2) {
-        cs_main::player.gfref = 0;
+    if (mode == mode_story) {
+        cs_main::player.gfref = no_partner;
         write(gui_pre, "gui_desc", "gamedesc2");
         select_x_target = story_marker;
     } else {
-        cs_main::player.gfref = mode == 1 ? 8 : 9;
+        cs_main::player.gfref = mode == mode_pillow ? pillow_partner : created_girl;
         write(gui_pre, "gui_desc", "gamedesc0");
         select_x_target = partner_marker;
     }
@@ -316,10 +316,10 @@ void cs_gui_title::f_title_final() {
     }
     cs_main* m = manager();
     if (story && m) m->f_chara_build();
-    gstats& girl = cs_main::girls[9];
+    gstats& girl = cs_main::girls[created_girl];
     if (!name.empty()) girl.name = name;
     take_looks(npc_girl.get(), girl.hair, girl.hcolor, girl.eyes, girl.ecolor, girl.bscale);
-    if (cs_main::player.mode == mode_pillow) cs_main::girls[8].name = girl.name;
+    if (cs_main::player.mode == mode_pillow) cs_main::girls[pillow_partner].name = girl.name;
     cs_main::player.timecount = 8.0f;
     if (story) place_rewards();
 

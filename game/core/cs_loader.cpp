@@ -9,16 +9,15 @@
 #include "engine/render/image_effects.h"
 #include "engine/ui/graphic.h"
 #include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_behavior.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
-#include "game/core/loader_parts.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_message.h"
 
 namespace game {
-
-using namespace loader_parts;
 
 void cs_loader::reset_statics() {
     load_kind.clear();
@@ -37,7 +36,7 @@ constexpr float travel_sky_hour = 11.0f;  // the sky by day
 const engine::vec3 camera_parking{0.0f, 50.0f, 0.0f};
 
 void paint(const engine::ref<engine::object>& o, const engine::colour& rgb, float alpha) {
-    if (auto* g = on<engine::graphic>(o)) g->colour = {rgb.r, rgb.g, rgb.b, alpha};
+    if (auto* g = component_on<engine::graphic>(o)) g->colour = {rgb.r, rgb.g, rgb.b, alpha};
 }
 
 engine::object& root_of(engine::object& o) {
@@ -47,7 +46,7 @@ engine::object& root_of(engine::object& o) {
 }
 
 cs_main* manager_of(const engine::ref<engine::object>& gui_main) {
-    if (auto* m = on<cs_main>(gui_main)) return m;
+    if (auto* m = component_on<cs_main>(gui_main)) return m;
     return cs_main::manager();
 }
 
@@ -64,9 +63,9 @@ void cs_loader::on_start() { boot(); }
 void cs_loader::boot() {
     load_kind = "level";
     flag_title = 2;
-    show(gui_daycount, false);
-    show(gui_loading, true);
-    show(gui_loading_add, true);
+    set_active(gui_daycount, false);
+    set_active(gui_loading, true);
+    set_active(gui_loading_add, true);
     paint_loading(1.0f);
     world().keep_across_loads(root_of(owner()));
     for (const auto* kept : {&gui_main, &sky_dome, &camera_main, &steam})
@@ -79,7 +78,7 @@ void cs_loader::boot() {
     }
     obj_player = engine::ref<engine::object>(player);
     player_loaded = 1;
-    if (auto* cam = on<cs_camera>(camera_main)) cam->f_cam_start();
+    if (auto* cam = component_on<cs_camera>(camera_main)) cam->f_cam_start();
 }
 
 void cs_loader::on_update() {
@@ -92,7 +91,7 @@ void cs_loader::on_update() {
         start_routine(f_wait_night());
     } else if (load_kind == "day" && day_loaded == 2) {
         gui_loading_alpha = -1.0f;
-        show(gui_loading, false);
+        set_active(gui_loading, false);
         load_kind.clear();
         day_loaded = 0;
         f_day_update();
@@ -107,7 +106,7 @@ void cs_loader::on_update() {
 void cs_loader::cover_step() {
     flag_title = 2;
     const pstats& p = cs_main::player;
-    if (p.daycount == 8 && p.mode == 2 && level_to_load != "scene_school" &&
+    if (p.daycount == 8 && p.mode == mode_story && level_to_load != "scene_school" &&
         level_to_load != "scene_jinja" && level_to_load != "scene_start")
         level_to_load = "scene_jinja";
     if (engine::object* o = gui_loading.get(); o && !o->active_self()) o->set_active(true);
@@ -127,7 +126,7 @@ void cs_loader::load_frame() {
         load_kind.clear();
         scene_flag = 0;
         gui_loading_alpha = -1.0f;
-        show(gui_loading, false);
+        set_active(gui_loading, false);
         return;
     }
     if (auto* s = sky(sky_dome); s && s->hour != travel_sky_hour) s->hour = travel_sky_hour;
@@ -142,7 +141,7 @@ void cs_loader::load_frame() {
     cs_main* m = manager_of(gui_main);
     if (m) m->obj_player.reset();
     scene_flag = 0;
-    if (auto* cam = on<cs_camera>(camera_main)) {
+    if (auto* cam = component_on<cs_camera>(camera_main)) {
         cam->tilt_shift = false;
         cam->blur = false;
     }
@@ -157,10 +156,10 @@ void cs_loader::load_frame() {
     player_loaded = 0;
     awaiting_frames = 0;
     // The hand's item id decides: items bound to a place stay behind.
-    const std::string held(item_value::uid(cs_main::player.equip[8]));
+    const std::string held(item_value::uid(cs_main::player.equip[hand_slot]));
     const auto& banned = cs_main::inv_disallow;
     if (std::find(banned.begin(), banned.end(), held) != banned.end())
-        cs_main::player.equip[8] = "0";
+        cs_main::player.equip[hand_slot] = "0";
     if (engine::object* cam = camera_main.get()) cam->transform().set_position(camera_parking);
 }
 
@@ -201,7 +200,7 @@ void cs_loader::arrival_step() {
         obj_player = engine::ref<engine::object>(player);
         player_loaded = 1;
         cs_main::gui_state = "none";
-        if (auto* cam = on<cs_camera>(camera_main)) cam->f_cam_start();
+        if (auto* cam = component_on<cs_camera>(camera_main)) cam->f_cam_start();
         if (cs_main* m = manager_of(gui_main)) m->f_find_player();
         f_check_game_end();
         return;
@@ -219,7 +218,7 @@ void cs_loader::arrival_step() {
     if (gui_loading_alpha > -1.0f) {
         load_kind.clear();
         gui_loading_alpha = -1.0f;
-        show(gui_loading, false);
+        set_active(gui_loading, false);
         f_level_update();
     }
 }
@@ -257,9 +256,8 @@ void cs_loader::f_level_update() {
     if (m) m->f_hold_update();
     prepare_postures();
     if (m) obj_chara = m->obj_chara;
-    const int gf = cs_main::player.gfref;
-    if (gf != 0 && gf != 8)
-        if (auto* director = on<cs_behavior>(obj_chara)) director->f_check_apartment();
+    if (is_girl_partner(cs_main::player.gfref))
+        if (auto* director = component_on<cs_behavior>(obj_chara)) director->f_check_apartment();
     if (engine::object* audio = find("obj_audio"))
         if (cs_main::sett.music == 1 && cs_main::bgm == 1)
             if (auto* src = audio->get<engine::audio_source>()) src->play();
@@ -267,11 +265,12 @@ void cs_loader::f_level_update() {
 }
 
 void cs_loader::prepare_postures() {
-    if (cs_body::sit_state != 13) cs_body::sit_state = 0;
+    if (cs_body::sit_state != posture::ending_scene) cs_body::sit_state = posture::standing;
     cs_main::chase_agent.reset();
-    if (auto* cam = on<cs_camera>(camera_main)) cam->f_default_height();
+    if (auto* cam = component_on<cs_camera>(camera_main)) cam->f_default_height();
     cs_chara::behavior = "follow";
-    if (cs_chara::sit_state != 99 && cs_chara::sit_state != 13) cs_chara::sit_state = 0;
+    if (!posture::any_of(cs_chara::sit_state, {posture::final_scene, posture::ending_scene}))
+        cs_chara::sit_state = posture::standing;
 }
 
 void cs_loader::f_show_title() {
@@ -285,7 +284,7 @@ void cs_loader::f_fade_white() {
     gui_white_alpha = 0.0f;
     tmp_col.a = 0.0f;
     paint(gui_white, tmp_col, 0.0f);
-    show(gui_white, true);
+    set_active(gui_white, true);
 }
 
 }  // namespace game

@@ -16,35 +16,30 @@
 #include "engine/render/image_effects.h"
 #include "engine/render/texture.h"
 #include "engine/ui/text.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_behavior.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_game_end.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
-#include "game/core/loader_parts.h"
 #include "game/core/loader_render.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_message.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
 
 namespace game {
 
-using namespace loader_parts;
-
 namespace {
 
-constexpr int layer_girl = 11;
-constexpr int ending_camera_mode = 14;
 constexpr int stamp_steps = 20;  // physics steps
 
-bool girl_partner() {
-    const int gf = cs_main::player.gfref;
-    return gf != 0 && gf != 8;
-}
+bool girl_partner() { return is_girl_partner(cs_main::player.gfref); }
 
 void set_label(engine::object* o, const std::string& value) {
-    if (auto* t = on<engine::text>(o)) t->value = value;
+    if (auto* t = component_on<engine::text>(o)) t->value = value;
 }
 
 void hold_still(engine::object& o) {
@@ -66,7 +61,7 @@ std::string upper_text(std::string_view key) {
 }  // namespace
 
 void cs_loader::f_check_game_end() {
-    if (cs_main::player.daycount != 8 || cs_main::player.mode != 2) return;
+    if (cs_main::player.daycount != 8 || cs_main::player.mode != mode_story) return;
     if (world().is_scene_loaded("scene_jinja"))
         f_game_end();
     else if (world().is_scene_loaded("scene_school"))
@@ -102,8 +97,8 @@ void cs_loader::f_game_end() {
         player->transform().set_position(spot->transform().position());
         player->transform().set_rotation(spot->transform().rotation());
     }
-    world().system<engine::physics_world>().ignore_layer_collision(layer_player, layer_girl, true);
-    cs_body::sit_state = 13;
+    world().system<engine::physics_world>().ignore_layer_collision(layer_player, layer_chara, true);
+    cs_body::sit_state = posture::ending_scene;
     if (player) {
         if (auto* body = player->get<cs_body>()) body->f_fix_height(true);
         hold_still(*player);
@@ -113,12 +108,12 @@ void cs_loader::f_game_end() {
     if (girl_partner() && chara) {
         gstats& g = cs_main::girls[static_cast<std::size_t>(cs_main::player.gfref)];
         g.equip = g.bequip;
-        g.equip[8] = "0";
+        g.equip[hand_slot] = "0";
         chara->set_active(true);
         auto* c = chara->get<cs_chara>();
         if (c) c->f_initialize_reset();
         cs_chara::behavior = "disable";
-        cs_chara::sit_state = 13;
+        cs_chara::sit_state = posture::ending_scene;
         if (auto* agent = chara->get<engine::nav_agent>()) agent->set_enabled(false);
         hold_still(*chara);
         if (player) {
@@ -127,15 +122,15 @@ void cs_loader::f_game_end() {
                                             pt.forward() * 0.05f);
             chara->transform().set_rotation(pt.rotation());
         }
-    } else if (cs_main::player.gfref == 8 && pillow) {
+    } else if (cs_main::player.gfref == pillow_partner && pillow) {
         // Without a cover texture the pillow still sits there, untextured.
         loader_render::dress_pillow(*pillow, m);
         pillow->set_active(true);
     }
-    if (auto* cam = on<cs_camera>(camera_main))
-        cam->f_camera_lock(ending_camera_mode, {});
+    if (auto* cam = component_on<cs_camera>(camera_main))
+        cam->f_camera_lock(camera_mode::ending, {});
     else
-        cs_camera::camera_lock = ending_camera_mode;
+        cs_camera::camera_lock = camera_mode::ending;
 }
 
 engine::routine cs_loader::f_game_final() {
@@ -169,8 +164,8 @@ engine::routine cs_loader::f_game_final() {
         gstats& g = cs_main::girls[static_cast<std::size_t>(cs_main::player.gfref)];
         g.equip = g.bequip;
         cs_chara::behavior = "disable";
-        cs_chara::sit_state = 99;
-        g.equip[8] = "0";
+        cs_chara::sit_state = posture::final_scene;
+        g.equip[hand_slot] = "0";
         chara->set_active(true);
         auto* c = chara->get<cs_chara>();
         if (c) {
@@ -192,10 +187,10 @@ engine::routine cs_loader::f_game_final() {
         }
         engine::ref<engine::object> keep(chara);
         co_await engine::wait_seconds(0.1f);
-        if (auto* face = on<cs_customize>(keep)) face->f_emotion("kiss");
+        if (auto* face = component_on<cs_customize>(keep)) face->f_emotion("kiss");
         co_return;
     }
-    if (cs_main::player.gfref == 8 && pillow) {
+    if (cs_main::player.gfref == pillow_partner && pillow) {
         loader_render::dress_pillow(*pillow, m);
         pillow->transform().set_position(spot.position() + spot.up() * 0.4f);
         pillow->set_active(true);
@@ -211,7 +206,7 @@ void cs_loader::f_game_over(const std::string& kind) {
     engine::object* panel = gui_game_end.get();
     engine::object* over = panel ? panel->find_child("game_over") : nullptr;
     engine::object* photo = over ? over->find_child("gui_photo") : nullptr;
-    auto* stamp = panel ? panel->get<cs_game_end>() : nullptr;
+    auto* stamp = component_on<cs_game_end>(panel);
     if (photo) photo->set_active(!rent);
     if (stamp) stamp->f_reset(rent ? 0 : stamp_steps);
 
@@ -227,7 +222,7 @@ void cs_loader::f_game_over(const std::string& kind) {
     }
     if (stamp && portrait) stamp->f_show_photo(portrait);
 
-    if (auto* cam = on<cs_camera>(camera_main)) cam->grayscale = true;
+    if (auto* cam = component_on<cs_camera>(camera_main)) cam->grayscale = true;
     if (engine::object* cam = camera_main.get())
         if (auto* e = cam->get<engine::grayscale_effect>()) e->set_enabled(true);
     if (over)

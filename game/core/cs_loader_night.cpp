@@ -10,22 +10,20 @@
 #include "engine/core/random.h"
 #include "engine/core/text.h"
 #include "engine/ui/text.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
-#include "game/core/loader_parts.h"
+#include "game/core/manager_helpers.h"
 #include "game/items/cs_spawn_top.h"
 
 namespace game {
-
-using namespace loader_parts;
 
 namespace {
 
 constexpr float night_sky_hour = 2.0f;
 constexpr float day_sky_hour = 11.0f;
-constexpr int night_camera_mode = 9;
 constexpr float morning = 8.0f;  // hours
 constexpr int story_days = 8;
 constexpr int pass_mark = 50;       // the week's grade sum that keeps the player at school
@@ -33,10 +31,10 @@ constexpr int ending_score = 150;   // intimacy a partner needs for the school's
 constexpr int freshness_loss = 30;  // per night
 constexpr std::array<std::string_view, 6> food_categories{"300", "310", "320", "321", "322", "330"};
 
-bool story() { return cs_main::player.mode == 2; }
+bool story() { return cs_main::player.mode == mode_story; }
 
 void set_label(engine::object* o, const std::string& value) {
-    if (auto* t = on<engine::text>(o)) t->value = value;
+    if (auto* t = component_on<engine::text>(o)) t->value = value;
 }
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -96,27 +94,27 @@ engine::routine cs_loader::f_wait_night() {
     pstats& p = cs_main::player;
     cs_main* m = cs_main::manager();
     if (story() && cs_main::f_check_weekday() == 6) f_save_portrait();
-    show(gui_loading, true);
+    set_active(gui_loading, true);
     paint_loading(0.0f);
     if (m) {
         m->f_close_all();
         m->f_gui_simple();
     }
     cs_main::gui_state = "disable";
-    cs_camera* cam = on<cs_camera>(camera_main);
+    cs_camera* cam = component_on<cs_camera>(camera_main);
     engine::ref<engine::object> night_view(find("obj_cam_night"));
     if (cam)
-        cam->f_camera_lock(night_camera_mode, night_view);
+        cam->f_camera_lock(camera_mode::fixed, night_view);
     else
-        cs_camera::camera_lock = night_camera_mode;
+        cs_camera::camera_lock = camera_mode::fixed;
     if (auto* s = sky(sky_dome)) s->hour = night_sky_hour;
-    show(gui_daycount, true);
+    set_active(gui_daycount, true);
 
     ++p.daycount;
     const int w = cs_main::f_check_weekday();
     cs_main::f_stamina_effect(20);
     daily_girls(w);
-    if (story() && p.gfref != 8) p.gfref = 0;
+    if (story() && p.gfref != pillow_partner) p.gfref = no_partner;
     p.limits.fill(0);
     if (engine::random::range(0, 4) == 1) {
         rain_today = true;
@@ -124,7 +122,7 @@ engine::routine cs_loader::f_wait_night() {
     } else {
         rain_today = false;
     }
-    if (m && m->f_check_luck("category") == 904) p.equip[11] = "0";
+    if (m && m->f_check_luck("category") == 904) p.equip[charm_slot] = "0";
     if (w == 1) p.grades.fill(0);
     const std::string weekday_name = m ? m->f_weekday_update() : std::string();
     if (engine::object* panel = gui_daycount.get()) {
@@ -138,35 +136,35 @@ engine::routine cs_loader::f_wait_night() {
     p.timecount = morning;
     engine::object* chara = m ? m->obj_chara.get() : nullptr;
     engine::object* bed = find("trigger_bed");
-    if (p.gfref != 0 && p.gfref != 8) {
+    if (is_girl_partner(p.gfref)) {
         if (chara && bed)
             if (auto* c = chara->get<cs_chara>())
                 c->f_instant_sleep(engine::ref<engine::object>(bed));
     } else {
         engine::object* player = m && m->obj_player ? m->obj_player.get() : obj_player.get();
-        if (auto* body = on<cs_body>(player)) body->f_begin_sleep();
+        if (auto* body = component_on<cs_body>(player)) body->f_begin_sleep();
     }
     co_await engine::wait_seconds(3.0f);
 
-    show(gui_daycount, false);
+    set_active(gui_daycount, false);
     day_loaded = 2;
     if (p.daycount == story_days && story()) {
         p.gfref = ending_partner();
-        p.equip[8] = "0";
+        p.equip[hand_slot] = "0";
         cs_main::storage.inventory.fill("0");
-        f_travel(p.gfref != 0 ? "scene_school" : "scene_jinja");
+        f_travel(p.gfref != no_partner ? "scene_school" : "scene_jinja");
         co_return;
     }
-    cam = on<cs_camera>(camera_main);
+    cam = component_on<cs_camera>(camera_main);
     if (cam)
-        cam->f_camera_lock(0, {});
+        cam->f_camera_lock(camera_mode::free, {});
     else
-        cs_camera::camera_lock = 0;
+        cs_camera::camera_lock = camera_mode::free;
     if (m) m->f_close_all();
     cs_main::gui_state = "none";
     co_await engine::wait_seconds(0.1f);
 
-    if (auto* c = on<cs_camera>(camera_main)) c->f_default_height();
+    if (auto* c = component_on<cs_camera>(camera_main)) c->f_default_height();
     if (auto* s = sky(sky_dome)) s->hour = day_sky_hour;
     if (story() && cs_main::f_check_weekday() == 7) {
         int sum = 0;
@@ -180,7 +178,7 @@ engine::routine cs_loader::f_wait_night() {
 
 engine::routine cs_loader::f_rain_delay() {
     co_await engine::wait_seconds(static_cast<float>(engine::random::range(60, 300)));
-    if (rain_today && cs_main::vr == 0)
+    if (rain_today && cs_main::vr == vr_none)
         if (auto* w = weather(sky_dome)) w->f_rain_start();
 }
 

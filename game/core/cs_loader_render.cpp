@@ -16,11 +16,11 @@
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/core/loader_render.h"
+#include "game/core/manager_helpers.h"
 
 namespace game {
 
 namespace {
-constexpr int layer_player = 8;
 const engine::colour pillow_grey{106.0f / 255.0f, 106.0f / 255.0f, 106.0f / 255.0f, 1.0f};
 }  // namespace
 
@@ -45,11 +45,11 @@ void dress_pillow(engine::object& pillow, const cs_main* m) {
 
 void cs_loader::f_save_portrait() {
     cs_main* m = cs_main::manager();
-    cs_camera* main_cam = engine::world::current().find_component<cs_camera>();
+    cs_camera* main_cam = main_camera();
     if (!m || !main_cam) return;
     engine::object* phone = main_cam->camera_phone.get();
     engine::object* player = m->obj_player.get();
-    auto* lens = phone ? phone->get<engine::camera>() : nullptr;
+    auto* lens = component_on<engine::camera>(phone);
     if (!lens || !player) return;
     auto* body = player->get<cs_body>();
     engine::object* head = body && body->head_bone ? body->head_bone.get() : player;

@@ -11,6 +11,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/math.h"
 #include "engine/resource/resources.h"
 #include "engine/scene/component.h"
 #include "game/core/records.h"
@@ -143,39 +144,26 @@ public:
     engine::ref<engine::object> obj_chara;
     std::string xpath_lang = "[not(@lang)]";
     engine::ref<engine::object> cn_controls, cn_btns;
+    // Set in the scene: the shared item materials (the ending's pillow takes mat_item).
+    std::shared_ptr<engine::material> mat_item, mat_item2;
+    int clock_hour = 8;  // the clock the phone shows
+    float clock_minute = 0.0f;
 
+    // Start-up, the documents and the texts
     void on_enable() override;
     void on_start() override;
-
-    // Start-up, once per process (only while gui_ref is unset).
+    // Once per process (only while gui_ref is unset).
     void f_initialize();
     void f_find_player();
     // Parses the seven text assets into the seven documents, in order.
     void f_load_xml();
-
     std::string f_item_name(std::string_view id);
     std::string f_item_desc(std::string_view id);
     static int f_check_weekday();
     std::string f_weekday_update();
     std::string f_lang_stats(std::string_view code);
     std::string f_lang_full(std::string_view code);
-
-    // New game and roster.
-    void f_racks_clear();
-    void f_girls_clear();
-    std::vector<std::string>& f_array_shuffle(std::vector<std::string>& list);
-    void f_build_rbook();
-    void f_newgame_reset();
-    void f_chara_build();
-
-    // The close step and the request buttons. Only what the message box and the request
-    // panel need so far; the interface-state work fills them in.
-    void f_close_all();
     void f_tr_disable();
-    void f_req_confirm();
-    void f_req_close();
-
-    // Lookups the other components share.
     static pugi::xml_document& document(data_doc d);
     static const xml_index& index(data_doc d);
     // Re-reads the uid index of a document after it was parsed or changed.
@@ -185,7 +173,6 @@ public:
     // The language the texts are shown in: the settings' code when the language document
     // lists it, else "en".
     static const std::string& lang_code();
-    static const std::string& default_name(int slot);
 
 private:
     std::string item_text(std::string_view id, const char* element);
@@ -195,18 +182,20 @@ private:
     static inline std::array<xml_index, 7> indexes_;
     static inline std::vector<std::string> languages_;  // codes the language document lists
 
-    // Life cycle, stat effects and interface states
 public:
-    // Start-up after the documents and the roster: settings, display, panels, money, clock.
+    // The rest of the start-up, the frame loop and the clock
+    // Settings, display, panels, money, clock: after the documents and the roster.
     void f_startup_apply();
     void on_update() override;
     void f_toggle_fps();
     engine::routine f_fps_update();
     engine::routine f_time_update();
     void f_clock_tick();  // one tick of the clock routine
-    int clock_hour = 8;
-    float clock_minute = 0.0f;
+    static void switch_collisions(const engine::object* player, const engine::object* chara);
 
+    // Stat effects and the rent
+    // The manager instance through gui_ref, or null before start-up.
+    static cs_main* manager();
     static void f_stamina_effect(int stamina_req);
     static void f_money_update(int amount);
     static void f_grade_effect(int change);
@@ -221,6 +210,17 @@ public:
     void f_rent_pay();
     void f_rent_close();
 
+    // New game and roster
+    void f_racks_clear();
+    void f_girls_clear();
+    std::vector<std::string>& f_array_shuffle(std::vector<std::string>& list);
+    void f_build_rbook();
+    void f_newgame_reset();
+    static const std::string& default_name(int slot);
+    void f_chara_build();
+
+    // Interface states and the close step
+    void f_close_all();
     void f_restore_all();
     static void f_gui_restore();
     void f_gui_simple();
@@ -228,52 +228,46 @@ public:
     void f_title_disable();
     void f_book_open(std::string id);
     void f_dots_clear();
+
+    // The yes/no requests
+    void f_req_confirm();
+    void f_req_close();
     void f_day_req();
     void f_savedel_req(int slot);
     void f_req_table();
 
-    // The hand slot. Placeholders until the inventory work lands: each does the least its
-    // callers here rely on.
-    void f_drop_btn();
+    // The hand slot
     static std::string f_check_hold(int who);
-    void f_hold_update();
-    void f_item_drop_pre(int who);
 
-    // The manager instance through gui_ref, or null before start-up.
-    static cs_main* manager();
-    static void switch_collisions(const engine::object* player, const engine::object* chara);
-
-    // Travel, nights and endings
-public:
-    // Set in the scene: the shared item materials (the ending's pillow takes mat_item).
-    std::shared_ptr<engine::material> mat_item, mat_item2;
+    // Nights
     // The delayed trip home after the school survey: a timed cover after one second.
     void f_level_delay();
     engine::routine f_lvl_delay();
 
-    // Action button and interaction spots
-public:
+    // The action button and the interaction spots
     // The action button (and the key E): the activity of the spot in action_trigger.
     void f_action_btn();
+    // 1 the avatar is undressed, 2 the girlfriend is, 3 during a kiss, 0 none.
+    int f_check_nude();
+    void f_gui_invite();
+    // The body-pillow partner (only with gfref 8): 1 held, 2 lying somewhere with the hand
+    // empty, 3 lying somewhere with something else in the hand, 0 otherwise.
+    int f_check_pillow();
+
+    // Seat menus and the hair salon
     // The seat menu of bench_spot (its child "trigger_menu", for a swim ring the ring's own
     // menu two levels up); null when there is none.
     engine::object* f_triggers_check();
     void f_triggers_e();
     void f_triggers_activate();
     void f_triggers_reset();
-    // 1 the avatar is undressed, 2 the girlfriend is, 3 during a kiss, 0 none.
-    int f_check_nude();
     void f_hairstyle_player();
-    void f_gui_invite();
-    // The body-pillow partner (only with gfref 8): 1 held, 2 lying somewhere with the hand
-    // empty, 3 lying somewhere with something else in the hand, 0 otherwise.
-    int f_check_pillow();
-    // Items work; placeholders that note their call until it lands.
-    bool f_item_obtain(const std::string& id);
-    void f_pillow(engine::ref<engine::object> seat);
+    // Sets the companion aside for a scene the avatar plays at `pos`: out of the way, off the
+    // navigation mesh, sitting on the ground unless she already does.
+    static void park_companion(engine::object& chara, const engine::vec3& pos,
+                               const engine::quat& rot);
 
     // Girlfriend actions, kiss entry and event helpers
-public:
     void f_dinner_end();
     static void f_date_prepare();
     void f_chara_action();
@@ -289,15 +283,13 @@ public:
     void f_ride_end(int ride_score);
     engine::routine f_rd_end(int ride_score);
 
-    // Status pages, info box and event counters
-public:
+    // Status pages and event counters
     void f_vr_activate();
     void f_vr_disable();
     void f_chara_stats();
     void f_player_stats();
     void f_stats_success(std::string id);
     void f_money_activate();
-    void f_infobox(engine::object* cell_ref);
     void f_hs_update(std::string amount, std::string name);
     void f_hp_update(int amount);
     void f_arubaito_update(int amount);
@@ -306,14 +298,17 @@ public:
     void f_wgun_update(int amount);
     engine::routine f_blur_disable();
 
+    // The item info box
+    void f_infobox(engine::object* cell_ref);
+
 private:
     // The 3D detail view of an item in front of the camera.
     // False when the item's model is missing.
     bool f_details(pugi::xml_node item, std::string_view category, int photo,
                    const std::string& title, const std::string& desc, const std::string& text);
 
-    // Panel buttons
 public:
+    // Panel buttons
     void f_inv_btn();
     void f_phone_fast();
     void f_sit_btn();
@@ -326,6 +321,13 @@ public:
     void f_stats_btn();
     // The camera's answer once the inventory view is in place: "inv_player" or "inv_chara".
     void f_inv_success(std::string id);
+
+    // Not built yet
+    void f_drop_btn();
+    void f_hold_update();
+    void f_item_drop_pre(int who);
+    bool f_item_obtain(const std::string& id);
+    void f_pillow(engine::ref<engine::object> seat);
 };
 
 }  // namespace game

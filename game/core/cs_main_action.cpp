@@ -1,8 +1,8 @@
 // The action button: reads the interaction spot the avatar's scan found, refuses what the
 // player cannot do now (too tired, the girlfriend too hungry, rain, seated, in a minigame)
 // and runs the spot's kind: a panel, a pickup, a seat, a ride, a minigame, or a yes/no
-// question whose answer the request dispatcher carries out. Also the seat menus, the nudity
-// test the patrols share, the hair salon and the invitation of a townsgirl.
+// question whose answer the request dispatcher carries out. Also the nudity test the
+// patrols share and the invitation of a townsgirl.
 #include <algorithm>
 #include <array>
 #include <initializer_list>
@@ -23,7 +23,6 @@
 #include "game/avatar/cs_camera.h"
 #include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
-#include "game/core/call_log.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
@@ -92,18 +91,6 @@ bool she_follows(const cs_main& m) {
 }
 
 void say(std::string_view key) { cs_message::f_gui_message(key); }
-
-// Sets the companion aside for a scene the avatar plays at `pos`: out of the way, off the
-// navigation mesh, sitting on the ground unless she already does.
-void park_companion(object& chara, const engine::vec3& pos, const engine::quat& rot) {
-    if (auto* agent = chara.get<engine::nav_agent>()) agent->set_enabled(false);
-    chara.transform().set_position_and_rotation(pos, rot);
-    cs_chara::behavior = "ufo";
-    if (cs_chara::sit_state == posture::on_ground) return;
-    if (auto* anim = chara.get_in_children<engine::animator>()) anim->play("metarig|AAAIdle", 0);
-    cs_chara::sit_state = posture::standing;
-    if (auto* c = chara.get<cs_chara>()) c->f_ground_down();
-}
 
 // What one press of the button works on.
 struct press {
@@ -240,8 +227,8 @@ void kiss_stick(press& p) {
     engine::transform& at = p.spot.transform();
     if (she_follows(p.m))
         if (object* chara = p.m.obj_chara.get())
-            park_companion(*chara, at.position() - at.forward() * 2.2f + at.right() * 1.2f,
-                           at.rotation() * engine::euler(0.0f, -35.0f, 0.0f));
+            cs_main::park_companion(*chara, at.position() - at.forward() * 2.2f + at.right() * 1.2f,
+                                    at.rotation() * engine::euler(0.0f, -35.0f, 0.0f));
     cs_gui_kiss::kiss_mode = 3;
     if (cs_body* b = p.body()) b->f_walkto_spot(at.position(), b->transform().rotation());
     p.m.f_gui_kiss();
@@ -737,46 +724,6 @@ void cs_main::f_action_btn() {
     if (!run(standing, p)) say("noaction");
 }
 
-engine::object* cs_main::f_triggers_check() {
-    object* seat = bench_spot.get();
-    if (!seat) return nullptr;
-    object* menu = seat->find_child("trigger_menu");
-    if (!menu && (seat->name == "trigger_swimring2" || seat->name == "trigger_swimring"))
-        if (object* grand = grandparent(*seat)) return grand->find_child("trigger_menu");
-    return menu;
-}
-
-void cs_main::f_triggers_e() {
-    object* menu = f_triggers_check();
-    if (!menu || !menu->active_in_hierarchy() || gui_state != "none") return;
-    if (auto* tm = menu->get<cs_trigger_menu>()) tm->f_trigger_action();
-}
-
-void cs_main::f_triggers_activate() {
-    object* seat = bench_spot.get();
-    if (!seat) return;
-    if (object* menu = f_triggers_check()) {
-        if (auto* tm = menu->get<cs_trigger_menu>()) tm->first_run = false;
-        menu->set_active(true);
-    }
-    // The school survey lies on the desk: sitting down opens it.
-    if (object* book = seat->find_child("obj_book")) {
-        book->set_active(false);
-        engine::set_active(seat->find_child("obj_ico"), false);
-        f_book_open("book_survey");
-        if (auto* clothes = component_on<cs_clothes>(obj_player)) clothes->f_change_hold("90005");
-    }
-}
-
-void cs_main::f_triggers_reset() {
-    object* seat = bench_spot.get();
-    if (!seat) return;
-    object* menu = seat->find_child("trigger_menu");
-    if (!menu && seat->name == "trigger_swimring2")
-        if (object* grand = grandparent(*seat)) menu = grand->find_child("trigger_menu");
-    engine::set_active(menu, false);
-}
-
 int cs_main::f_check_nude() {
     if (undressed(player.equip)) return 1;
     const int gf = player.gfref;
@@ -784,23 +731,6 @@ int cs_main::f_check_nude() {
         undressed(girls[static_cast<std::size_t>(gf)].equip))
         return 2;
     return gui_state == "kiss" ? 3 : 0;
-}
-
-void cs_main::f_hairstyle_player() {
-    object* seat = bench_spot.get();
-    object* chair = child_of(seat, "trigger_hair");
-    if (!chair || !child_of(seat, "phair_start")) return;
-    gui_state = "hair_player";
-    lock_camera(camera_mode::conversation, obj_ref(chair));
-    if (girlfriend_present(*this)) {
-        object& chara = *obj_chara.get();
-        engine::transform& at = chair->transform();
-        park_companion(
-            chara, {at.position().x + 2.0f, chara.transform().position().y, at.position().z - 0.5f},
-            at.rotation() * engine::euler(0.0f, 180.0f, 0.0f));
-    }
-    engine::set_active(gui_inv.get(), true);
-    if (auto* inv = component_on<cs_gui_inv>(gui_inv)) inv->f_inv_appear("hair_player");
 }
 
 void cs_main::f_gui_invite() {
@@ -824,17 +754,6 @@ int cs_main::f_check_pillow() {
     if (held_category() == "902") return 1;
     if (!named("pf_pillow")) return 0;
     return hand_empty() ? 2 : 3;
-}
-
-bool cs_main::f_item_obtain(const std::string& id) {
-    (void)id;
-    call_log::note("cs_main.f_item_obtain");
-    return true;
-}
-
-void cs_main::f_pillow(engine::ref<engine::object> seat) {
-    (void)seat;
-    call_log::note("cs_main.f_pillow");
 }
 
 }  // namespace game

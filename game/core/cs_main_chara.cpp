@@ -11,6 +11,7 @@
 #include "engine/core/text.h"
 #include "engine/data/xml.h"
 #include "engine/resource/resources.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/text_lookup.h"
 
@@ -43,7 +44,7 @@ bool starts_with_ci(std::string_view name, std::string_view prefix) {
 }  // namespace
 
 void cs_main::f_chara_build() {
-    gstats& girl = girls[9];
+    gstats& girl = girls[created_girl];
     girl.favfood.clear();
     girl.topics.clear();
     girl.remfood.clear();
@@ -137,7 +138,7 @@ void cs_main::f_chara_build() {
     girl.dayscore = 0.0f;
     girl.kisses = 0;
 
-    gstats& pillow = girls[8];
+    gstats& pillow = girls[pillow_partner];
     pillow.favfood = girl.favfood;
     pillow.topics = girl.topics;
     pillow.remfood.clear();

@@ -69,7 +69,7 @@ void cs_main::f_chara_action() {
     gstats& her = partner();
     if (cs_chara::mood != "kiss") {
         f_gui_tr(0);
-        const std::string hat(item_value::uid(her.equip[7]));
+        const std::string hat(item_value::uid(her.equip[hat_slot]));
         if (!her.reqfood.empty() || f_check_hungry(50)) {
             if (her.reqfood.empty()) f_request_food();
             const std::string& wish = her.reqfood;

@@ -96,6 +96,42 @@ engine::object* make_item_object(engine::world& w, const std::string& path, cons
     return nullptr;
 }
 
+// The name with the item's state: freshness or charge, the pillow partner's name, servings.
+std::string decorated_title(std::string title, const std::string& category, int field1, int field2,
+                            bool pillow_in_hand) {
+    if ((category == "907" || category == "903" || category.rfind('3', 0) == 0) && field1 >= 0)
+        title += " <color='#FFF800FF'>(" + std::to_string(field1) + "%)</color>";
+    else if (pillow_in_hand)
+        title = " <color='#FF98B4FF'>" + cs_main::girls[pillow_partner].name + "</color>";
+    if (category == "322" && field2 > 0)
+        title += " <color='#85FF35FF'>[" + std::to_string(std::clamp(field2, 0, 5)) + "/5]</color>";
+    else if (category == "909")
+        title += " <color='#85FF35FF'>[" + std::to_string(field2) + "/5]</color>";
+    return title;
+}
+
+// The locked score, the player's own writing, or the item's description.
+std::string infobox_text(int lock, const std::string& category, const std::string& written,
+                         pugi::xml_node desc_node) {
+    std::string desc;
+    if (lock > 2) {
+        const std::string locked = cs_message::f_gui_string("scorelock");
+        desc = locked.find("[[]]") != std::string::npos
+                   ? cs_message::insert_option(locked, std::to_string(lock))
+                   : "?????";
+    } else if ((category == "905" || category == "909") && !written.empty()) {
+        desc = " <color='#FFFC96FF'>" + written + "</color>";
+    } else {
+        desc = desc_node ? text_lookup::inner_text(desc_node)
+                         : cs_message::f_gui_string("deleteditem");
+    }
+    if (cs_message::ios_build) {
+        replace_all(desc, "Velnor", "Dorva");
+        replace_all(desc, "velnor", "dorva");
+    }
+    return desc;
+}
+
 }  // namespace
 
 void cs_main::f_infobox(engine::object* cell_ref) {
@@ -143,31 +179,9 @@ void cs_main::f_infobox(engine::object* cell_ref) {
     std::string title = name_node ? text_lookup::inner_text(name_node) : "?????";
 
     const bool pillow_in_hand = category == "902" && player.gfref == pillow_partner && hand_cell;
-    if ((category == "907" || category == "903" || category.rfind('3', 0) == 0) && field1 >= 0)
-        title += " <color='#FFF800FF'>(" + std::to_string(field1) + "%)</color>";
-    else if (pillow_in_hand)
-        title = " <color='#FF98B4FF'>" + girls[8].name + "</color>";
-    if (category == "322" && field2 > 0)
-        title += " <color='#85FF35FF'>[" + std::to_string(std::clamp(field2, 0, 5)) + "/5]</color>";
-    else if (category == "909")
-        title += " <color='#85FF35FF'>[" + std::to_string(field2) + "/5]</color>";
+    title = decorated_title(title, category, field1, field2, pillow_in_hand);
 
-    std::string desc;
-    if (lock > 2) {
-        const std::string locked = cs_message::f_gui_string("scorelock");
-        desc = locked.find("[[]]") != std::string::npos
-                   ? cs_message::insert_option(locked, std::to_string(lock))
-                   : "?????";
-    } else if ((category == "905" || category == "909") && !written.empty()) {
-        desc = " <color='#FFFC96FF'>" + written + "</color>";
-    } else {
-        desc = desc_node ? text_lookup::inner_text(desc_node)
-                         : cs_message::f_gui_string("deleteditem");
-    }
-    if (cs_message::ios_build) {
-        replace_all(desc, "Velnor", "Dorva");
-        replace_all(desc, "velnor", "dorva");
-    }
+    const std::string desc = infobox_text(lock, category, written, desc_node);
 
     ui::set_text(info_title.get(), title);
     ui::set_text(info_desc.get(), desc);

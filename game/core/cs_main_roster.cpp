@@ -169,9 +169,9 @@ void cs_main::f_girls_clear() {
         g.favfood = s.favfood;
         g.likes = s.likes;
     }
-    girls[8].name = default_name(8);
+    girls[pillow_partner].name = default_name(pillow_partner);
 
-    gstats& created = girls[9];
+    gstats& created = girls[created_girl];
     created.name = default_name(9);
     created.hair = "yuu";
     created.hcolor = "yellow";
@@ -214,8 +214,8 @@ void cs_main::f_build_rbook() {
 
 void cs_main::f_newgame_reset() {
     pstats& p = player;
-    p.mode = 2;
-    p.gfref = 0;
+    p.mode = mode_story;
+    p.gfref = no_partner;
     p.pillow = "90201";
     p.hp = 5;
     p.stamina = 20;
@@ -229,7 +229,7 @@ void cs_main::f_newgame_reset() {
     p.grades = {};
     p.skills = {};
     static constexpr const char* shirts[] = {"60005", "60006", "60004"};
-    p.equip[5] = shirts[engine::random::range(0, 3)];
+    p.equip[shirt_slot] = shirts[engine::random::range(0, 3)];
     p.daycount = 1;
     p.timecount = 8.0f;
     p.money = 25000;

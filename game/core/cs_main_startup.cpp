@@ -14,9 +14,11 @@
 #include "engine/ui/graphic.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/cs_phone.h"
 #include "game/dialogue/cs_sfx.h"
@@ -36,29 +38,14 @@ constexpr float fps_window = 0.5f;  // seconds
 constexpr int bench_refresh = 60;   // frames, after the one that refreshes
 constexpr int button_period = 5;    // the buttons refresh every 6th frame
 
-constexpr int layer_player = 8;
-constexpr int layer_loose = 9;
-constexpr int layer_chara = 11;
-
-void show(const engine::ref<engine::object>& o, bool on) {
-    if (engine::object* p = o.get(); p && p->active_self() != on) p->set_active(on);
-}
-
 bool shown(const engine::ref<engine::object>& o) {
     const engine::object* p = o.get();
     return p && p->active_self();
 }
 
 void set_sprite(const engine::ref<engine::object>& o, const std::string& sprite) {
-    engine::object* p = o.get();
-    auto* img = p ? p->get<engine::image>() : nullptr;
+    auto* img = component_on<engine::image>(o);
     if (img && img->sprite != sprite) img->sprite = sprite;
-}
-
-bool one_of(int v, std::initializer_list<int> list) {
-    for (int x : list)
-        if (v == x) return true;
-    return false;
 }
 
 bool state_is(std::initializer_list<const char*> list) {
@@ -90,7 +77,7 @@ void cs_main::f_startup_apply() {
 
 void cs_main::f_toggle_fps() {
     if (!gui_fps) gui_fps = engine::ref<engine::object>(owner().find_child("gui_fps"));
-    show(gui_fps, sett.fps == 1);
+    set_active(gui_fps, sett.fps == 1);
 }
 
 engine::routine cs_main::f_fps_update() {
@@ -123,8 +110,7 @@ void cs_main::f_clock_tick() {
     clock_hour = static_cast<int>(hour_f);
     clock_minute = std::floor(minutes / 100.0f);
     if (clock_minute == 0.0f && (clock_hour == 11 || clock_hour == 9)) {
-        engine::object* spawner_obj = world().find("npc_creator");
-        if (auto* spawner = spawner_obj ? spawner_obj->get<cs_npc_create>() : nullptr) {
+        if (auto* spawner = component_on<cs_npc_create>(world().find("npc_creator"))) {
             if (clock_hour == 11)
                 spawner->f_school_end();
             else
@@ -138,25 +124,31 @@ void cs_main::f_clock_tick() {
 }
 
 void cs_main::switch_collisions(const engine::object* player_obj, const engine::object* chara_obj) {
+    using namespace posture;
     auto& physics = engine::world::current().system<engine::physics_world>();
-    const cs_body* body = player_obj ? player_obj->get<cs_body>() : nullptr;
-    const cs_chara* chara = chara_obj ? chara_obj->get<cs_chara>() : nullptr;
+    const cs_body* body = component_on<cs_body>(player_obj);
+    const cs_chara* chara = component_on<cs_chara>(chara_obj);
     const int body_walk = body ? body->target_pos_counter : 0;
     const int chara_walk = chara ? chara->target_pos_counter : 0;
     if (player_obj) {
-        const bool on = body_walk < 1 && one_of(cs_body::sit_state, {0, 30, 50});
+        const bool on =
+            body_walk < 1 && posture::any_of(cs_body::sit_state, {standing, crawling, swimming});
         physics.ignore_layer_collision(layer_player, layer_loose, !on);
     }
     if (chara_obj) {
-        const bool on = chara_walk < 1 && one_of(cs_chara::sit_state, {0, 30, 50});
+        const bool on =
+            chara_walk < 1 && posture::any_of(cs_chara::sit_state, {standing, crawling, swimming});
         physics.ignore_layer_collision(layer_chara, layer_loose, !on);
     }
     if (player_obj && chara_obj) {
         bool busy = cs_chara::behavior == "ufo" || cs_chara::behavior == "fw" ||
                     state_is({"kiss", "afterkiss"});
-        if (body_walk >= 1 || !one_of(cs_body::sit_state, {0, 11, 30, 50})) busy = true;
-        const bool on =
-            one_of(cs_chara::sit_state, {0, 11, 22, 30, 50, 99}) && !busy && chara_walk < 1;
+        if (body_walk >= 1 ||
+            !posture::any_of(cs_body::sit_state, {standing, on_ground, crawling, swimming}))
+            busy = true;
+        const bool on = posture::any_of(cs_chara::sit_state, {standing, on_ground, hiding, crawling,
+                                                              swimming, final_scene}) &&
+                        !busy && chara_walk < 1;
         physics.ignore_layer_collision(layer_player, layer_chara, !on);
     }
 }
@@ -179,8 +171,7 @@ void cs_main::on_update() {
         namespace in = engine::input;
         if (in::key_down("escape")) {
             if (gui_state == "none") {
-                engine::object* phone = gui_phone.get();
-                if (auto* p = phone ? phone->get<cs_phone>() : nullptr) p->f_quit_btn();
+                if (auto* p = component_on<cs_phone>(gui_phone)) p->f_quit_btn();
             } else {
                 f_inv_btn();
             }
@@ -195,17 +186,16 @@ void cs_main::on_update() {
             } else if (!free_play && gui_state != "book_ema") {
                 f_inv_btn();
             } else if (!shown(gui_action) && free_play) {
-                if (cs_body::sit_state == 9 && bench_spot && bench_spot->name == "trigger_bicycle")
+                if (cs_body::sit_state == posture::riding && bench_spot &&
+                    bench_spot->name == "trigger_bicycle")
                     if (cs_sfx* bank = cs_sfx::bank())
-                        if (auto* src =
-                                obj_player ? obj_player->get<engine::audio_source>() : nullptr)
+                        if (auto* src = component_on<engine::audio_source>(obj_player))
                             src->play_one_shot(bank->sfx_bicycle1, 1.0f);
                 const std::string held = f_check_hold(0);
                 if (held == "902" || held == "906") {
                     f_drop_btn();
                 } else if (held == "907") {
-                    if (auto* body = obj_player ? obj_player->get<cs_body>() : nullptr)
-                        body->f_wgun_switch();
+                    if (auto* body = component_on<cs_body>(obj_player)) body->f_wgun_switch();
                 } else {
                     f_triggers_e();
                 }
@@ -228,20 +218,20 @@ void cs_main::on_update() {
     } else {
         update_spr_counter = 0;
         const bool free_play = state_is({"none", "nogui"});
-        if (mobile && cn_btns) show(cn_btns, state_is({"none", "nogui", "message"}));
+        if (mobile && cn_btns) set_active(cn_btns, state_is({"none", "nogui", "message"}));
         if (free_play && action_trigger) {
-            show(gui_action, true);
+            set_active(gui_action, true);
             const auto* spot = action_trigger->get<cs_action>();
             const std::string kind = spot ? spot->action : "noaction";
             set_sprite(gui_action, kind == "chara" ? spr_gui_heart : spr_gui_action);
         }
-        if (shown(gui_action) && (!action_trigger || !free_play)) show(gui_action, false);
+        if (shown(gui_action) && (!action_trigger || !free_play)) set_active(gui_action, false);
         const bool none = gui_state == "none";
         set_sprite(gui_tl_img, none ? spr_gui_rand : spr_gui_close);
-        show(gui_tl_cogwheel, none);
+        set_active(gui_tl_cogwheel, none);
     }
 
-    if (engine::input::any_key() && shown(gui_infobox)) show(gui_infobox, false);
+    if (engine::input::any_key() && shown(gui_infobox)) set_active(gui_infobox, false);
 }
 
 }  // namespace game

@@ -181,6 +181,81 @@ void cs_main::f_spend_luck(int value) {
             if (!cell->cell_slot.empty() && cell->cell_slot[0] == "903") cell->cell_value = slot;
 }
 
+namespace {
+
+// One bite the partner takes, and what she thinks of the food itself.
+struct tasting {
+    std::string food;    // the uid
+    std::string option;  // the name shown in her comments
+    int quality = 100;
+    bool favourite = false;
+    bool eaten = false;  // among the last few she ate
+    bool icecream = false;
+    bool drink = false;
+};
+
+// A bite is a third of the whole item, scaled by its quality.
+void nourish(float& food, float& drink, pugi::xml_node effect, int quality) {
+    const std::vector<std::string> parts = engine::split(effect.text().as_string(), '/');
+    const int f = engine::parse_int_or(parts.empty() ? "" : parts[0], 0);
+    const int d = parts.size() > 1 ? engine::parse_int_or(parts[1], 0) : 0;
+    const float q = static_cast<float>(quality);
+    food = std::clamp(food + ((static_cast<float>(f) / 3.0f) * q) / 100.0f, food_min, food_max);
+    drink = std::clamp(drink + ((static_cast<float>(d) / 3.0f) * q) / 100.0f, food_min, food_max);
+}
+
+void failed_request() {
+    cs_message::f_gui_message("reqfoodfail");
+    cs_main::f_intimacy_effect(-3.0f);
+}
+
+// Her verdict on what she asked for: a drink, an ice cream, a meal or one item by id.
+void judge_request(cs_main& m, const tasting& t, const std::string& req) {
+    auto judged = [&](bool matches) {
+        if (matches && t.favourite)
+            cs_main::f_intimacy_effect(3.0f);
+        else if (t.favourite)
+            failed_request();
+    };
+    if (req == "reqdrink") {
+        judged(t.drink);
+    } else if (req == "reqicecream") {
+        judged(t.icecream);
+    } else if (req == "reqfood") {
+        const bool meal = !t.drink && !t.icecream && t.favourite;
+        if (meal && !t.eaten)
+            cs_main::f_intimacy_effect(3.0f);
+        else if (meal)
+            cs_message::f_gui_message("atealready", t.option);
+        else if (t.favourite)
+            failed_request();
+    } else if (req == t.food) {
+        cs_main::f_intimacy_effect(3.0f);
+    } else {
+        cs_message::f_gui_message("reqfoodfail1", m.f_item_name(req));
+        cs_main::f_intimacy_effect(-3.0f);
+    }
+}
+
+// A bad or disliked meal draws a complaint; true when she made one.
+bool complain(const tasting& t) {
+    if (t.quality < 30) {
+        cs_message::f_gui_message("dinnerbad");
+        return true;
+    }
+    if (t.favourite) return false;
+    if (t.eaten) {
+        cs_message::f_gui_message("fooddislike2", t.option);
+        cs_main::f_intimacy_effect(-5.0f);
+    } else {
+        cs_message::f_gui_message("fooddislike", t.option);
+        cs_main::f_intimacy_effect(-3.0f);
+    }
+    return true;
+}
+
+}  // namespace
+
 void cs_main::f_food_effect(std::string food, int target) {
     const std::string category(item_value::category(food));
     int quality = 100;
@@ -197,24 +272,11 @@ void cs_main::f_food_effect(std::string food, int target) {
     const std::string& lang = lang_code();
     if (lang != "en" && item.child(lang.c_str()).child("name"))
         name = item.child(lang.c_str()).child("name");
-    const std::string option = name ? name.text().as_string() : "";
 
     if (effect) {
-        const std::vector<std::string> parts = engine::split(effect.text().as_string(), '/');
-        const int f = engine::parse_int_or(parts.empty() ? "" : parts[0], 0);
-        const int d = parts.size() > 1 ? engine::parse_int_or(parts[1], 0) : 0;
-        // A bite is a third of the whole item, scaled by its quality.
-        const float food_gain =
-            ((static_cast<float>(f) / 3.0f) * static_cast<float>(quality)) / 100.0f;
-        const float drink_gain =
-            ((static_cast<float>(d) / 3.0f) * static_cast<float>(quality)) / 100.0f;
-        auto apply = [&](float& fo, float& dr) {
-            fo = std::clamp(fo + food_gain, food_min, food_max);
-            dr = std::clamp(dr + drink_gain, food_min, food_max);
-        };
-        if (target == 0) apply(player.food, player.drink);
+        if (target == 0) nourish(player.food, player.drink, effect, quality);
         if (target == 1)
-            if (gstats* g = partner_record()) apply(g->food, g->drink);
+            if (gstats* g = partner_record()) nourish(g->food, g->drink, effect, quality);
         if (target == 1 && gui_state == "stats_chara") f_chara_stats();
         if (target == 0 && gui_state == "stats_player") f_player_stats();
     }
@@ -223,56 +285,19 @@ void cs_main::f_food_effect(std::string food, int target) {
         gstats* partner = partner_record();
         if (!partner) return;
         gstats& g = *partner;
-        const bool favourite = contains(g.favfood, food);
-        const bool eaten = contains(g.remfood, food);
-        const bool icecream = contains(icecream_array, food);
-        const bool drink = category == "300";
+        const tasting t{food,
+                        name.text().as_string(),
+                        quality,
+                        contains(g.favfood, food),
+                        contains(g.remfood, food),
+                        contains(icecream_array, food),
+                        category == "300"};
         if (!g.reqfood.empty()) {
             const std::string req = g.reqfood;
             g.reqfood.clear();
-            auto judged = [&](bool matches) {
-                if (matches && favourite) {
-                    f_intimacy_effect(3.0f);
-                } else if (favourite) {
-                    cs_message::f_gui_message("reqfoodfail");
-                    f_intimacy_effect(-3.0f);
-                }
-            };
-            if (req == "reqdrink") {
-                judged(drink);
-            } else if (req == "reqicecream") {
-                judged(icecream);
-            } else if (req == "reqfood") {
-                if (!drink && !icecream && favourite && !eaten) {
-                    f_intimacy_effect(3.0f);
-                } else if (!drink && !icecream && favourite) {
-                    cs_message::f_gui_message("atealready", option);
-                } else if (favourite) {
-                    cs_message::f_gui_message("reqfoodfail");
-                    f_intimacy_effect(-3.0f);
-                }
-            } else if (req == food) {
-                f_intimacy_effect(3.0f);
-            } else {
-                cs_message::f_gui_message("reqfoodfail1", f_item_name(req));
-                f_intimacy_effect(-3.0f);
-            }
+            judge_request(*this, t, req);
         }
-        bool complained = false;
-        if (quality < 30) {
-            cs_message::f_gui_message("dinnerbad");
-            complained = true;
-        }
-        if (!complained && !favourite) {
-            if (eaten) {
-                cs_message::f_gui_message("fooddislike2", option);
-                f_intimacy_effect(-5.0f);
-            } else {
-                cs_message::f_gui_message("fooddislike", option);
-                f_intimacy_effect(-3.0f);
-            }
-            complained = true;
-        }
+        bool complained = complain(t);
         if (bench_spot && bench_spot->name == "trigger_2desk") complained = true;
         if (category == "330" && !complained && engine::random::range(0, 2) == 1)
             cs_message::f_gui_message(quality < 70 ? "dinneraverage" : "dinnergood");
@@ -281,8 +306,7 @@ void cs_main::f_food_effect(std::string food, int target) {
         return;
     }
     if (quality < 30 || food == "30006") {
-        if (!obj_chara) return;
-        if (auto* face = obj_chara->get<cs_customize>()) {
+        if (auto* face = engine::component_on<cs_customize>(obj_chara)) {
             face->f_emotion("shock");
             face->f_reset_emotion(shock_steps);
         }

@@ -5,8 +5,10 @@
 #include "engine/data/crypto.h"
 #include "engine/data/data_folder.h"
 #include "engine/data/device_id.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "game/core/aes.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/save_cipher.h"
 #include "game/core/save_format.h"
@@ -19,16 +21,11 @@ namespace {
 
 using Common::Cryptography::AES;
 
-cs_main* manager() {
-    engine::object* root = cs_main::gui_ref.get();
-    return root ? root->get<cs_main>() : nullptr;
-}
-
 // The roster and rack rebuilds are the manager's; they use none of its scene fields, so a
 // spare instance serves when no interface root is up (the fuzzer, bare tests).
 template <class F>
 void with_manager(F&& f) {
-    if (cs_main* m = manager()) {
+    if (cs_main* m = cs_main::manager()) {
         f(*m);
     } else {
         cs_main spare;
@@ -117,7 +114,7 @@ cs_save::load_result cs_save::read_save_text(std::string_view text) {
     if (roster_gone) {
         with_manager([](cs_main& m) { m.f_girls_clear(); });
         // The created girl survives the rebuild.
-        if (lines.size() >= slot_lines) save_format::read(lines[12], cs_main::girls[9]);
+        if (lines.size() >= slot_lines) save_format::read(lines[12], cs_main::girls[created_girl]);
     }
 
     f_update_names();
@@ -129,8 +126,8 @@ bool cs_save::read_settings(std::string_view text, settings& out) {
 }
 
 void cs_save::f_save_game(int slot) {
-    cs_main* m = manager();
-    cs_phone* phone = m && m->gui_phone ? m->gui_phone->get<cs_phone>() : nullptr;
+    cs_main* m = cs_main::manager();
+    cs_phone* phone = m ? engine::component_on<cs_phone>(m->gui_phone) : nullptr;
     // A missing picture is no reason to lose the game.
     if (!phone || !phone->f_save_preview(preview_file(slot)))
         engine::log::warn("save: no preview written for slot ", slot);
@@ -154,7 +151,7 @@ void cs_save::f_save_game(int slot) {
         engine::log::warn("save: slot ", slot, " is saved without its digest");
 
     if (cs_main::gui_state == "phone_save") {
-        if (cs_gui_btns* btns = m && m->gui_btns ? m->gui_btns->get<cs_gui_btns>() : nullptr)
+        if (auto* btns = m ? engine::component_on<cs_gui_btns>(m->gui_btns) : nullptr)
             btns->f_save_load_cancel();
         cs_message::f_gui_req("saved", 1);
     }
@@ -192,9 +189,9 @@ void cs_save::f_save_delete() {
          {preview_file(slot_active), slot_file(slot_active), digest_file(slot_active)})
         if (engine::data_folder::exists(name)) engine::data_folder::remove(name);
 
-    cs_main* m = manager();
+    cs_main* m = cs_main::manager();
     if (cs_main::gui_state == "phone_save") {
-        if (cs_gui_btns* btns = m && m->gui_btns ? m->gui_btns->get<cs_gui_btns>() : nullptr)
+        if (auto* btns = m ? engine::component_on<cs_gui_btns>(m->gui_btns) : nullptr)
             btns->f_save_load_cancel();
     } else if (m) {
         m->f_close_all();

@@ -39,17 +39,6 @@ float cs_settings::applied_sensitivity(float stored) {
     return stored;
 }
 
-void cs_settings::apply_display_settings() {
-    const settings& s = sett();
-    engine::quality::set_shadows(s.shadows != 0);
-    engine::quality::set_anti_aliasing(applied_aa(s.aa));
-    engine::quality::set_vsync_count(s.vsync != 0 ? 1 : 0);
-    engine::quality::set_target_frame_rate(cs_main::mobile ? 60 : -1);
-    if (engine::object* root = cs_main::gui_ref.get())
-        if (auto* m = root->get<cs_main>())
-            if (m->gui_fps) m->gui_fps->set_active(s.fps == 1);
-}
-
 void cs_settings::f_set_movement() {
     sett().scheme = sett().scheme != 0 ? 0 : 1;
     f_update_sett();

@@ -26,10 +26,6 @@ public:
     // a number, or not positive, is taken as the nearest of 0.5..2 (NaN as 1). The stored
     // values stay as they are.
     static int applied_aa(int stored);
-    // The display part of the settings as start-up applies it after reading the file:
-    // shadows, anti-aliasing, vertical sync, the frame-rate display and the target frame
-    // rate (60 on touch builds, unlimited otherwise). The letterbox is the camera's.
-    static void apply_display_settings();
     static float applied_sensitivity(float stored);
 };
 

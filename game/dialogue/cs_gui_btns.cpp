@@ -17,12 +17,14 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/companion/cs_pillow.h"
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
 #include "game/core/cs_settings.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/cs_phone.h"
 #include "game/dialogue/cs_plang.h"
@@ -37,15 +39,6 @@ const bool statics_registered = engine::statics::on_reset(&cs_gui_btns::reset_st
 
 const engine::colour chosen_green{48.0f / 255.0f, 1.0f, 109.0f / 255.0f, 1.0f};
 const engine::colour pressed_grey{0.5f, 0.5f, 0.5f, 1.0f};
-
-cs_main* manager() {
-    engine::object* root = cs_main::gui_ref.get();
-    return root ? root->get<cs_main>() : nullptr;
-}
-
-void show(engine::object* o, bool on) {
-    if (o) o->set_active(on);
-}
 
 std::string upper_text(std::string_view key) {
     return engine::to_upper_utf8(cs_message::f_gui_string(key));
@@ -73,8 +66,9 @@ engine::object* first_text_label(engine::object* o) {
     return nullptr;
 }
 
-cs_phone* phone_of(const engine::ref<engine::object>& phone) {
-    return phone ? phone->get<cs_phone>() : nullptr;
+cs_gui_title* title_menu() {
+    cs_main* m = cs_main::manager();
+    return m ? component_on<cs_gui_title>(m->gui_title) : nullptr;
 }
 
 void click() { cs_sfx::f_gui_sfx("sfx_click"); }
@@ -82,12 +76,10 @@ void click() { cs_sfx::f_gui_sfx("sfx_click"); }
 // Back to the phone's home screen when the panel was opened from the phone, else to the title.
 void back_from_panel(const char* phone_state, const engine::ref<engine::object>& phone) {
     if (cs_main::gui_state == phone_state) {
-        if (cs_phone* p = phone_of(phone)) p->f_phone_reset();
+        if (auto* p = component_on<cs_phone>(phone)) p->f_phone_reset();
         return;
     }
-    cs_main* m = manager();
-    if (auto* title = m && m->gui_title ? m->gui_title->get<cs_gui_title>() : nullptr)
-        title->f_title_menu();
+    if (cs_gui_title* title = title_menu()) title->f_title_menu();
 }
 
 }  // namespace
@@ -119,33 +111,33 @@ void cs_gui_btns::f_activate(const std::string& id) {
 
     for (const char* name :
          {"btn_left", "btn_right", "screen", "gui_crayon", "gui_grades", "gui_controls"})
-        show(self.find_child(name), false);
-    show(gui_settings.get(), false);
-    show(gui_language.get(), false);
-    show(gui_save_load.get(), false);
+        set_active(self.find_child(name), false);
+    set_active(gui_settings, false);
+    set_active(gui_language, false);
+    set_active(gui_save_load, false);
 
     if (id == "settings" || id == "phone_settings") {
-        show(gui_settings.get(), true);
+        set_active(gui_settings, true);
         if (gui_settings) {
             ui::set_text(gui_settings->find_child("gui_header/gui_text"),
                          cs_message::f_gui_string("settings"));
             if (auto* s = gui_settings->get<cs_settings>()) s->f_update_sett();
         }
     } else if (id == "gui_controls") {
-        show(self.find_child("gui_controls"), true);
+        set_active(self.find_child("gui_controls"), true);
     } else if (id == "phone_save" || id == "load") {
         show_save_load(id == "phone_save");
     } else if (id == "pc_screen") {
         show_update_notes();
     } else if (id == "100m") {
-        show(self.find_child("btn_left"), true);
-        show(self.find_child("btn_right"), true);
+        set_active(self.find_child("btn_left"), true);
+        set_active(self.find_child("btn_right"), true);
     } else if (id == "gui_btns") {
-        show(self.find_child("btn_left"), true);
+        set_active(self.find_child("btn_left"), true);
     } else if (id == "crayon") {
-        show(self.find_child("gui_crayon"), true);
+        set_active(self.find_child("gui_crayon"), true);
     } else if (id == "grades") {
-        show(self.find_child("gui_grades"), true);
+        set_active(self.find_child("gui_grades"), true);
         f_grades_activate();
     }
 }
@@ -155,13 +147,13 @@ void cs_gui_btns::show_save_load(bool saving) {
     if (!panel) return;
     panel->set_active(true);
     if (!saving)
-        if (cs_main* m = manager()) show(m->gui_tl.get(), true);
+        if (cs_main* m = cs_main::manager()) set_active(m->gui_tl.get(), true);
     ui::set_text(panel->find_child("gui_header/gui_text"),
                  upper_text(saving ? "savegame" : "loadgame"));
     for (int slot : {1, 2}) {
         const std::string s = "slot" + std::to_string(slot);
-        show(panel->find_child(s + "/btn_save"), saving);
-        show(panel->find_child(s + "/btn_load"), !saving);
+        set_active(panel->find_child(s + "/btn_save"), saving);
+        set_active(panel->find_child(s + "/btn_load"), !saving);
         ui::set_text(panel->find_child(s + "/gui_header/gui_text"),
                      cs_save::f_check_save(slot) ? "SLOT " + std::to_string(slot) : "NO DATA");
         show_slot_picture(slot);
@@ -177,13 +169,13 @@ void cs_gui_btns::show_slot_picture(int slot) {
         auto tex = std::make_shared<engine::texture>(640, 360, engine::texture_format::rgb24, true);
         if (tex->load_image(*bytes)) held = tex;
     }
-    if (auto* raw = img ? img->get<engine::raw_image>() : nullptr) raw->runtime_texture = held.shared();
+    if (auto* raw = component_on<engine::raw_image>(img)) raw->runtime_texture = held.shared();
     ui::set_alpha(img, held ? 1.0f : 0.0f);
 }
 
 void cs_gui_btns::show_update_notes() {
     engine::object* screen = owner().find_child("screen");
-    show(screen, true);
+    set_active(screen, true);
     if (!screen || !xml_update) return;
     pugi::xml_document doc;
     if (!engine::xml::load(doc, xml_update->text, xml_update->path)) return;
@@ -236,8 +228,8 @@ void cs_gui_btns::f_grades_activate() {
 
 void cs_gui_btns::f_lang_btn() {
     click();
-    show(gui_settings.get(), false);
-    show(gui_language.get(), true);
+    set_active(gui_settings, false);
+    set_active(gui_language, true);
     f_set_color();
 }
 
@@ -258,7 +250,7 @@ void cs_gui_btns::f_set_color() {
 
 void cs_gui_btns::f_set_lang(engine::ref<engine::object> entry) {
     // The tapped object carries the entry, or is the list row holding it.
-    auto* p = entry ? entry->get<cs_plang>() : nullptr;
+    auto* p = component_on<cs_plang>(entry);
     if (!p && entry)
         if (engine::object* lang = entry->find_child("gui_lang")) p = lang->get<cs_plang>();
     if (!p) return;
@@ -271,22 +263,20 @@ void cs_gui_btns::f_lang_save() {
     click();
     if (gui_settings)
         if (auto* s = gui_settings->get<cs_settings>()) s->f_update_sett();
-    show(gui_settings.get(), true);
-    show(gui_language.get(), false);
+    set_active(gui_settings, true);
+    set_active(gui_language, false);
 }
 
 namespace {
 // The title's main menu steps aside for a panel opened from the title.
 void hide_title_menu() {
-    cs_main* m = cs_main::manager();
-    if (auto* title = m && m->gui_title ? m->gui_title->get<cs_gui_title>() : nullptr)
-        title->f_title_hide();
+    if (cs_gui_title* title = title_menu()) title->f_title_hide();
 }
 }  // namespace
 
 void cs_gui_btns::f_sett_btn() {
     click();
-    show(gui_language.get(), false);
+    set_active(gui_language, false);
     const bool phone = gui_phone && gui_phone->active_in_hierarchy();
     if (!phone) hide_title_menu();
     f_activate(phone ? "phone_settings" : "settings");
@@ -296,10 +286,10 @@ void cs_gui_btns::f_sett_btn() {
 
 void cs_gui_btns::f_sett_save() {
     click();
-    if (cs_main* m = manager())
+    if (cs_main* m = cs_main::manager())
         if (auto* save = m->owner().get<cs_save>()) save->f_save_sett();
-    show(gui_language.get(), false);
-    show(gui_settings.get(), false);
+    set_active(gui_language, false);
+    set_active(gui_settings, false);
     back_from_panel("phone_settings", gui_phone);
 }
 
@@ -311,7 +301,7 @@ void cs_gui_btns::f_save_load_btn() {
 
 void cs_gui_btns::f_save_load_cancel() {
     click();
-    show(gui_save_load.get(), false);
+    set_active(gui_save_load, false);
     back_from_panel("phone_save", gui_phone);
 }
 
@@ -350,21 +340,21 @@ void cs_gui_btns::f_swing() {
     engine::object* seat = cs_main::bench_spot.get();
     if (!seat) return;
     const int gf = cs_main::player.gfref;
-    if (gf == 0 && seat->name == "trigger_saw") {
+    if (gf == no_partner && seat->name == "trigger_saw") {
         cs_message::f_gui_message("needsomebody");
         return;
     }
     const bool alone_ok =
-        seat->name == "trigger_rhorse" || (gf == 0 && seat->name == "trigger_swing");
+        seat->name == "trigger_rhorse" || (gf == no_partner && seat->name == "trigger_swing");
     if (!alone_ok) {
         bool partner_there = false;
-        if (gf == 8) {
+        if (gf == pillow_partner) {
             // Any seat of the same name counts: the pillow sits on the other end.
             engine::object* pillow = world().find("pf_pillow");
-            const auto* placed = pillow ? pillow->get<cs_pillow>() : nullptr;
+            const auto* placed = component_on<cs_pillow>(pillow);
             partner_there = placed && placed->spot && placed->spot->name == seat->name;
         } else {
-            partner_there = cs_chara::sit_state == 9;
+            partner_there = cs_chara::sit_state == posture::riding;
         }
         if (!partner_there) {
             cs_message::f_gui_message("needgf", cs_main::girls[static_cast<std::size_t>(gf)].name);
@@ -417,7 +407,7 @@ void cs_gui_btns::on_fixed_update() {
 // A stride in the race belongs to the avatar's run force, which the avatar's body adds.
 // Every tap of either button is one stride of the race.
 void cs_gui_btns::f_run_a() {
-    if (auto* body = obj_player ? obj_player->get<cs_body>() : nullptr) body->f_run();
+    if (auto* body = component_on<cs_body>(obj_player)) body->f_run();
 }
 void cs_gui_btns::f_run_d() { f_run_a(); }
 

@@ -17,6 +17,7 @@
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
+#include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_alerter.h"
 #include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/cs_message.h"
@@ -28,22 +29,12 @@ namespace {
 
 constexpr float home_fov = 30.0f;  // degrees
 
-void show(engine::object* o, bool on) {
-    if (o) o->set_active(on);
-}
-
-void show(const engine::ref<engine::object>& o, bool on) { show(o.get(), on); }
-
-engine::graphic* graphic_of(const engine::ref<engine::object>& o) {
-    return o ? o->get<engine::graphic>() : nullptr;
-}
-
 void paint(const engine::ref<engine::object>& o, engine::colour c) {
-    if (auto* g = graphic_of(o)) g->colour = c;
+    if (auto* g = component_on<engine::graphic>(o)) g->colour = c;
 }
 
 void set_sprite(const engine::ref<engine::object>& o, const std::string& sprite) {
-    if (auto* img = o ? o->get<engine::image>() : nullptr) img->sprite = sprite;
+    if (auto* img = component_on<engine::image>(o)) img->sprite = sprite;
 }
 
 // The button's own label, or the first one among its children.
@@ -52,11 +43,6 @@ engine::object* first_label(engine::object* o) {
     for (engine::object* c : o->children())
         if (engine::object* t = first_label(c)) return t;
     return nullptr;
-}
-
-cs_main* manager() {
-    engine::object* root = cs_main::gui_ref.get();
-    return root ? root->get<cs_main>() : nullptr;
 }
 
 // The third-person camera on the main camera, which the photo views take over.
@@ -118,7 +104,7 @@ float cs_phone::zoom_factor(float fov) {
 }
 
 engine::camera* cs_phone::phone_camera() const {
-    return camera_phone ? camera_phone->get<engine::camera>() : nullptr;
+    return component_on<engine::camera>(camera_phone);
 }
 
 engine::routine cs_phone::f_phone_cooldown() {
@@ -133,21 +119,21 @@ void cs_phone::f_phone_reset() {
         rt->anchored_position = engine::vec2(474.0f, -822.0f);
     }
     cs_main::gui_state = "phone";
-    show(pbtns, true);
+    set_active(pbtns, true);
     for (auto* b : {&pbtn_delete, &pbtn_zoom, &pbtn_snap, &pbtn_selfie, &pbtn_save})
-        show(*b, false);
-    cs_main* m = manager();
+        set_active(*b, false);
+    cs_main* m = cs_main::manager();
     if (m) m->f_weekday_update();
-    if (cs_main::mobile && pbtns) show(pbtns->find_child("gui_pbtn_controls"), false);
+    if (cs_main::mobile && pbtns) set_active(pbtns->find_child("gui_pbtn_controls"), false);
     rot_target = 0.0f;
-    if (m) show(m->gui_btns, false);
+    if (m) set_active(m->gui_btns, false);
     f_pcamera_disable();
-    show(phone_screen, true);
+    set_active(phone_screen, true);
     set_sprite(phone_screen, spr_screen);
     paint(phone_screen, engine::colour::white);
-    show(phone_blur, false);
+    set_active(phone_blur, false);
     set_sprite(phone_overlay, spr_white);
-    if (auto* g = graphic_of(phone_overlay)) g->set_alpha(0.0f);
+    if (auto* g = component_on<engine::graphic>(phone_overlay)) g->set_alpha(0.0f);
     if (engine::camera* main = engine::camera::main()) main->field_of_view = home_fov;
 }
 
@@ -163,7 +149,7 @@ void cs_phone::f_appear() {
 void cs_phone::on_update() {
     if (phone_counter > 0) {
         --phone_counter;
-        if (auto* screen = graphic_of(phone_screen)) {
+        if (auto* screen = component_on<engine::graphic>(phone_screen)) {
             screen->set_alpha(screen->colour.a + 0.05f);
             paint(phone_frame, screen->colour);
             paint(phone_rendertex, screen->colour);
@@ -174,7 +160,7 @@ void cs_phone::on_update() {
 
     if (cs_main::gui_state != "phone_zoom" && cs_main::gui_state != "phone_selfie") return;
     if (phone_overlay && phone_overlay->active_self()) {
-        if (auto* g = graphic_of(phone_overlay)) {
+        if (auto* g = component_on<engine::graphic>(phone_overlay)) {
             if (g->colour.a > 0.0f)
                 g->set_alpha(g->colour.a - 0.05f);
             else
@@ -192,16 +178,16 @@ void cs_phone::f_camera_btn() {
         rt->anchored_position = engine::vec2(0.0f);
     }
     paint(pbtn_snap, engine::colour::white);
-    if (auto* g = graphic_of(pbtn_selfie)) g->set_alpha(0.3f);
-    show(pbtn_delete, false);
-    show(pbtn_zoom, true);
-    show(pbtn_snap, true);
-    show(pbtn_selfie, true);
-    show(pbtn_save, false);
+    if (auto* g = component_on<engine::graphic>(pbtn_selfie)) g->set_alpha(0.3f);
+    set_active(pbtn_delete, false);
+    set_active(pbtn_zoom, true);
+    set_active(pbtn_snap, true);
+    set_active(pbtn_selfie, true);
+    set_active(pbtn_save, false);
     cs_main::gui_state = "phone_zoom";
     start_routine(f_phone_cooldown());
     rot_target = 90.0f;
-    show(pbtns, false);
+    set_active(pbtns, false);
     if (cs_camera* view = view_camera()) view->f_phone_zoom("photo");
 
     if (!render_tex) render_tex = new_target(shot_width, shot_height);
@@ -213,9 +199,9 @@ void cs_phone::f_camera_btn() {
             cam->owner().transform().set_rotation(main->owner().transform().rotation());
     if (cs_chara::behavior == "ufo") cs_chara::behavior = "follow";
     if (cam) cam->target_texture = render_tex.shared();
-    show(phone_rendertex, false);
-    show(phone_screen, false);
-    show(phone_blur, true);
+    set_active(phone_rendertex, false);
+    set_active(phone_screen, false);
+    set_active(phone_blur, true);
     cam_update = true;
 }
 
@@ -224,7 +210,7 @@ void cs_phone::f_selfie() {
         f_camera_btn();
         return;
     }
-    if (cs_main* m = manager(); m && m->f_player_space_forward()) {
+    if (cs_main* m = cs_main::manager(); m && m->f_player_space_forward()) {
         cs_message::f_gui_message("poslock");
         return;
     }
@@ -243,9 +229,9 @@ void cs_phone::f_take_photo() {
     if (phone_cooldown != 0 || !cam_update) return;
     if (cs_main::gui_state != "phone_zoom" && cs_main::gui_state != "phone_selfie") return;
     start_routine(f_phone_cooldown());
-    show(phone_overlay, true);
+    set_active(phone_overlay, true);
     set_sprite(phone_overlay, spr_white);
-    if (auto* g = graphic_of(phone_overlay)) g->set_alpha(0.8f);
+    if (auto* g = component_on<engine::graphic>(phone_overlay)) g->set_alpha(0.8f);
 
     engine::camera* cam = phone_camera();
     if (cam)
@@ -260,15 +246,15 @@ void cs_phone::f_take_photo() {
     // The frozen shot shows on the phone until it is saved or thrown away.
     if (engine::object* shown = phone_rendertex.get())
         if (auto* raw = shown->get<engine::raw_image>()) raw->runtime_texture = save_scr.shared();
-    show(phone_rendertex, true);
+    set_active(phone_rendertex, true);
     cs_sfx::f_gui_sfx("sfx_camera");
 
     cam_update = false;
-    show(pbtn_snap, false);
-    show(pbtn_selfie, false);
-    show(pbtn_save, true);
-    show(pbtn_delete, true);
-    show(pbtn_zoom, false);
+    set_active(pbtn_snap, false);
+    set_active(pbtn_selfie, false);
+    set_active(pbtn_save, true);
+    set_active(pbtn_delete, true);
+    set_active(pbtn_zoom, false);
 }
 
 void cs_phone::f_save_photo() {
@@ -304,20 +290,20 @@ void cs_phone::f_save_photo() {
 void cs_phone::f_cam_resume() {
     cam_update = true;
     save_photo.reset();
-    show(pbtn_delete, false);
-    show(pbtn_zoom, true);
-    show(pbtn_snap, true);
-    show(pbtn_selfie, true);
-    show(pbtn_save, false);
-    show(phone_rendertex, false);
-    show(phone_screen, false);
+    set_active(pbtn_delete, false);
+    set_active(pbtn_zoom, true);
+    set_active(pbtn_snap, true);
+    set_active(pbtn_selfie, true);
+    set_active(pbtn_save, false);
+    set_active(phone_rendertex, false);
+    set_active(phone_screen, false);
 }
 
 void cs_phone::f_pcamera_disable() {
     cam_update = false;
-    show(phone_rendertex, false);
+    set_active(phone_rendertex, false);
     if (engine::camera* cam = phone_camera()) cam->target_texture.reset();
-    show(camera_phone, false);
+    set_active(camera_phone, false);
     if (render_tex) render_tex->release();
     render_tex.reset();
     save_scr.reset();
@@ -325,10 +311,9 @@ void cs_phone::f_pcamera_disable() {
 
 void cs_phone::open_panel(const std::string& id) {
     cs_main::gui_state = "phone_settings";
-    show(pbtns, false);
-    if (cs_main* m = manager())
-        if (auto* btns = m->gui_btns ? m->gui_btns->get<cs_gui_btns>() : nullptr)
-            btns->f_activate(id);
+    set_active(pbtns, false);
+    if (cs_main* m = cs_main::manager())
+        if (auto* btns = component_on<cs_gui_btns>(m->gui_btns)) btns->f_activate(id);
 }
 
 void cs_phone::f_controls_btn() { open_panel("gui_controls"); }

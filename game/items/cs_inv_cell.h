@@ -35,7 +35,7 @@ public:
 
     // Status pages, info box and event counters
     float info_pos_x = 0.0f, info_pos_y = 0.0f;  // where its info box goes
-    int cell_lock = 0;                          // above 2: locked, the number shown
+    int cell_lock = 0;                           // above 2: locked, the number shown
 };
 
 }  // namespace game

@@ -14,8 +14,7 @@ public:
     void f_event_end() { call_log::note("cs_cafe.f_event_end"); }
 
     // Action button and interaction spots
-    static inline std::array<std::string, 6> cafe_array{"0", "0", "0",
-                                                        "0", "0", "0"};  // by table
+    static inline std::array<std::string, 6> cafe_array{"0", "0", "0", "0", "0", "0"};  // by table
     static inline std::array<std::string, 20> cafecook_array{
         "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
         "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};  // slot 9 the result

@@ -21,7 +21,7 @@
 #include "game/town/cs_cook_btn.h"
 #include "game/town/cs_npc.h"
 #include "game/world/cs_fruit.h"
-#include "tests/game/core/rig_fixture.h"
+#include "tests/game/core/action_fixture.h"
 
 namespace game {
 namespace {
@@ -29,83 +29,7 @@ namespace {
 using engine::object;
 using obj_ref = engine::ref<object>;
 
-class CsMainActionTest : public testing::RigTest {
-protected:
-    void SetUp() override {
-        RigTest::SetUp();
-        m = &start();
-        player = &spawn(R"({"name": "obj_player", "components": [
-            {"type": "cs_body"}, {"type": "cs_clothes"}]})");
-        m->obj_player = obj_ref(player);
-        camera = &spawn(R"({"name": "camera_main", "components": [{"type": "cs_camera"}]})");
-        // The items the refusals name.
-        pugi::xml_node index = cs_main::xml_items.child("index");
-        for (auto [uid, name] : {std::pair{"90602", "Swim ring"}, std::pair{"90700", "Water gun"},
-                                 std::pair{"90804", "Armband"}, std::pair{"90102", "Ticket"}}) {
-            pugi::xml_node item = index.append_child("item");
-            item.append_child("uid").text().set(uid);
-            item.append_child("name").text().set(name);
-        }
-        cs_main::reindex(cs_main::data_doc::items);
-        cs_main::gui_state = "none";
-        call_log::clear();
-    }
-
-    // Spawns a tree and points the avatar's scan at the object at `path` in it.
-    object& aim(const std::string& json, const std::string& path) {
-        object& root = spawn(json);
-        object* spot = path.empty() ? &root : root.find_child(path);
-        cs_main::action_trigger = obj_ref(spot);
-        return *spot;
-    }
-    // A spot of that kind under an owner object.
-    object& spot(const std::string& fields, const std::string& children = "[]") {
-        return aim(R"({"name": "obj_owner", "children": [{"name": "trigger_spot", "components": [
-            {"type": "cs_action", )" +
-                       fields + R"(}], "children": )" + children + "}]}",
-                   "trigger_spot");
-    }
-    object& kind(const std::string& action) { return spot(R"("action": ")" + action + R"(")"); }
-
-    void act() { m->f_action_btn(); }
-
-    // The line in the message box, empty when none shows.
-    std::string line() {
-        return shown("gui_mess") ? ui::text_of(&at("gui_mess/gui_mess_text")) : std::string();
-    }
-    static std::string text_of_key(const std::string& key) {
-        return cs_main::index(cs_main::data_doc::message).find(key).child("text").text().get();
-    }
-    // Whether the box shows one of the key's lines.
-    bool said(const std::string& key) {
-        const std::string shown_line = line();
-        if (shown_line.empty()) return false;
-        for (pugi::xml_node t :
-             cs_main::index(cs_main::data_doc::message).find(key).children("text"))
-            if (shown_line == t.text().get()) return true;
-        return false;
-    }
-    // Back to free play with the box closed, between rows.
-    void settle() {
-        at("gui_mess").set_active(false);
-        at("gui_misc/gui_req").set_active(false);
-        cs_main::gui_state = "none";
-        cs_main::req_action = "none";
-        call_log::clear();
-    }
-
-    object& companion(const char* behavior = "follow") {
-        object& c = spawn(R"({"name": "obj_chara", "components": [{"type": "cs_chara"}]})");
-        m->obj_chara = obj_ref(&c);
-        cs_main::player.gfref = 2;
-        cs_chara::behavior = behavior;
-        return c;
-    }
-
-    cs_main* m = nullptr;
-    object* player = nullptr;
-    object* camera = nullptr;
-};
+using testing::CsMainActionTest;
 
 TEST_F(CsMainActionTest, TheButtonActsOnlyInFreePlayOnAKnownSpot) {
     spot(R"("action": "message", "message": "plain")");
@@ -295,30 +219,6 @@ TEST_F(CsMainActionTest, TheCreatedGirlGoesToTheSalonChairWhenNearby) {
         }
         settle();
     }
-}
-
-TEST_F(CsMainActionTest, TheSalonChairNeedsItsChildren) {
-    object& seat = spawn(R"({"name": "trigger_chair", "children": [
-        {"name": "phair_start"}, {"name": "trigger_hair", "position": [4, 0, 4]}]})");
-    object& chara = companion();
-    chara.transform().set_position({0.0f, 0.3f, 0.0f});
-    cs_main::bench_spot = obj_ref(&seat);
-    m->f_hairstyle_player();
-    EXPECT_EQ(cs_main::gui_state, "hair_player");
-    EXPECT_EQ(cs_camera::camera_lock, 2);
-    EXPECT_EQ(at("gui_inv").get<cs_gui_inv>()->shown_kind, "hair_player");
-    const engine::vec3 p = chara.transform().position();
-    EXPECT_FLOAT_EQ(p.x, 6.0f);
-    EXPECT_FLOAT_EQ(p.y, 0.3f);
-    EXPECT_FLOAT_EQ(p.z, 3.5f);
-    EXPECT_EQ(cs_chara::behavior, "ufo");
-    EXPECT_EQ(cs_chara::sit_state, 15);  // going down onto the floor
-
-    settle();
-    object& bare = spawn(R"({"name": "trigger_chair", "children": [{"name": "trigger_hair"}]})");
-    cs_main::bench_spot = obj_ref(&bare);
-    m->f_hairstyle_player();
-    EXPECT_EQ(cs_main::gui_state, "none");
 }
 
 TEST_F(CsMainActionTest, HeldAndWornItemsGateTheActivities) {
@@ -864,69 +764,6 @@ TEST_F(CsMainActionTest, CookingNeedsAnEmptyResultAndAReadyStove) {
     }
     EXPECT_EQ(cook_btn->cook_array, &cs_main::storage.racks[6].items);
     EXPECT_EQ(cook_btn->cook_spot.get(), stove);
-}
-
-class CsMainSeatMenuTest : public CsMainActionTest {
-protected:
-    object& seat_tree() {
-        return spawn(R"({"name": "pf_swimring2", "children": [
-            {"name": "trigger_menu", "active": false, "components": [{"type": "cs_trigger_menu"}]},
-            {"name": "obj_ring", "children": [{"name": "trigger_swimring2"},
-                                              {"name": "trigger_swimring"}]},
-            {"name": "trigger_desk", "children": [
-              {"name": "trigger_menu", "active": false,
-               "components": [{"type": "cs_trigger_menu", "action": "cafe"}]},
-              {"name": "obj_book"}, {"name": "obj_ico"}]}]})");
-    }
-};
-
-TEST_F(CsMainSeatMenuTest, AFloatsMenuIsTwoLevelsUp) {
-    object& tree = seat_tree();
-    object* ring_menu = tree.find_child("trigger_menu");
-    struct row {
-        const char* seat;
-        object* menu;
-        bool reset_hides;
-    } rows[] = {{"obj_ring/trigger_swimring2", ring_menu, true},
-                {"obj_ring/trigger_swimring", ring_menu, false},
-                {"trigger_desk", tree.find_child("trigger_desk/trigger_menu"), true}};
-    for (const row& r : rows) {
-        cs_main::bench_spot = obj_ref(tree.find_child(r.seat));
-        EXPECT_EQ(m->f_triggers_check(), r.menu) << r.seat;
-        r.menu->set_active(true);
-        m->f_triggers_reset();
-        EXPECT_EQ(r.menu->active_self(), !r.reset_hides) << r.seat;
-        r.menu->set_active(false);
-    }
-    cs_main::bench_spot.reset();
-    EXPECT_EQ(m->f_triggers_check(), nullptr);
-}
-
-TEST_F(CsMainSeatMenuTest, SittingDownShowsTheMenuAndOpensTheSurvey) {
-    object& tree = seat_tree();
-    object& desk = *tree.find_child("trigger_desk");
-    object& menu = *desk.find_child("trigger_menu");
-    cs_main::bench_spot = obj_ref(&desk);
-    m->f_triggers_activate();
-    EXPECT_TRUE(menu.active_self());
-    EXPECT_FALSE(menu.get<cs_trigger_menu>()->first_run);
-    EXPECT_FALSE(desk.find_child("obj_book")->active_self());
-    EXPECT_FALSE(desk.find_child("obj_ico")->active_self());
-    EXPECT_EQ(cs_main::gui_state, "book_survey");
-    EXPECT_EQ(player->get<cs_clothes>()->held, "90005");
-
-    // The key E works the menu only in free play.
-    m->f_triggers_e();
-    EXPECT_EQ(cs_main::gui_state, "book_survey");
-    cs_main::gui_state = "none";
-    m->f_triggers_e();
-    EXPECT_EQ(cs_main::gui_state, "book_menu");  // the desk's entry opens the menu book
-
-    // Closing a test shows the seat's menu again.
-    menu.set_active(false);
-    cs_main::gui_state = "book_test";
-    m->f_close_all();
-    EXPECT_TRUE(menu.active_self());
 }
 
 }  // namespace

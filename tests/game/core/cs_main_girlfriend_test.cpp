@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/physics/box_collider.h"
 #include "engine/core/random.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/ui/graphic.h"
 #include "game/avatar/cs_body.h"

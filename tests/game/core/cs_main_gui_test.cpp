@@ -56,7 +56,7 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         {"nogui", 3, "", "none", 0.0f, ""},
         {"nogui", 4, "", "none", 0.0f, ""},
         {"nogui", 0, "", "none", 0.0f, ""},
-        {"nogui", 5, "", "none", 0.0f, ""},  // the cafe job keeps running
+        {"nogui", 5, "", "none", 0.0f, ""},      // the cafe job keeps running
         {"book_test", 0, "", "none", 0.0f, ""},  // the seat menu: the action button's test
         {"eat", 0, "", "none", 0.0f, "cs_main.f_dinner_end"},
         {"crayon", 0, "", "none", 0.0f, ""},

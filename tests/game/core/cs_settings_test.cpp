@@ -182,14 +182,6 @@ TEST_F(CsSettingsTest, UnsupportedStoredValuesAreAppliedAsTheNearestValidOnes) {
     for (auto [stored, applied] : sens)
         EXPECT_EQ(cs_settings::applied_sensitivity(stored), applied) << stored;
     EXPECT_EQ(cs_settings::applied_sensitivity(std::nanf("")), 1.0f);
-
-    cs_main::sett.aa = 3;
-    cs_main::sett.vsync = 0;
-    cs_settings::apply_display_settings();
-    EXPECT_EQ(engine::quality::anti_aliasing(), 4);
-    EXPECT_EQ(engine::quality::vsync_count(), 0);
-    EXPECT_EQ(engine::quality::target_frame_rate(), -1);
-    EXPECT_EQ(cs_main::sett.aa, 3) << "the stored value stays";
 }
 
 TEST_F(CsSettingsTest, SettingsFileIsOneCompactObjectAndReadsLeniently) {

@@ -138,7 +138,8 @@ TEST_F(CsGuiBtnsTest, ChoosingALanguageMarksItAtOnce) {
 }
 
 TEST_F(CsGuiBtnsTest, EveryRaceTapOfAOrDIsOneStride) {
-    engine::object& player = spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    engine::object& player =
+        spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
     btns->f_activate("100m");
     btns->obj_player = engine::ref<engine::object>(&player);
     btns->f_btn_a();

@@ -125,15 +125,18 @@ protected:
         if (box().date_step == "load") box().f_message_confirm();
         if (box().date_step != "choice") return false;
         settle();
-        if (choice == 1) box().f_choice2(); else box().f_choice1();
+        if (choice == 1)
+            box().f_choice2();
+        else
+            box().f_choice1();
         box().f_step_reply();
         return true;
     }
     // Answers every step with `choice` until the closing line; the number of replies.
     int talk_through(int choice) {
         int replies = 0;
-        for (int guard = 0; guard < 30 && box().xml_talk_count < static_cast<int>(
-                                                                  box().xml_talk_array.size());
+        for (int guard = 0;
+             guard < 30 && box().xml_talk_count < static_cast<int>(box().xml_talk_array.size());
              ++guard)
             if (answer(choice)) ++replies;
         return replies;
@@ -472,8 +475,9 @@ TEST_F(DateTest, RepliesFollowTheBranchOfHerTopics) {
 
 TEST_F(DateTest, FaultyStepsAreSkippedOrScoredNothing) {
     topic_items("talk_one", "<item><text>Only one answer.</text><choice>Ok</choice></item>");
-    topic_items("talk_noreact", "<item><text>No reactions.</text><choice>A</choice>"
-                                "<choice>B</choice><reply>R1</reply><reply>R2</reply></item>");
+    topic_items("talk_noreact",
+                "<item><text>No reactions.</text><choice>A</choice>"
+                "<choice>B</choice><reply>R1</reply><reply>R2</reply></item>");
     topic("talk_broken", "<index><item><text>never closed</item>");
     topic_items("talk_last", item("Last one.", "happy/1"));
     cs_main::gui_state = "date";
@@ -532,7 +536,9 @@ TEST_F(DateTest, TheFavouriteFoodQuestionOffersOneRightAndOneWrongAnswer) {
         {{"31001"}, "favoritesnack", "Rice cracker", ""},
         // Every other ice cream is among her favourites: the melon bar is the wrong answer.
         {{"31031", "31032", "31033", "31034", "31035", "31037", "31038"},
-         "favoriteicecream", "", "Melon bar"},
+         "favoriteicecream",
+         "",
+         "Melon bar"},
     };
     for (const row& r : rows) {
         SCOPED_TRACE(r.kind);
@@ -546,8 +552,8 @@ TEST_F(DateTest, TheFavouriteFoodQuestionOffersOneRightAndOneWrongAnswer) {
             for (pugi::xml_node c : n.children("choice")) choices.push_back(c.text().get());
             for (pugi::xml_node c : n.children("reaction")) reactions.push_back(c.text().get());
             ASSERT_EQ(choices.size(), 2u);
-            const int wrong_at = *r.wrong ? (choices[0] == r.wrong ? 0 : 1)
-                                          : (choices[0] == r.right ? 1 : 0);
+            const int wrong_at =
+                *r.wrong ? (choices[0] == r.wrong ? 0 : 1) : (choices[0] == r.right ? 1 : 0);
             if (*r.wrong) {
                 EXPECT_EQ(choices[static_cast<std::size_t>(wrong_at)], r.wrong);
             } else {
@@ -587,7 +593,10 @@ TEST_F(DateTest, AFavouriteAnsweredRightScoresInTheDate) {
         box().f_message_confirm();
         const bool right_first = ui::text_of(&at("gui_mess/gui_mess_choice1")) == "Cola";
         settle();
-        if (right_first) box().f_choice1(); else box().f_choice2();
+        if (right_first)
+            box().f_choice1();
+        else
+            box().f_choice2();
         box().f_step_reply();
         EXPECT_EQ(text(), "Right!");
         EXPECT_EQ(box().tempscore, 3.0f);
@@ -669,15 +678,25 @@ TEST_F(InviteTest, RequirementsDecideAndTheMissingOnesShow) {
         std::array<int, 10> needs;
         std::array<int, 10> skills;
         const char* line;
-        std::vector<float> slot_x;      // shown slots, in order
+        std::vector<float> slot_x;  // shown slots, in order
         std::vector<bool> slot_met;
         std::vector<const char*> legends;
     } rows[] = {
-        {4, {0, 30, 0, 20}, {0, 10, 0, 25}, "datedecline", {-205.0f, 135.0f}, {false, true},
+        {4,
+         {0, 30, 0, 20},
+         {0, 10, 0, 25},
+         "datedecline",
+         {-205.0f, 135.0f},
+         {false, true},
          {"Arts", "Social"}},
         {4, {0, 0, 0, 0, 0, 40}, {}, "datedecline", {-35.0f}, {false}, {"Fashion"}},
-        {3, {5, 5, 5, 5}, {5, 5, 5, 0}, "datedecline1", {-275.0f, -35.0f, 205.0f},
-         {true, true, true}, {"Science", "Arts", "Sports"}},  // the fourth is missing, unshown
+        {3,
+         {5, 5, 5, 5},
+         {5, 5, 5, 0},
+         "datedecline1",
+         {-275.0f, -35.0f, 205.0f},
+         {true, true, true},
+         {"Science", "Arts", "Sports"}},  // the fourth is missing, unshown
         {4, {0, 30, 0, 20}, {0, 30, 0, 20}, "dateaccept", {}, {}, {}},
     };
     for (const row& r : rows) {
