@@ -22,6 +22,7 @@ json_value read_json(const std::filesystem::path& file) {
 
 void register_anim_types(type_registry& registry) {
     install_model_clip_source();
+    install_model_entries(registry);
     resources::register_loader<anim_clip>(
         {".json"}, [](const std::filesystem::path& file, std::string_view) {
             return anim_clip::from_json(read_json(file), file.stem().string());

@@ -20,6 +20,7 @@
 #include "game/companion/cs_behavior.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/cs_ref.h"
 #include "game/dialogue/cs_sfx.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
@@ -61,7 +62,18 @@ void cs_chara::on_enable() {
         if (cs_sfx* bank = cs_sfx::bank()) sfx_impact = bank->sfx_impact;
     if (!audio_src) audio_src = owner().get<engine::audio_source>();
     if (!obj_player) obj_player = world().find("obj_player");
-    if (auto* looks = owner().get<cs_customize>()) bscale = looks->bscale;
+    // Her looks are the partner's record; set up once on her body, before her own reset
+    // exists.
+    auto* looks = owner().get<cs_customize>();
+    auto* clothes = owner().get<cs_clothes>();
+    if (clothes && !clothes->mesh_body && owner().find_child("body/mesh_body")) {
+        if (auto* marker = owner().get<cs_ref>()) marker->ref_id = cs_main::player.gfref;
+        if (looks) looks->f_initialize();
+        clothes->f_initialize();
+        if (looks) looks->f_body_rebuild();
+        clothes->f_clothes_update();
+    }
+    if (looks) bscale = looks->bscale;
 }
 
 void cs_chara::on_update() { f_fix_height(false); }

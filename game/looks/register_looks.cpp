@@ -13,7 +13,9 @@ namespace game {
 // The content names of clothes and faces.
 void register_looks(engine::type_registry& r) {
     r.add<cs_customize>("cs_customize").field("emotion_state", &cs_customize::emotion_state);
-    r.add<cs_clothes>("cs_clothes");
+    r.add<cs_clothes>("cs_clothes")
+        .field("tex_empty", &cs_clothes::tex_empty)
+        .field("clothes_layer", &cs_clothes::clothes_layer);
 }
 
 }  // namespace game

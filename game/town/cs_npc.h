@@ -1,6 +1,7 @@
 #pragma once
 // A townsperson. So far only what the message box uses: the shown name, the idle started when
 // it speaks with an expression, and the hand-over of an invited girl to the companion.
+#include <array>
 #include <string>
 
 #include "engine/scene/component.h"
@@ -12,6 +13,9 @@ namespace game {
 class cs_npc : public engine::component {
 public:
     std::string npc_name = "noname";
+    // What a townsperson without a roster marker wears, slot by slot.
+    std::array<std::string, 12> clothes_array{"11008", "10007", "0",     "72006", "80001", "60002",
+                                              "0",     "0",     "90009", "0",     "0",     "0"};
     int sit_state = posture::standing;
 
     void f_idle_begin(const std::string& kind) { idle_kind = kind; }

@@ -21,7 +21,8 @@ void register_town(engine::type_registry& r) {
         .field("npc_name", &cs_npc::npc_name)
         .field("behavior", &cs_npc::behavior)
         .field("bench_spot", &cs_npc::bench_spot)
-        .field("obj_h_dummy", &cs_npc::obj_h_dummy);
+        .field("obj_h_dummy", &cs_npc::obj_h_dummy)
+        .field("clothes_array", &cs_npc::clothes_array);
     r.add<cs_npc_create>("cs_npc_create");
     r.add<cs_cafe>("cs_cafe");
     r.add<cs_arubaito>("cs_arubaito").field("leaves_total", &cs_arubaito::leaves_total);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "engine/audio/audio_source.h"
+#include "engine/render/model_objects.h"
+#include "engine/render/renderer.h"
 #include "engine/testing/world_test.h"
 
 namespace engine {
@@ -42,6 +47,75 @@ TEST_F(SkinnedMeshRendererTest, HoldsBonesByReferenceAndWeightsByIndexAndName) {
     auto* other = copy->find_child("mesh_body")->get<skinned_mesh_renderer>();
     EXPECT_EQ(other->bones[0].get(), copy->find_child("metarig/hips"));
     EXPECT_FLOAT_EQ(other->get_blend_shape_weight(2), 50.0f);
+}
+
+// The farthest any vertex of two meshes lies apart.
+float farthest(const mesh& a, const mesh& b) {
+    float worst = 0.0f;
+    for (std::size_t i = 0; i < a.positions.size() && i < b.positions.size(); ++i)
+        worst = std::max(worst, glm::length(a.positions[i] - b.positions[i]));
+    return worst;
+}
+
+TEST_F(SkinnedMeshRendererTest, AModelEntryBuildsTheCharacterWithItsBonesShapesAndMaterials) {
+    object& chara = spawn(R"({"name": "chara", "model": "models/chara", "position": [2, 0, 0],
+        "children": [{"name": "obj_h_dummy"}],
+        "override": [{"path": "body/mesh_body", "components": [{"type": "audio_source"}]}]})");
+    object* body = chara.find_child("body/mesh_body");
+    ASSERT_TRUE(body) << "the model's root node sits straight under the object";
+    auto* smr = body->get<skinned_mesh_renderer>();
+    auto* draw = body->get<posed_mesh_renderer>();
+    ASSERT_TRUE(smr && draw);
+    EXPECT_EQ(chara.get_in_children<renderer>(), draw) << "the body is the first renderer";
+    EXPECT_EQ(draw->shared_materials.size(), 6u);
+    EXPECT_EQ(smr->blend_shape_count(), 18);
+    EXPECT_TRUE(chara.find_child("obj_h_dummy"));
+    EXPECT_TRUE(body->get<audio_source>()) << "overrides reach into the model";
+    object* head = chara.find_child("body/metarig/hips/spine/chest/neck/head");
+    ASSERT_TRUE(head);
+    ASSERT_FALSE(smr->bones.empty());
+    EXPECT_TRUE(std::all_of(smr->bones.begin(), smr->bones.end(),
+                            [](const ref<object>& b) { return b.get() != nullptr; }));
+    EXPECT_TRUE(std::any_of(smr->bones.begin(), smr->bones.end(),
+                            [&](const ref<object>& b) { return b.get() == head; }));
+
+    // At rest the posed mesh is the mesh itself, where the character stands.
+    std::shared_ptr<const mesh> rest;
+    mat4 model;
+    ASSERT_TRUE(draw->geometry(rest, model));
+    EXPECT_EQ(model, mat4(1.0f)) << "posed in world space";
+    const mesh bind_moved = [&] {
+        mesh m(*draw->mesh_data);
+        for (vec3& p : m.positions) p += vec3(2, 0, 0);
+        return m;
+    }();
+    EXPECT_LT(farthest(*rest, bind_moved), 1e-3f);
+    const mesh at_rest(*rest);
+
+    // A turned head and an open mouth both show in the next draw; nothing else changes.
+    head->transform().set_local_rotation(euler(0.0f, 40.0f, 0.0f) *
+                                         head->transform().local_rotation());
+    std::shared_ptr<const mesh> turned;
+    ASSERT_TRUE(draw->geometry(turned, model));
+    EXPECT_GT(farthest(*turned, at_rest), 0.01f);
+    const mesh after_turn(*turned);
+    smr->set_blend_shape_weight(13, 100.0f);
+    std::shared_ptr<const mesh> open;
+    ASSERT_TRUE(draw->geometry(open, model));
+    EXPECT_GT(farthest(*open, after_turn), 1e-4f);
+
+    // A copy poses from its own bones.
+    object* copy = w().instantiate(chara);
+    auto* other = copy->find_child("body/mesh_body")->get<skinned_mesh_renderer>();
+    EXPECT_TRUE(std::none_of(other->bones.begin(), other->bones.end(),
+                             [&](const ref<object>& b) { return b.get() == head; }));
+    EXPECT_EQ(other->bones.size(), smr->bones.size());
+}
+
+TEST_F(SkinnedMeshRendererTest, AMissingModelIsLoggedAndTheObjectStays) {
+    object& o = spawn(R"({"name": "chara", "model": "models/none", "children": [{"name": "x"}]})");
+    EXPECT_TRUE(logged_containing("no model 'models/none'"));
+    EXPECT_EQ(o.children().size(), 1u);
 }
 
 }  // namespace
