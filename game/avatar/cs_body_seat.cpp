@@ -17,6 +17,7 @@
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/avatar/posture.h"
+#include "game/core/call_log.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
