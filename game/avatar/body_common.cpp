@@ -5,6 +5,7 @@
 
 #include "engine/core/time.h"
 #include "game/avatar/posture.h"
+#include "game/core/codes.h"
 
 namespace game::body_common {
 
@@ -25,6 +26,10 @@ engine::quat upright(const engine::quat& q) {
     return engine::euler(0.0f, engine::to_euler(q).y, 0.0f);
 }
 }  // namespace
+
+engine::layer_mask ground_mask() {
+    return engine::all_layers_but({layer_player, layer_chara, 14, 15});
+}
 
 bool step_seat_offset(float& offset, int posture, float bscale) {
     if (posture::raised_on_seat(posture)) {

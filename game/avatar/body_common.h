@@ -7,7 +7,6 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/transform.h"
-#include "game/core/codes.h"
 
 namespace game::body_common {
 
@@ -18,9 +17,7 @@ constexpr float speed_floor = 0.01f;   // m/s; slower drifts count as none
 
 // The ground rays and space checks of both characters pass through both of them and through
 // layers 14 and 15, which the content fills with things they walk through.
-inline engine::layer_mask ground_mask() {
-    return engine::all_layers_but({layer_player, layer_chara, 14, 15});
-}
+engine::layer_mask ground_mask();
 
 // A frame's step of the seat offset: toward half the body size while raised on a seat, back
 // toward 0 once standing, held in any other posture. True when it moved.
