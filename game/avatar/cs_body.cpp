@@ -10,9 +10,12 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/routine/routine.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/avatar/posture.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_sfx.h"
 #include "game/interaction/cs_action.h"
@@ -23,7 +26,7 @@
 namespace game {
 
 void cs_body::reset_statics() {
-    sit_state = 0;
+    sit_state = posture::standing;
     wgun = 0;
     kiss_angle = 0.0f;
     kiss_angle_target = 0.0f;
@@ -40,10 +43,6 @@ const engine::vec3 head_marker_offset{0.0f, 0.0009f, 0.00045f};
 const engine::vec3 body_inertia{0.1f, 2.4f, 0.1f};
 constexpr float capsule_radius = 0.42f;
 constexpr float capsule_height = 1.6f;
-
-bool one_of(int v, std::initializer_list<int> set) {
-    return std::find(set.begin(), set.end(), v) != set.end();
-}
 }  // namespace
 
 void cs_body::on_enable() {
@@ -88,8 +87,9 @@ void cs_body::f_initialize() {
     if (anim && anim->has_state("metarig|AAAIdle", 0)) anim->play("metarig|AAAIdle", 0);
 
     auto& physics = world().system<engine::physics_world>();
-    for (const auto& [a, b] : {std::pair{8, 8}, std::pair{8, 14}, std::pair{8, 15},
-                               std::pair{11, 14}, std::pair{11, 15}, std::pair{9, 17}})
+    for (const auto& [a, b] : {std::pair{layer_player, layer_player}, std::pair{layer_player, 14},
+                               std::pair{layer_player, 15}, std::pair{layer_chara, 14},
+                               std::pair{layer_chara, 15}, std::pair{layer_loose, layer_pedals}})
         physics.ignore_layer_collision(a, b, true);
 
     auto* looks = self.get<cs_customize>();
@@ -111,14 +111,15 @@ void cs_body::on_update() {
     f_read_stick();
     if (key_forward != 0.0f || key_rotate != 0.0f) run_speed = f_run_speed();
     const std::string& gui = cs_main::gui_state;
-    if (wgun >= 2 && (sit_state != 0 || (gui != "none" && gui != "nogui" && gui != "message")))
+    if (wgun >= 2 &&
+        (sit_state != posture::standing || (gui != "none" && gui != "nogui" && gui != "message")))
         f_wgun_reset();
     if (auto* rb = rb_comp.get(); rb && !rb->is_kinematic) f_fix_height(false);
     f_kiss_lean(engine::time::delta());
 }
 
 void cs_body::on_fixed_update() {
-    if (sit_state == 58 || sit_state == 53) f_ico_spawn("zzz");
+    if (sit_state == posture::in_bed || sit_state == posture::deck_chair) f_ico_spawn("zzz");
     f_idle_tick();
     f_action_scan();
     f_gravity_assist();
@@ -168,7 +169,7 @@ void cs_body::f_rb_reset() {
     if (seat && seat->name == "trigger_bicycle") {
         engine::object* up = seat->parent();
         engine::object* frame = up ? up->parent() : nullptr;
-        if (auto* bike = frame ? frame->get<cs_bicycle>() : nullptr) bike->f_deactivate();
+        if (auto* bike = engine::component_on<cs_bicycle>(frame)) bike->f_deactivate();
         if (auto* anim = animator_comp.get()) {
             if (anim->has_state("metarig|LegsNone", 6)) anim->play("metarig|LegsNone", 6);
             if (anim->has_state("metarig|UpperNone", 5)) anim->play("metarig|UpperNone", 5);
@@ -176,7 +177,8 @@ void cs_body::f_rb_reset() {
         // The body pillow rode along on the carrier: back into the hand, then put down here.
         if (engine::object* pillow = seat->find_child("pf_pillow")) {
             if (engine::object* pickup = pillow->find_child("pf_item_obtain")) {
-                if (auto* spot = pickup->get<cs_action>()) cs_main::player.equip[8] = spot->obtain;
+                if (auto* spot = pickup->get<cs_action>())
+                    cs_main::player.equip[hand_slot] = spot->obtain;
                 world().destroy(engine::ref<engine::object>(pickup));
             }
             if (auto* c = pillow->get<engine::collider>()) c->is_trigger = false;
@@ -208,26 +210,11 @@ engine::routine cs_body::f_ps_cooldown(float delay) {
     ps_cooldown = 0;
 }
 
-void cs_body::f_ico_spawn(const std::string& kind) {
-    // Only the thinning is here: an icon could appear on the fifth call of each 26.
-    ico_spawn_counter = ico_spawn_counter >= 25 ? 0 : ico_spawn_counter + 1;
-    if (kind == "chuu" || ico_spawn_counter == 5)
-        call_log::note("cs_body.f_ico_spawn(" + kind + ")");
-}
-
-void cs_body::f_wgun_reset() {
-    call_log::note("cs_body.f_wgun_reset");
-    if (wgun >= 2) wgun = 1;
-}
-
-engine::routine cs_body::f_saccade() {
-    call_log::note("cs_body.f_saccade");
-    co_return;
-}
-
 bool cs_body::f_can_move() const {
     const std::string& gui = cs_main::gui_state;
-    return one_of(sit_state, {0, 30, 50, 55}) && target_pos_counter < 1 &&
+    return posture::any_of(sit_state, {posture::standing, posture::crawling, posture::swimming,
+                                       posture::swim_ring}) &&
+           target_pos_counter < 1 &&
            (gui == "none" || gui == "inv_player" || gui == "message" || gui == "nogui");
 }
 

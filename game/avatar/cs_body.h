@@ -1,8 +1,9 @@
 #pragma once
 // The player's avatar: a capsule rigid body moved by forces and torques from the stick, in
 // one of four ways (race drive, turn-and-walk, camera-relative, tool strafing), held upright and
-// still by its own physics step. Seats, walk-to, swimming, tools, looks and step sounds are
-// sections of the same step that come with their own work; here they are hooks.
+// still by its own physics step. It scans for the interaction spot in reach, shapes its capsule
+// for shoes and seats, animates and sounds its steps, and walks itself into the postures of the
+// ground, the crawl and the bed. Seats, swimming, tools and icons are still stand-ins.
 #include <array>
 #include <memory>
 #include <string>
@@ -18,7 +19,9 @@
 #include "engine/render/material.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+#include "game/avatar/body_common.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/core/call_log.h"
 
 namespace engine {
@@ -29,19 +32,22 @@ namespace game {
 
 class cs_body : public engine::component {
 public:
-    static inline int sit_state = 0;  // posture code
-    static inline int wgun = 0;       // tool code: -1 filling, 0 none, 1 lowered, 2..5 a tool
-    static void reset_statics();
-
-    // Avatar body and locomotion
     using clip_ptr = std::shared_ptr<const engine::audio_clip>;
+
+    // Shared state, reset with every new game.
+    static inline int sit_state = posture::standing;
+    static inline int wgun = 0;             // tool code: -1 filling, 0 none, 1 lowered, 2..5 a tool
     static inline float kiss_angle = 0.0f;  // the kiss lean the posing bends the characters by
     static inline float kiss_angle_target = 0.0f;
     static inline float kissp_angle = 0.0f;  // the second lean, a swing between 0 and 8
     static inline float kissp_angle_target = 0.0f;
+    static void reset_statics();
 
+    // Set-up, the frame and the body's modes (cs_body.cpp).
+    engine::ref<engine::object> head_bone;  // the head, for the portrait camera
     engine::ref<engine::object> chest_bone;
     engine::ref<engine::object> pf_ico_alert;  // template of the floating icons
+    engine::ref<engine::object> pf_ground_splash;
     engine::vec3 head_rot_current{0.0f}, head_rot_target{0.0f};
     engine::vec3 chest_rot_current{0.0f}, chest_rot_target{0.0f};
     std::shared_ptr<const engine::animator_controller> anim_ctrl;   // default
@@ -51,37 +57,20 @@ public:
     float tmp_e_target = 0.0f, tmp_e_additional = 0.0f;
     engine::vec2 tmp_e_current{0.0f}, eye_target{0.0f};
     engine::vec2 eye_saccade_target{0.0f}, eye_saccade_current{0.0f};
-    int run_wake = 0;          // race: steps before run_force starts to fall
-    int rb_lock_counter = 60;  // standing still: steps to the next ground test
-    float run_force = 0.0f;    // race drive, 0..3
-    float run_speed = 2.5f;    // factor of the walking forces, from the last frame with input
-    float key_forward = 0.0f;  // stick axes of the last frame, dead zone applied
-    float key_rotate = 0.0f;
-    float torque_speed = 50.0f;
     std::vector<std::shared_ptr<engine::material>> body_materials;
-    engine::layer_mask player_mask = engine::all_layers_but({8, 11, 14, 15});  // own ground rays
-    engine::vec3 target_pos{0.0f};  // walk-to target; zero is none
-    engine::quat target_rot{0.0f, 0.0f, 0.0f, 0.0f};
-    std::string walk_state = "idle";  // "idle", "walk", "run" or "rotate"
-    float scale_offset = 0.0f;        // capsule lowering on seats, 0..bscale/2
-    engine::ref<engine::audio_source> audio_fsteps;  // the footstep loop
+    engine::ref<engine::animator> animator_comp;  // empty until set-up has run
+    engine::ref<engine::rigidbody> rb_comp;
+    float bscale = 0.0f;  // body size; every force and torque is divided by it plus 1
+    engine::ref<engine::audio_source> audio_src;  // one-shots of the avatar
     clip_ptr sfx_bite, sfx_sip, sfx_impact, sfx_splash, sfx_fsteps, sfx_fsteps1, sfx_fsteps2,
         sfx_swim, sfx_swim1;
     int sfx_cooldown = 0;
     int ps_cooldown = 0;
     int action_cooldown = 0;
-    engine::ref<engine::animator> animator_comp;  // empty until set-up has run
-    engine::ref<engine::rigidbody> rb_comp;
-    float bscale = 0.0f;         // body size; every force and torque is divided by it plus 1
-    float caps_center = 0.8f;    // capsule centre height before the offsets
-    float kissp_lerp_time = 0.0f;
-    float lerp_time = 0.0f;
-    engine::ref<engine::object> pf_ground_splash;
-    int ico_spawn_counter = 0;
 
     void on_enable() override;
     void on_update() override;
-
+    void on_fixed_update() override;
     // Set-up; runs once, when enabled or on the first frame.
     void f_initialize();
     // Seats, rides and beds hold the body kinematic; getting up frees it again.
@@ -95,13 +84,19 @@ public:
     engine::routine f_sfx_cooldown();
     engine::routine f_ps_cooldown(float delay);
 
-    // The per-frame step's parts.
+    // Locomotion: the stick and the physics step's sections, in their order (cs_body_move.cpp).
+    int run_wake = 0;          // race: steps before run_force starts to fall
+    int rb_lock_counter = 60;  // standing still: steps to the next ground test
+    float run_force = 0.0f;    // race drive, 0..3
+    float run_speed = 2.5f;    // factor of the walking forces, from the last frame with input
+    float key_forward = 0.0f;  // stick axes of the last frame, dead zone applied
+    float key_rotate = 0.0f;
+    float torque_speed = 50.0f;
+    engine::layer_mask player_mask = body_common::ground_mask();  // own ground rays
+    float sea_level = 0.0f;  // how deep the avatar stands in water
+
     void f_read_stick();
     float f_run_speed() const;  // from the stored stick, the run button and the posture
-    void f_bicycle_pose();
-    void f_kiss_lean(float dt);
-
-    // The physics step's locomotion sections, in their order.
     void f_gravity_assist();
     void f_upright_lock();
     bool f_can_move() const;
@@ -109,86 +104,59 @@ public:
     void f_angular_damping();
     void f_standing_lock();
 
-    // Sections and operations of the other avatar work, still placeholders. The per-step
-    // hooks stay silent: a note on every step would crowd out the call log.
-    void f_ico_spawn(const std::string& kind);
-    void f_wgun_reset();
-    void f_pillow_restore() { call_log::note("cs_body.f_pillow_restore"); }
-    engine::routine f_saccade();
-    void f_idle_tick() {}        // eating tick and idle-look restart
-    void f_walkto_step();        // walk-to tween and arrival
-    void f_crawl_start();        // stick input while sitting on the ground
-    void f_walk_animation();     // walk state and animation triggers
-    void f_step_sounds();        // footstep loop and stroke sounds
-    void f_sea_reset();          // out of water, the depth is 0 again
-    void f_splashes() {}         // splashes and ripples
-    void f_ride_settle() {}      // swing, seesaw and rocking horse come to rest
+    // The body's shape: capsule height, the bicycle pose, the kiss leans (cs_body_shape.cpp).
+    float scale_offset = 0.0f;  // capsule lowering on seats, 0..bscale/2
+    float shoes_offset = 0.0f;  // height the shoes add under the feet
+    float caps_center = 0.8f;   // capsule centre height before the offsets
+    float kissp_lerp_time = 0.0f;
+
+    // Lowers the capsule for shoe soles and seats, a step per call (instant: the shoe offset
+    // snaps to its end value).
+    void f_fix_height(bool instant);
+    void f_bicycle_pose();
+    void f_kiss_lean(float dt);
 
     // Interaction-spot scan: each physics step stores the spot in reach in
-    // cs_main::action_trigger and gives the head something to look at.
+    // cs_main::action_trigger and gives the head something to look at (cs_body_scan.cpp).
     engine::ref<engine::object> obj_h_dummy;  // head marker; facing is measured from it
     engine::ref<engine::object> obj_look_target;
     int look_target_lock = 0;
-    void on_fixed_update() override;
+
     void f_action_scan();
     // Whether the spot lies strictly within 50 degrees either side of the avatar's heading.
     bool f_facing(const engine::object& spot) const;
 
-    // Life cycle, stat effects and interface states
-    int target_pos_counter = 0;  // walk-to steps left
-    bool bench_in_reach = false; // what the seat probe answers until seats exist
-    bool f_check_bench() { call_log::note("cs_body.f_check_bench"); return bench_in_reach; }
-    void f_wgun_switch() { call_log::note("cs_body.f_wgun_switch"); }
-    // The sit button. Getting up from the ground, the crawl and the bed is built; sitting down
-    // on seats and rides, and getting off them, come with the seats work (noted calls).
+    // How the motion looks and sounds: walk state, triggers, footsteps (cs_body_walk.cpp).
+    std::string walk_state = "idle";                 // "idle", "walk", "run" or "rotate"
+    engine::ref<engine::audio_source> audio_fsteps;  // the footstep loop
+
+    void f_walk_animation();  // walk state and animation triggers
+    void f_step_sounds();     // footstep loop and stroke sounds
+    void f_sea_reset();       // out of water, the depth is 0 again
+
+    // The sit button and getting up (cs_body_seat.cpp). Getting up from the ground, the crawl
+    // and the bed is built; sitting down on seats and rides, and getting off them, are not.
+    engine::ref<engine::object> target_bench;  // the seat, bed or water exit being used
+
     void f_sit();
     void f_bench_up();
-    void f_hand() { call_log::note("cs_body.f_hand"); }
-    void f_bench_down() { call_log::note("cs_body.f_bench_down"); }
-    void f_fw_end() { call_log::note("cs_body.f_fw_end"); }
+    void f_seat_arrive();  // back on its feet after a seat; the seats' own arrivals are noted
 
-    // Travel, nights and endings
-    engine::ref<engine::object> head_bone;  // the head, for the portrait camera
-    void f_begin_sleep();  // into the bed "trigger_bed", from free standing only
-    // Lowers the capsule for shoe soles and seats, a step per call (instant: the shoe offset
-    // snaps to its end value).
-    void f_fix_height(bool instant);
+    // Walk-tos, the bed, the ground, the crawl and the catch (cs_body_walkto.cpp). A walk-to
+    // moves the avatar toward target_pos over target_pos_counter physics steps and then
+    // advances the posture; a zero target makes it a plain timer.
+    engine::vec3 target_pos{0.0f};  // walk-to target; zero is none
+    engine::quat target_rot{0.0f, 0.0f, 0.0f, 0.0f};
+    int target_pos_counter = 0;  // walk-to steps left
+    float lerp_time = 0.0f;
 
-    // Title and creation
-    float shoes_offset = 0.0f;  // height the shoes add under the feet
-    std::string idle_kind;      // the idle look last begun
-    void f_idle_begin(const std::string& kind) { call_log::note("cs_body.f_idle_begin"); idle_kind = kind; }
-
-    // Action button and interaction spots
-    engine::ref<engine::object> target_bench;     // the water exit f_swim_up_pre leaves by
-    engine::ref<engine::audio_source> audio_src;  // one-shots of the avatar
-    void f_swim_up_pre() { call_log::note("cs_body.f_swim_up_pre"); }
-    void f_wgun_charge() { call_log::note("cs_body.f_wgun_charge"); }
-    void f_door_open(engine::ref<engine::object> door) {
-        (void)door;
-        call_log::note("cs_body.f_door_open");
-    }
+    void f_walkto_step();  // walk-to tween and arrival
     // Walks to the spot's ground point (at the avatar's own height) and turns to `rot`.
     void f_walkto_spot(const engine::vec3& pos, const engine::quat& rot);
-
-    // Girlfriend actions, kiss entry and event helpers
-    float sea_level = 0.0f;  // how deep the avatar stands in water
-
-    // Camera set-up and per-frame control
-    void f_wgun_use() { call_log::note("cs_body.f_wgun_use"); }
-    engine::routine f_tennis_use() { call_log::note("cs_body.f_tennis_use"); co_return; }
-    engine::routine f_broom_use() { call_log::note("cs_body.f_broom_use"); co_return; }
-    engine::routine f_wcan_use() { call_log::note("cs_body.f_wcan_use"); co_return; }
-
-    // Camera modes and framing
-    void f_idle_stop() { call_log::note("cs_body.f_idle_stop"); }
-
-    // Walk-to, bed, ground and crawl
-    // A walk-to moves the avatar toward target_pos over target_pos_counter physics steps and
-    // then advances the posture; a zero target makes it a plain timer.
     void f_walkto_sit(const engine::vec3& pos, const engine::quat& rot);  // then sits down
     // Waits, then walks to `new_pos` in the given posture; the caller starts it.
     engine::routine f_target_pos(engine::vec3 new_pos, float delay, int new_sit_state);
+    void f_begin_sleep();  // into the bed "trigger_bed", from free standing only
     // Out of bed: the pillow in bed goes at once, the step forward follows 2.5 s later.
     engine::routine f_restore_sleep(engine::ref<engine::object> bed);
     // The bed's part of getting up, after the seat's common steps: the rise in place, then
@@ -196,20 +164,17 @@ public:
     void f_bed_up(engine::ref<engine::object> bed);
     void f_ground_down();
     void f_ground_up();
+    void f_crawl_start();  // stick input while sitting on the ground
     void f_crawl_down();
     void f_crawl_up();  // refused with "poslock" under anything within reach of the head
     void f_catch();     // the short crouch of a pickup at crouching height
-    // Seats, rides and swimming come with their own work: a moving seat re-aims the walk-to
-    // each step (silent), and an arrival on a seat or at a water exit hands over to them.
-    void f_seat_reaim() {}
-    void f_seat_arrive();  // back on its feet after a seat; the seats' own arrivals are noted
-    void f_swim_up() { call_log::note("cs_body.f_swim_up"); }
 
 private:
+    void f_walkto_arrive();                  // the posture a finished walk-to moves on to
     void f_play0(const std::string& state);  // a state of animator layer 0, when it has one
     void f_impact_sound();
-    void f_capsule_lie(bool lying);          // along the forward axis while crawling
-    void f_projector(bool on);               // the blob shadow under the avatar
+    void f_capsule_lie(bool lying);             // along the forward axis while crawling
+    void f_projector(bool on);                  // the blob shadow under the avatar
     std::vector<engine::collider*> scan_hits_;  // reused by every scan
     // The game camera, searched for again only once the one found reads empty: the scan asks
     // for it every physics step.
@@ -223,6 +188,55 @@ private:
         once_flag& operator=(const once_flag&) { return *this; }
     };
     once_flag set_up_;
+
+public:
+    // Not built yet. Each does the least its callers rely on; the per-step hooks stay silent,
+    // as a note on every step would crowd out the call log (cs_body_stubs.cpp).
+    int ico_spawn_counter = 0;
+    std::string idle_kind;        // the idle look last begun
+    bool bench_in_reach = false;  // what the seat probe answers until seats exist
+
+    void f_ico_spawn(const std::string& kind);
+    void f_wgun_reset();
+    engine::routine f_saccade();
+    void f_idle_tick() {}    // eating tick and idle-look restart
+    void f_splashes() {}     // splashes and ripples
+    void f_ride_settle() {}  // swing, seesaw and rocking horse come to rest
+    void f_seat_reaim() {}   // a moving seat re-aims the walk-to each step
+    void f_pillow_restore() { call_log::note("cs_body.f_pillow_restore"); }
+    bool f_check_bench() {
+        call_log::note("cs_body.f_check_bench");
+        return bench_in_reach;
+    }
+    void f_bench_down() { call_log::note("cs_body.f_bench_down"); }
+    void f_fw_end() { call_log::note("cs_body.f_fw_end"); }
+    void f_swim_up() { call_log::note("cs_body.f_swim_up"); }
+    void f_swim_up_pre() { call_log::note("cs_body.f_swim_up_pre"); }  // leaves by target_bench
+    void f_hand() { call_log::note("cs_body.f_hand"); }
+    void f_idle_begin(const std::string& kind) {
+        call_log::note("cs_body.f_idle_begin");
+        idle_kind = kind;
+    }
+    void f_idle_stop() { call_log::note("cs_body.f_idle_stop"); }
+    void f_door_open(engine::ref<engine::object> door) {
+        (void)door;
+        call_log::note("cs_body.f_door_open");
+    }
+    void f_wgun_switch() { call_log::note("cs_body.f_wgun_switch"); }
+    void f_wgun_charge() { call_log::note("cs_body.f_wgun_charge"); }
+    void f_wgun_use() { call_log::note("cs_body.f_wgun_use"); }
+    engine::routine f_tennis_use() {
+        call_log::note("cs_body.f_tennis_use");
+        co_return;
+    }
+    engine::routine f_broom_use() {
+        call_log::note("cs_body.f_broom_use");
+        co_return;
+    }
+    engine::routine f_wcan_use() {
+        call_log::note("cs_body.f_wcan_use");
+        co_return;
+    }
 };
 
 }  // namespace game

@@ -10,11 +10,15 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/ray.h"
 #include "engine/render/camera.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 
 namespace game {
@@ -66,15 +70,15 @@ float cs_body::f_run_speed() const {
         key_forward == 1.0f || key_forward == -1.0f || key_rotate == 1.0f || key_rotate == -1.0f;
     const bool sprint = running && at_stop;
     float speed = 1.0f;
-    if (sprint) speed = sit_state == 0 ? (sea_level > 0.3f ? 1.3f : 2.25f) : 1.0f;
+    if (sprint) speed = sit_state == posture::standing ? (sea_level > 0.3f ? 1.3f : 2.25f) : 1.0f;
     switch (sit_state) {
-        case 30:  // crawling
+        case posture::crawling:
             speed = 0.6f;
             break;
-        case 50:  // swimming
+        case posture::swimming:
             speed = sprint ? 1.1f : 0.6f;
             break;
-        case 55:  // swim ring: turns but is not pushed once the water is too shallow
+        case posture::swim_ring:  // turns but is not pushed once the water is too shallow
             speed = sea_level < 0.05f ? 0.0f : 0.1f;
             break;
         default:
@@ -85,7 +89,7 @@ float cs_body::f_run_speed() const {
 
 void cs_body::f_gravity_assist() {
     engine::rigidbody* rb = rb_comp.get();
-    if (!rb || sit_state == 50) return;
+    if (!rb || sit_state == posture::swimming) return;
     engine::vec3 v = rb->velocity();
     if (v.y < fall_boost_from && v.y > fall_boost_to) {
         v.y -= fall_boost;
@@ -108,7 +112,7 @@ void cs_body::f_movement(bool can_move) {
     engine::rigidbody* own = rb_comp.get();
     engine::transform& t = transform();
 
-    if (cs_main::vr == 6 && run_force > 0.0f) {
+    if (cs_main::vr == vr_race && run_force > 0.0f) {
         if (run_wake >= 1) --run_wake;
         // Never below 0: the last decay step must not push backwards.
         if (run_wake == 0) run_force = std::max(run_force - 0.05f, 0.0f);
@@ -121,7 +125,8 @@ void cs_body::f_movement(bool can_move) {
     const float cam_yaw = cam ? yaw_of(cam->rotation()) : 0.0f;
     const engine::vec3 up = t.up();
 
-    if ((wgun == 2 || wgun == 3) && walking_state(gui) && cs_camera::camera_lock == 0) {
+    if ((wgun == 2 || wgun == 3) && walking_state(gui) &&
+        cs_camera::camera_lock == camera_mode::free) {
         // Strafing with a tool: face the camera's way, step along the stick.
         engine::vec3 aim = t.forward();
         if (wgun == 2) aim = engine::angle_axis(15.0f, engine::vec3(0, 1, 0)) * aim;
@@ -141,15 +146,14 @@ void cs_body::f_movement(bool can_move) {
     // In the swim ring the ring is pushed, along the avatar's own axes.
     engine::rigidbody* body = own;
     float force = push;
-    if (sit_state == 55) {
+    if (sit_state == posture::swim_ring) {
         engine::object* p = owner().parent();
-        engine::object* ring = p ? p->parent() : nullptr;
-        body = ring ? ring->get<engine::rigidbody>() : nullptr;
+        body = engine::component_on<engine::rigidbody>(p ? p->parent() : nullptr);
         force = -push;
     }
     const auto posture_torque = [this](float base) {
-        if (sit_state == 30 || sit_state == 50) return base / 2.0f;
-        if (sit_state == 55) return base / 10.0f;
+        if (sit_state == posture::crawling || sit_state == posture::swimming) return base / 2.0f;
+        if (sit_state == posture::swim_ring) return base / 10.0f;
         return base;
     };
 
@@ -164,7 +168,7 @@ void cs_body::f_movement(bool can_move) {
     }
 
     // Camera-relative: turn toward the stick as seen from the camera, walk once within 60.
-    const float body_yaw = yaw_of(t.rotation()) + (sit_state == 55 ? 180.0f : 0.0f);
+    const float body_yaw = yaw_of(t.rotation()) + (sit_state == posture::swim_ring ? 180.0f : 0.0f);
     const engine::vec3 stick{key_rotate, 0.0f, key_forward};
     const engine::vec3 d = engine::angle_axis(cam_yaw - body_yaw, engine::vec3(0, 1, 0)) * stick;
     const float a = engine::angle(engine::vec3(0, 0, 1), d);
@@ -189,8 +193,8 @@ void cs_body::f_angular_damping() {
 void cs_body::f_standing_lock() {
     engine::rigidbody* rb = rb_comp.get();
     if (!rb) return;
-    if (cs_main::vr == 6 || key_forward != 0.0f || key_rotate != 0.0f || target_pos_counter != 0 ||
-        sit_state == 50) {
+    if (cs_main::vr == vr_race || key_forward != 0.0f || key_rotate != 0.0f ||
+        target_pos_counter != 0 || sit_state == posture::swimming) {
         rb_lock_counter = ground_test_period;
         rb->drag = drag_moving;
         return;

@@ -10,9 +10,12 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 
 namespace game {
@@ -54,7 +57,7 @@ void cs_body::f_action_scan() {
         centre, reach_radius, scan_hits_, engine::all_layers, engine::query_triggers::include);
 
     const std::string held = cs_main::f_check_hold(0);
-    const int posture = sit_state;
+    const int pose = sit_state;
     bool found_first = false;  // pickup, ordinary and pillow spots
     bool found_c = false;
     bool found_360 = false;
@@ -66,30 +69,32 @@ void cs_body::f_action_scan() {
         const std::string& tag = o.tag;
         if (o.name == "pf_item_obtain") {
             // Standing, a dropped item always wins and blocks later ordinary spots.
-            if (posture == 0) {
+            if (pose == posture::standing) {
                 cs_main::action_trigger = &o;
                 found_first = true;
             }
-        } else if (!(cs_main::vr == 5 && held != "0" && o.name == "obj_h_dummy")) {
+        } else if (!(cs_main::vr == vr_cafe_job && held != "0" && o.name == "obj_h_dummy")) {
             // During the cafe job a character's head spot is passed over while the hands are
             // full, so the serving spot behind it can be reached.
             if (!found_first && tag == "tag_action" &&
-                (posture == 0 || posture == 6 || posture == 11 || posture == 50)) {
+                posture::any_of(pose, {posture::standing, posture::at_desk, posture::on_ground,
+                                       posture::swimming})) {
                 if (f_facing(o)) {
                     obj_look_target = &o;
                     cs_main::action_trigger = &o;
                     found_first = true;
                 }
-                if (posture == 6 || posture == 11) obj_look_target.reset();
+                if (pose == posture::at_desk || pose == posture::on_ground) obj_look_target.reset();
             }
         }
-        if (tag == "tag_action" && o.name == "trigger_pillow" && posture == 1) {
+        if (tag == "tag_action" && o.name == "trigger_pillow" && pose == posture::seated) {
             obj_look_target = &o;
             cs_main::action_trigger = &o;
             found_first = true;
         }
-        if (!found_first && tag == "tag_action_c" && posture != 55) {
-            const bool kiss_seat = posture == 1 && cs_chara::sit_state == 1 &&
+        if (!found_first && tag == "tag_action_c" && pose != posture::swim_ring) {
+            const bool kiss_seat = pose == posture::seated &&
+                                   cs_chara::sit_state == posture::seated &&
                                    cs_chara::mood == "kiss";
             if (f_facing(o) || kiss_seat) {
                 obj_look_target = &o;
@@ -97,26 +102,28 @@ void cs_body::f_action_scan() {
                 found_c = true;
             }
         }
-        if (!found_first && !found_c && tag == "tag_action360" && (posture == 0 || posture == 11)) {
+        if (!found_first && !found_c && tag == "tag_action360" &&
+            posture::standing_or_on_ground(pose)) {
             cs_main::action_trigger = &o;
             found_360 = true;
         }
         if (!zone_seen && tag == "tag_camera" && cam) {
             zone_seen = true;
-            if (cs_camera::camera_lock == 0 ||
-                (cs_camera::camera_lock == 3 && cam->cam3_rem.get() != &o)) {
-                cam->f_camera_lock(3, &o);
+            if (cs_camera::camera_lock == camera_mode::free ||
+                (cs_camera::camera_lock == camera_mode::room && cam->cam3_rem.get() != &o)) {
+                cam->f_camera_lock(camera_mode::room, &o);
             }
         }
     }
 
-    if (!zone_seen && cs_camera::camera_lock == 3 && cam) cam->f_camera_lock(0, nullptr);
+    if (!zone_seen && cs_camera::camera_lock == camera_mode::room && cam)
+        cam->f_camera_lock(camera_mode::free, nullptr);
     if (!found_first && !found_c && !found_360) {
         obj_look_target.reset();
         look_target_lock = 0;
         if (cs_main::gui_state != "obtain") cs_main::action_trigger.reset();
     }
-    if (posture == 58 || posture == 53) {
+    if (pose == posture::in_bed || pose == posture::deck_chair) {
         obj_look_target.reset();
         look_target_lock = 0;
     }

@@ -16,6 +16,9 @@
 #include "engine/scene/world.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
+#include "game/core/call_log.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
 #include "game/dialogue/cs_message.h"
@@ -28,13 +31,9 @@ namespace {
 constexpr float seat_reach_height = 0.5f;
 constexpr float seat_reach_radius = 0.55f;
 
-bool one_of(int v, std::initializer_list<int> set) {
-    return std::find(set.begin(), set.end(), v) != set.end();
-}
-
 // Whether the held item may not go down with the avatar onto the ground.
 bool held_disallows_sitting() {
-    const std::string& held = cs_main::player.equip[8];
+    const std::string& held = cs_main::player.equip[hand_slot];
     if (held == "0") return false;
     const std::string uid(item_value::uid(held));
     const std::string category = held.size() < 4 ? "0" : held.substr(0, 3);
@@ -53,28 +52,30 @@ static bool layer0_is(const engine::animator* anim, const char* tag) {
 void cs_body::f_sit() {
     call_log::note("cs_body.f_sit");
     if (target_pos_counter > 0) return;
-    if (sit_state == 0 && cs_main::vr >= 1) return;
+    if (sit_state == posture::standing && cs_main::vr > vr_none) return;
     if (wgun >= 2) f_wgun_reset();
-    if (sit_state == 0 && held_disallows_sitting()) {
+    if (sit_state == posture::standing && held_disallows_sitting()) {
         cs_message::f_gui_message("handsfull");
         return;
     }
     const engine::animator* anim = animator_comp.get();
     if (layer0_is(anim, "tag_idle")) {
-        if (sit_state == 11) {
+        if (sit_state == posture::on_ground) {
             f_ground_up();
             return;
         }
-        if (one_of(sit_state, {1, 6, 9, 23, 53, 55, 57, 58})) {
+        if (posture::any_of(sit_state, {posture::seated, posture::at_desk, posture::riding,
+                                        posture::in_train, posture::deck_chair, posture::swim_ring,
+                                        posture::dolphin_float, posture::in_bed})) {
             f_bench_up();
             return;
         }
     }
-    if (sit_state == 30) {
+    if (sit_state == posture::crawling) {
         if (layer0_is(anim, "tag_idle") || layer0_is(anim, "tag_walk")) f_crawl_up();
         return;
     }
-    if (sit_state != 0) return;
+    if (sit_state != posture::standing) return;
     if (!layer0_is(anim, "tag_idle") && !layer0_is(anim, "tag_walk") &&
         !layer0_is(anim, "tag_rotate"))
         return;
@@ -95,7 +96,7 @@ void cs_body::f_bench_up() {
     }
     target_bench = seat;
     if (!seat) {
-        if (sit_state != 55 && sit_state != 9) f_ground_up();
+        if (sit_state != posture::swim_ring && sit_state != posture::riding) f_ground_up();
         return;
     }
     if (seat->name != "trigger_bed") {
@@ -109,7 +110,8 @@ void cs_body::f_bench_up() {
 }
 
 void cs_body::f_seat_arrive() {
-    if (!one_of(sit_state, {2, 7, 56})) {
+    if (!posture::any_of(sit_state, {posture::rising_from_seat, posture::rising_from_desk,
+                                     posture::getting_off_float})) {
         call_log::note("cs_body.f_seat_arrive");
         return;
     }
@@ -119,7 +121,7 @@ void cs_body::f_seat_arrive() {
         rb->interpolation = wheel ? engine::rigidbody_interpolation::none
                                   : engine::rigidbody_interpolation::interpolate;
     }
-    sit_state = 0;
+    sit_state = posture::standing;
     if (auto* clothes = owner().get<cs_clothes>()) clothes->f_restore_tail();
     if (cs_camera* cam = world().find_component<cs_camera>()) cam->f_default_height();
     if (auto* obstacle = owner().get<engine::nav_obstacle>()) obstacle->set_enabled(true);

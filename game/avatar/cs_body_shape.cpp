@@ -3,59 +3,28 @@
 // after-animation posing bends the characters by.
 #include <algorithm>
 #include <cmath>
-#include <initializer_list>
 
 #include "engine/core/math.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
+#include "game/avatar/body_common.h"
 #include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/minigames/cs_gui_kiss.h"
 #include "game/world/cs_bicycle.h"
 
 namespace game {
 
-namespace {
-constexpr float seat_step = 0.005f;    // per frame
-constexpr float shoe_step = 0.0005f;   // per frame
-constexpr float shoe_height = 0.015f;  // what the soles add
-
-bool in(int v, std::initializer_list<int> set) {
-    return std::find(set.begin(), set.end(), v) != set.end();
-}
-}  // namespace
-
 void cs_body::f_fix_height(bool instant) {
-    bool changed = false;
-    if (in(sit_state, {1, 5, 6, 8, 9})) {
-        const float goal = bscale * 0.5f;
-        if (scale_offset != goal) {
-            scale_offset = std::abs(goal - scale_offset) <= seat_step
-                               ? goal
-                               : scale_offset + (goal > scale_offset ? seat_step : -seat_step);
-            changed = true;
-        }
-    } else if (sit_state == 0 && scale_offset > 0.0f) {
-        scale_offset = std::max(scale_offset - seat_step, 0.0f);
-        changed = true;
-    }
-
-    const bool barefoot = in(sit_state, {1, 5, 6, 8, 9, 11, 13, 15}) || sit_state >= 30 ||
-                          cs_main::player.equip[3] == "0";
-    if (barefoot) {
-        if (shoes_offset > 0.0f) {
-            shoes_offset = std::max(shoes_offset - shoe_step, 0.0f);
-            changed = true;
-        }
-        if (instant) shoes_offset = 0.0f;
-    } else {
-        if (shoes_offset < shoe_height) {
-            shoes_offset = std::min(shoes_offset + shoe_step, shoe_height);
-            changed = true;
-        }
-        if (instant) shoes_offset = shoe_height;
-    }
+    bool changed = body_common::step_seat_offset(scale_offset, sit_state, bscale);
+    // Crawling, swimming and every posture after them leave the soles off the floor as well.
+    const bool barefoot = posture::barefoot(sit_state) || sit_state >= posture::crawling ||
+                          cs_main::player.equip[shoes_slot] == "0";
+    changed = body_common::step_shoe_offset(shoes_offset, barefoot, instant) || changed;
 
     // Only a step moves the capsule; a snap alone leaves it where it was.
     if (!changed) return;
@@ -67,10 +36,10 @@ void cs_body::f_fix_height(bool instant) {
 
 void cs_body::f_bicycle_pose() {
     engine::object* seat = cs_main::bench_spot.get();
-    if (sit_state != 9 || !seat || seat->name != "trigger_bicycle") return;
+    if (sit_state != posture::riding || !seat || seat->name != "trigger_bicycle") return;
     engine::object* up = seat->parent();
     engine::object* frame = up ? up->parent() : nullptr;
-    cs_bicycle* bike = frame ? frame->get<cs_bicycle>() : nullptr;
+    cs_bicycle* bike = engine::component_on<cs_bicycle>(frame);
     engine::animator* anim = animator_comp.get();
     if (!bike || !anim) return;
     // The steering range spans the pose's clip: 0 full left, 0.5 straight, 1 full right.

@@ -11,12 +11,16 @@
 #include "engine/physics/physics_world.h"
 #include "engine/render/light.h"
 #include "engine/routine/routine.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/avatar/body_common.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_pillow.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_message.h"
 #include "game/looks/cs_clothes.h"
@@ -25,25 +29,13 @@
 namespace game {
 
 namespace {
-constexpr float walk_push = 410.0f;
 constexpr float push_min = 0.2f;  // per axis, so a near target is still reached in time
-constexpr float push_max = 2.0f;
-constexpr float ease_from = 0.03f;  // a dynamic body closer than this is eased, not pushed
-constexpr float ease_rate = 0.5f;   // of the step's duration, added to the eased fraction
-constexpr float turn_rate = 0.1f;
-constexpr int pillow_partner = 8;
 constexpr int walkto_steps = 90;
 constexpr int posture_steps = 60;
 constexpr int out_of_bed_steps = 50;
 constexpr int catch_steps = 30;
 
 bool is_zero(const engine::vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
-
-float push_axis(float v) {
-    if (v > 0.0f) return std::clamp(v, push_min, push_max);
-    if (v < 0.0f) return std::clamp(v, -push_max, -push_min);
-    return 0.0f;
-}
 
 engine::quat upright(const engine::quat& q) {
     return engine::euler(0.0f, engine::to_euler(q).y, 0.0f);
@@ -66,23 +58,8 @@ void cs_body::f_walkto_step() {
         f_seat_reaim();
         // A rotation never set (all zero) keeps the avatar's own.
         if (glm::dot(target_rot, target_rot) == 0.0f) target_rot = t.rotation();
-        const float a = engine::angle(t.rotation(), target_rot);
-        if (dynamic(rb)) target_pos.y = t.position().y;  // moved horizontally only
-        const float d = glm::distance(t.position(), target_pos);
-        if (a <= 1.0f && d <= 0.0001f) {
+        if (body_common::walkto_tween(t, rb, target_pos, target_rot, lerp_time, push_min))
             target_pos_counter = 1;
-        } else {
-            if (d > ease_from && dynamic(rb)) {
-                const engine::vec3 v = target_pos - t.position();
-                rb->add_force(engine::vec3(push_axis(v.x), v.y, push_axis(v.z)) * walk_push);
-            } else {
-                lerp_time += ease_rate * engine::time::fixed_delta();
-                t.set_position(engine::lerp(t.position(), target_pos, lerp_time));
-            }
-            engine::quat r = engine::slerp(t.rotation(), target_rot, turn_rate);
-            if (dynamic(rb)) r = upright(r);
-            t.set_rotation(r);
-        }
     }
     if (target_pos_counter != 1) return;
 
@@ -92,44 +69,48 @@ void cs_body::f_walkto_step() {
         t.set_rotation(dynamic(rb) ? upright(target_rot) : target_rot);
         target_pos = engine::vec3(0.0f);
     }
+    f_walkto_arrive();
+    if (sit_state == posture::standing) target_bench = {};
+}
+
+void cs_body::f_walkto_arrive() {
     switch (sit_state) {
-        case 2:
-        case 5:
-        case 7:
-        case 8:
-        case 54:
-        case 56:
+        case posture::rising_from_seat:
+        case posture::moving_to_seat:
+        case posture::rising_from_desk:
+        case posture::moving_to_desk:
+        case posture::moving_onto_float:
+        case posture::getting_off_float:
             f_seat_arrive();
             break;
-        case 12:  // up from the ground
+        case posture::rising_from_ground:
             f_disable_kinematic();
-            sit_state = 0;
+            sit_state = posture::standing;
             camera_default_height(world());
             break;
-        case 14:  // at the floor spot
+        case posture::walking_to_floor:
             f_ground_down();
             break;
-        case 15:
-            sit_state = 11;
+        case posture::sitting_down_on_ground:
+            sit_state = posture::on_ground;
             camera_default_height(world());
             f_enable_kinematic();
             break;
-        case 21:
-            sit_state = 0;
+        case posture::catch_crouch:
+            sit_state = posture::standing;
             break;
-        case 32:
-            sit_state = 30;
+        case posture::going_down_to_crawl:
+            sit_state = posture::crawling;
             break;
-        case 35:
-            sit_state = 11;
+        case posture::rising_from_crawl:
+            sit_state = posture::on_ground;
             break;
-        case 51:
+        case posture::swimming_to_exit:
             f_swim_up();
             break;
         default:
             break;
     }
-    if (sit_state == 0) target_bench = {};
 }
 
 void cs_body::f_walkto_spot(const engine::vec3& pos, const engine::quat& rot) {
@@ -140,7 +121,7 @@ void cs_body::f_walkto_spot(const engine::vec3& pos, const engine::quat& rot) {
 
 void cs_body::f_walkto_sit(const engine::vec3& pos, const engine::quat& rot) {
     f_walkto_spot(pos, rot);
-    sit_state = 14;
+    sit_state = posture::walking_to_floor;
 }
 
 engine::routine cs_body::f_target_pos(engine::vec3 new_pos, float delay, int new_sit_state) {
@@ -152,7 +133,7 @@ engine::routine cs_body::f_target_pos(engine::vec3 new_pos, float delay, int new
 }
 
 void cs_body::f_begin_sleep() {
-    if (sit_state != 0) return;
+    if (sit_state != posture::standing) return;
     engine::object* bed = world().find("trigger_bed");
     if (!bed) return;
     engine::object& self = owner();
@@ -168,7 +149,7 @@ void cs_body::f_begin_sleep() {
     const engine::transform& bt = bed->transform();
     transform().set_position(bt.position() + bt.up() * (bscale / 2.2f));
     transform().set_rotation(bt.rotation());
-    sit_state = 58;
+    sit_state = posture::in_bed;
 
     cs_main* m = cs_main::manager();
     engine::object* held = clothes ? clothes->obj_hold.get() : nullptr;
@@ -182,7 +163,7 @@ void cs_body::f_begin_sleep() {
             pillow->mode = 1;
             pillow->f_reset();
         }
-        held->set_layer(11);
+        held->set_layer(layer_chara);
         clothes->f_change_hold("0");
         const engine::transform& pt = place->transform();
         held->transform().set_position(pt.position() + pt.right() * (bscale / 4.0f));
@@ -209,7 +190,7 @@ engine::routine cs_body::f_restore_sleep(engine::ref<engine::object> bed) {
             if (engine::object* pillow = place->find_child("pf_pillow")) world().destroy(pillow);
     co_await engine::wait_seconds(2.5f);
     f_disable_kinematic();
-    sit_state = 7;
+    sit_state = posture::rising_from_desk;
     if (auto* clothes = owner().get<cs_clothes>()) {
         clothes->f_restore_hold();
         clothes->f_restore_hat();
@@ -227,7 +208,7 @@ void cs_body::f_bed_up(engine::ref<engine::object> bed) {
     const engine::transform& bt = b->transform();
     target_rot = bt.rotation();
     target_pos = bt.position() + bt.up() * (bscale / 2.2f);  // where the avatar lies
-    sit_state = 59;
+    sit_state = posture::getting_out_of_bed;
     if (auto* looks = owner().get<cs_customize>()) looks->f_reset_emotion(0);
     start_routine(f_restore_sleep(bed));
     if (auto* rb = rb_comp.get()) rb->interpolation = engine::rigidbody_interpolation::interpolate;
@@ -238,7 +219,7 @@ void cs_body::f_bed_up(engine::ref<engine::object> bed) {
 void cs_body::f_ground_down() {
     f_impact_sound();
     f_play0("metarig|SitGround");
-    sit_state = 15;
+    sit_state = posture::sitting_down_on_ground;
     target_pos = engine::vec3(0.0f);
     target_pos_counter = posture_steps;
 }
@@ -248,14 +229,14 @@ void cs_body::f_ground_up() {
     f_impact_sound();
     f_play0("metarig|SitGroundUp");
     f_disable_kinematic();
-    sit_state = 12;
+    sit_state = posture::rising_from_ground;
     target_pos = engine::vec3(0.0f);
     target_pos_counter = posture_steps;
 }
 
 void cs_body::f_crawl_start() {
     if (key_forward == 0.0f && key_rotate == 0.0f) return;
-    if (sit_state != 11) return;
+    if (sit_state != posture::on_ground) return;
     const engine::animator* anim = animator_comp.get();
     if (!anim || anim->layer_count() == 0 || !anim->current_state(0).is_tag("tag_idle")) return;
     const std::string& gui = cs_main::gui_state;
@@ -270,7 +251,7 @@ void cs_body::f_crawl_down() {
     f_disable_kinematic();
     f_impact_sound();
     f_play0("metarig|SitCrawl");
-    sit_state = 32;
+    sit_state = posture::going_down_to_crawl;
     target_pos = engine::vec3(0.0f);
     target_pos_counter = posture_steps;
     f_capsule_lie(true);
@@ -285,20 +266,20 @@ void cs_body::f_crawl_up() {
     }
     f_impact_sound();
     f_play0("metarig|SitCrawlUp");
-    sit_state = 35;
+    sit_state = posture::rising_from_crawl;
     target_pos = engine::vec3(0.0f);
     target_pos_counter = posture_steps;
     f_capsule_lie(false);
 }
 
 void cs_body::f_catch() {
-    if (wgun > 1 || sit_state != 0) return;
+    if (wgun > 1 || sit_state != posture::standing) return;
     const auto* clothes = owner().get<cs_clothes>();
     const engine::object* held = clothes ? clothes->obj_hold.get() : nullptr;
     const std::string name = held ? held->name : "none";
     const auto& one_hand = cs_main::holds_onehand;
     if (std::find(one_hand.begin(), one_hand.end(), name) == one_hand.end()) return;
-    sit_state = 21;
+    sit_state = posture::catch_crouch;
     target_pos = engine::vec3(0.0f);
     target_pos_counter = catch_steps;
     f_play0("metarig|SitCatch");
@@ -321,8 +302,9 @@ void cs_body::f_capsule_lie(bool lying) {
 }
 
 void cs_body::f_projector(bool on) {
-    if (engine::object* child = owner().find_child("player_projector"))
-        if (auto* shadow = child->get<engine::projector>()) shadow->set_enabled(on);
+    if (auto* shadow =
+            engine::component_on<engine::projector>(owner().find_child("player_projector")))
+        shadow->set_enabled(on);
 }
 
 }  // namespace game

@@ -8,11 +8,14 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
 #include "engine/ui/canvas.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/core/cs_settings.h"
@@ -22,7 +25,7 @@
 namespace game {
 
 void cs_camera::reset_statics() {
-    camera_lock = 0;
+    camera_lock = camera_mode::free;
     details_x_target = 0.0f;
     details_y_target = 0.0f;
     mouse_rb_active = false;
@@ -77,8 +80,6 @@ bool cs_camera::point_clear(const engine::vec3& q, int sphere_mask) {
     return !ray_check && !sphere_check;
 }
 
-// ---- set-up ----
-
 void cs_camera::f_cam_start() {
     f_find_player();
     engine::object* player = obj_player.get();
@@ -103,21 +104,21 @@ engine::routine cs_camera::f_def_height() {
     const auto* body = player->get<cs_body>();
     const auto* looks = player->get_in_children<cs_customize>(true);
     const float bscale = looks ? looks->bscale : 0.0f;
-    const int posture = cs_body::sit_state;
+    const int pose = cs_body::sit_state;
     // Without a head bone the postures measured from the head keep the height they had.
     const engine::object* head = body ? body->head_bone.get() : nullptr;
     const float head_drop =
         head ? std::fabs(player->transform().position().y - head->transform().position().y)
              : default_height;
     if (state == "stats_player")
-        default_height = posture != 0 ? head_drop : 1.25f - bscale;
+        default_height = pose != posture::standing ? head_drop : 1.25f - bscale;
     else if (state == "phone_selfie")
         default_height = head_drop + 0.05f;
-    else if (posture == 0)
+    else if (pose == posture::standing)
         default_height = 1.5f - bscale;
-    else if (posture == 50)
+    else if (pose == posture::swimming)
         default_height = 1.5f - bscale + 0.05f;
-    else if (posture == 58)
+    else if (pose == posture::in_bed)
         default_height = head ? head_drop + 0.2f : default_height;
     else
         default_height = head_drop;
@@ -150,7 +151,7 @@ void cs_camera::f_set_ratio() {
     else if (aratio != 0)
         w = wide_ratio;
     engine::object* root = gui_main ? gui_main.get() : root_of_manager();
-    if (auto* scaler = root ? root->get<engine::canvas_scaler>() : nullptr) {
+    if (auto* scaler = engine::component_on<engine::canvas_scaler>(root)) {
         scaler->reference_resolution = engine::vec2(1920.0f, 1080.0f);
         if (aratio != 0 && s < w) scaler->reference_resolution.y = 1080.0f * w / s;
         scaler->match_width_or_height = w >= wide_ratio ? 1.0f : 0.0f;
@@ -168,8 +169,6 @@ void cs_camera::apply_viewport(const engine::vec4& rect) {
         if (engine::object* o = owner().find_child(child))
             if (auto* cam = o->get<engine::camera>()) cam->rect = rect;
 }
-
-// ---- tools and the camera area ----
 
 void cs_camera::f_wgun_lock(int tool) {
     camera_y_wgun = 0.0f;
@@ -224,8 +223,6 @@ void cs_camera::f_mouse_up() {
     }
 }
 
-// ---- input ----
-
 engine::vec2 cs_camera::look_input() const {
     const float sens = sensitivity();
     const auto& touches = engine::input::touches();
@@ -247,8 +244,6 @@ float cs_camera::zoom_input() const {
     return v + v / 1.5f * static_cast<float>(cs_main::sett.scroll);
 }
 
-// ---- the frame ----
-
 void cs_camera::on_late_update() {
     if (zoom_restore_counter > 0) --zoom_restore_counter;
     if (!engine::input::key("mouse 1") && !engine::input::key("mouse 0")) mouse_rb_active = false;
@@ -264,35 +259,41 @@ void cs_camera::on_late_update() {
         player_pos = target->transform().position() + engine::vec3(0.0f, current_height, 0.0f);
 
     const float zoom = zoom_input();
-    if (zoom != 0.0f && camera_lock == 0) {
+    if (zoom != 0.0f && camera_lock == camera_mode::free) {
         const float d = clampf(camera_dist_target - 2.0f * zoom, min_dist, max_dist);
         if (point_clear(orbit_point(camera_rot, d))) camera_dist_target = camera_dist_remember = d;
     }
-    if (camera_lock == 1 || camera_lock == 6) mode_close_view_height(zoom);
+    if (camera_lock == camera_mode::inventory || camera_lock == camera_mode::title_stand)
+        mode_close_view_height(zoom);
 
     if (cs_main::action_details)
         mode_details_turn(look.x, look.y);
     else if (phone_view())
         mode_phone_turn(look.x, look.y, zoom);
-    else if (mouse_rb_active && camera_lock == 0 && (look.x != 0.0f || look.y != 0.0f))
+    else if (mouse_rb_active && camera_lock == camera_mode::free &&
+             (look.x != 0.0f || look.y != 0.0f))
         drag_orbit(look.x, look.y);
     else
         mode_follow_and_aim(look.x, look.y);
 
     const float dt = engine::time::delta();
     smooth(dt);
-    if ((camera_lock == 0 || camera_lock == 1 || camera_lock == 2 || camera_lock == 4) &&
-        !phone_view())
-        avoid_walls();
+    const bool keeps_clear =
+        camera_lock == camera_mode::free || camera_lock == camera_mode::inventory ||
+        camera_lock == camera_mode::conversation || camera_lock == camera_mode::close_up;
+    if (keeps_clear && !phone_view()) avoid_walls();
     if (cs_main::gui_state == "date") mode_date_pointer();
 
-    if ((camera_lock == 3 || camera_lock == 9 || camera_lock == 12) && !phone_view()) {
+    const bool placed_by_mode = camera_lock == camera_mode::room ||
+                                camera_lock == camera_mode::fixed ||
+                                camera_lock == camera_mode::cart_ride;
+    if (placed_by_mode && !phone_view()) {
         mode_own_placement();
     } else {
         mode_selfie_look();
         place_orbit(dt);
     }
-    if (camera_lock == 5) mode_kiss_framing();
+    if (camera_lock == camera_mode::kiss) mode_kiss_framing();
 }
 
 void cs_camera::drag_orbit(float x, float y) {
@@ -337,7 +338,7 @@ void cs_camera::smooth(float dt) {
 }
 
 void cs_camera::avoid_walls() {
-    const int mask = camera_lock == 1 ? mask_inventory : mask_no_player;
+    const int mask = camera_lock == camera_mode::inventory ? mask_inventory : mask_no_player;
     if (point_clear(orbit_point(view(camera_y_current, camera_x_current), camera_dist_current),
                     mask))
         return;

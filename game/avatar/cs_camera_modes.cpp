@@ -16,10 +16,13 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/call_log.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_message.h"
 #include "game/looks/cs_clothes.h"
@@ -64,130 +67,154 @@ float head_rise(const object* owner, const object* marker) {
 
 }  // namespace
 
-// ---- the mode switch ----
-
 void cs_camera::f_camera_lock(int mode, engine::ref<engine::object> target) {
     f_find_player();  // a lock may come before the camera's first frame
     if (!target) target = obj_player;
-    if (mode != 4 && mode != 8) cam3_rem.reset();
+    if (mode != camera_mode::close_up && mode != camera_mode::item_details) cam3_rem.reset();
     f_fix_camheight(camera_target, target);
-    if (mode < 0 || mode > 14) return;
     object* t = target.get();
     switch (mode) {
-        case 0: {
-            drop_look_target();
-            if (owner().parent()) {
-                // Out of a ride: the camera belongs to the rig again and outlives the scene.
-                owner().set_parent(nullptr, true);
-                world().keep_across_loads(owner());
-            }
-            camera_target = obj_player;
-            f_cam_restore();
-            target_height = default_height;
-            camera_lock = 0;
-            camera_angled = 0;
-            if (camera_y_target > 90.0f || camera_y_target < -90.0f) camera_y_target = 10.0f;
+        case camera_mode::free:
+            lock_free();
             break;
-        }
-        case 1:
-        case 11:
+        case camera_mode::inventory:
+        case camera_mode::stats:
             lock_inventory_view(mode, t);
             break;
-        case 2:
+        case camera_mode::conversation:
             lock_conversation(t);
             break;
-        case 3:
-        case 9:
+        case camera_mode::room:
+        case camera_mode::fixed:
             lock_anchor_view(mode, t);
             break;
-        case 4:
-            if (camera_lock == 3) return;
-            camera_dist_remember = camera_dist_target;
-            camera_dist_target = 1.5f;
-            if (cs_body::sit_state == 0) target_height = default_height - 0.2f;
-            camera_lock = 4;
-            camera_angled = 1;
+        case camera_mode::close_up:
+            lock_close_up();
             break;
-        case 5: {
-            // A kiss always starts with a fresh look target.
-            drop_look_target();
-            make_look_target();
-            place_kiss_target(false);
-            camera_dist_target = 1.3f;
-            camera_y_target = 10.0f;
-            camera_target = cam_inv_target;
-            target_height = default_height - 0.2f;
-            camera_lock = 5;
+        case camera_mode::kiss:
+            lock_kiss();
             break;
-        }
-        case 6: {
-            camera_target = target;
-            target_height = current_height = 0.8f;
-            camera_dist_current = camera_dist_target = 3.8f;
-            camera_y_target = camera_y_current = 9.0f;
-            camera_angled = 6;
-            if (t) camera_x_target = yaw_of(*t);
-            camera_lock = 6;
-            camera_rot = view(camera_y_current, camera_x_current);
-            if (t) player_pos = t->transform().position() + vec3(0.0f, 0.8f, 0.0f);
-            transform().set_position(orbit_point(camera_rot, 3.8f));
+        case camera_mode::title_stand:
+            lock_title_stand(target);
             break;
-        }
-        case 7:
-            camera_lock = 7;
+        case camera_mode::zoom_spot:
+        case camera_mode::plain:
+            camera_lock = mode;
             break;
-        case 8:
-            if (cs_main* m = cs_main::manager()) m->f_gui_simple();
-            blur = true;
-            details_x_target = 180.0f;
-            details_y_target = 0.0f;
-            if (camera_lock != 3) camera_lock = 8;
+        case camera_mode::item_details:
+            lock_item_details();
             break;
-        case 10:
-            camera_target = target;
-            if (t) {
-                camera_x_target = yaw_of(*t);
-                camera_y_target = pitch_of(*t) + 25.0f;
-            }
-            camera_dist_target = 1.1f;
-            target_height = 0.2f;
-            camera_lock = 10;
+        case camera_mode::water_slide:
+            lock_water_slide(target);
             break;
-        case 12: {
-            camera_target = target;
-            if (t) {
-                camera_x_target = yaw_of(*t);
-                camera_y_target = pitch_of(*t) + 10.0f;
-            }
-            camera_dist_target = 1.5f;
-            target_height = 0.2f;
-            camera_lock = 12;
-            if (!t) break;
-            camera_rot = view(camera_y_target, camera_x_target);
-            player_pos = t->transform().position() + vec3(0.0f, 0.2f, 0.0f);
-            transform().set_position(orbit_point(camera_rot, 1.5f) +
-                                     t->transform().right() * 0.25f);
-            transform().set_rotation(camera_rot);
-            // Rides along with the cart until mode 0 takes it out again.
-            owner().set_parent(t, true);
+        case camera_mode::cart_ride:
+            lock_cart_ride(target);
             break;
-        }
-        case 13:
-            camera_lock = 13;
-            break;
-        case 14:
-            camera_target = target;
-            if (t) {
-                camera_x_target = yaw_of(*t) + 10.0f;
-                camera_y_target = pitch_of(*t) + 20.0f;
-            }
-            camera_dist_target = 2.2f;
-            target_height = 0.4f;
-            camera_lock = 14;
+        case camera_mode::ending:
+            lock_ending(target);
             break;
         default:
             break;
     }
+}
+
+void cs_camera::lock_free() {
+    drop_look_target();
+    if (owner().parent()) {
+        // Out of a ride: the camera belongs to the rig again and outlives the scene.
+        owner().set_parent(nullptr, true);
+        world().keep_across_loads(owner());
+    }
+    camera_target = obj_player;
+    f_cam_restore();
+    target_height = default_height;
+    camera_lock = camera_mode::free;
+    camera_angled = 0;
+    if (camera_y_target > 90.0f || camera_y_target < -90.0f) camera_y_target = 10.0f;
+}
+
+void cs_camera::lock_close_up() {
+    if (camera_lock == camera_mode::room) return;
+    camera_dist_remember = camera_dist_target;
+    camera_dist_target = 1.5f;
+    if (cs_body::sit_state == posture::standing) target_height = default_height - 0.2f;
+    camera_lock = camera_mode::close_up;
+    camera_angled = 1;
+}
+
+void cs_camera::lock_kiss() {
+    // A kiss always starts with a fresh look target.
+    drop_look_target();
+    make_look_target();
+    place_kiss_target(false);
+    camera_dist_target = 1.3f;
+    camera_y_target = 10.0f;
+    camera_target = cam_inv_target;
+    target_height = default_height - 0.2f;
+    camera_lock = camera_mode::kiss;
+}
+
+void cs_camera::lock_title_stand(engine::ref<engine::object> target) {
+    const object* t = target.get();
+    camera_target = target;
+    target_height = current_height = 0.8f;
+    camera_dist_current = camera_dist_target = 3.8f;
+    camera_y_target = camera_y_current = 9.0f;
+    camera_angled = 6;
+    if (t) camera_x_target = yaw_of(*t);
+    camera_lock = camera_mode::title_stand;
+    camera_rot = view(camera_y_current, camera_x_current);
+    if (t) player_pos = t->transform().position() + vec3(0.0f, 0.8f, 0.0f);
+    transform().set_position(orbit_point(camera_rot, 3.8f));
+}
+
+void cs_camera::lock_item_details() {
+    if (cs_main* m = cs_main::manager()) m->f_gui_simple();
+    blur = true;
+    details_x_target = 180.0f;
+    details_y_target = 0.0f;
+    if (camera_lock != camera_mode::room) camera_lock = camera_mode::item_details;
+}
+
+void cs_camera::lock_water_slide(engine::ref<engine::object> target) {
+    camera_target = target;
+    if (const object* t = target.get()) {
+        camera_x_target = yaw_of(*t);
+        camera_y_target = pitch_of(*t) + 25.0f;
+    }
+    camera_dist_target = 1.1f;
+    target_height = 0.2f;
+    camera_lock = camera_mode::water_slide;
+}
+
+void cs_camera::lock_cart_ride(engine::ref<engine::object> target) {
+    object* t = target.get();
+    camera_target = target;
+    if (t) {
+        camera_x_target = yaw_of(*t);
+        camera_y_target = pitch_of(*t) + 10.0f;
+    }
+    camera_dist_target = 1.5f;
+    target_height = 0.2f;
+    camera_lock = camera_mode::cart_ride;
+    if (!t) return;
+    camera_rot = view(camera_y_target, camera_x_target);
+    player_pos = t->transform().position() + vec3(0.0f, 0.2f, 0.0f);
+    transform().set_position(orbit_point(camera_rot, 1.5f) + t->transform().right() * 0.25f);
+    transform().set_rotation(camera_rot);
+    // Rides along with the cart until the free mode takes it out again.
+    owner().set_parent(t, true);
+}
+
+void cs_camera::lock_ending(engine::ref<engine::object> target) {
+    camera_target = target;
+    if (const object* t = target.get()) {
+        camera_x_target = yaw_of(*t) + 10.0f;
+        camera_y_target = pitch_of(*t) + 20.0f;
+    }
+    camera_dist_target = 2.2f;
+    target_height = 0.4f;
+    camera_lock = camera_mode::ending;
 }
 
 void cs_camera::lock_inventory_view(int mode, object* target) {
@@ -230,7 +257,7 @@ void cs_camera::lock_inventory_view(int mode, object* target) {
     camera_lock = mode;
     camera_angled = 2;
     if (!m) return;
-    if (mode == 1) {
+    if (mode == camera_mode::inventory) {
         m->f_inv_success(on_her ? "inv_chara" : "inv_player");
         return;
     }
@@ -258,11 +285,11 @@ void cs_camera::lock_inventory_view(int mode, object* target) {
 }
 
 void cs_camera::lock_conversation(object* target) {
-    if (camera_lock == 3) return;  // the room camera stays
+    if (camera_lock == camera_mode::room) return;  // the room camera stays
     camera_dist_target = 3.0f;
     camera_target = engine::ref<engine::object>(target);
     camera_y_target = 10.0f;
-    camera_lock = 2;
+    camera_lock = camera_mode::conversation;
     camera_angled = 1;
     if (!target || target == obj_player.get()) return;
     const float yaw = yaw_of(*target);
@@ -331,8 +358,8 @@ void cs_camera::place_kiss_target(bool each_frame) {
     cs_main* m = cs_main::manager();
     const object* chara = obj_chara ? obj_chara.get() : (m ? m->obj_chara.get() : nullptr);
     const int kmode = cs_gui_kiss::kiss_mode;
-    const bool hers =
-        chara && cs_main::player.gfref != 8 && (kmode == 0 || kmode == 2 || kmode == 4);
+    const bool hers = chara && cs_main::player.gfref != pillow_partner &&
+                      (kmode == 0 || kmode == 2 || kmode == 4);
     if (hers) {
         const auto& ct = chara->transform();
         vec3 p = ct.position();
@@ -343,17 +370,15 @@ void cs_camera::place_kiss_target(bool each_frame) {
         look->transform().set_rotation(ct.rotation());
     } else if (player) {
         const auto& pt = player->transform();
-        const float along = cs_body::sit_state == 1 ? -0.2f : 0.1f;
+        const float along = cs_body::sit_state == posture::seated ? -0.2f : 0.1f;
         look->transform().set_position(pt.position() + pt.forward() * along);
         look->transform().set_rotation(pt.rotation());
     }
 }
 
-// ---- framing operations ----
-
 void cs_camera::f_zoom_spot(engine::ref<engine::object> spot) {
     call_log::note("cs_camera.f_zoom_spot");
-    camera_lock = 7;
+    camera_lock = camera_mode::zoom_spot;
     camera_dist_remember = camera_dist_target;
     camera_target = spot;
     const std::string& state = cs_main::gui_state;
@@ -371,30 +396,30 @@ void cs_camera::f_zoom_spot(engine::ref<engine::object> spot) {
     if (s && own_head) {
         if (const auto* npc = s->get<cs_npc>(); npc && npc->obj_h_dummy)
             c = head_rise(player, own_head) - head_rise(s, npc->obj_h_dummy.get());
-        if ((state == "date" || state == "final") && chara && gfref != 8)
+        if ((state == "date" || state == "final") && chara && gfref != pillow_partner)
             if (const auto* her = chara->get<cs_chara>(); her && her->obj_h_dummy)
                 c = head_rise(player, own_head) - head_rise(chara, her->obj_h_dummy.get());
     }
     c = clampf(c, -0.2f, 0.2f);
-    if (gfref != 8)
+    if (gfref != pillow_partner)
         target_height = default_height - 0.15f - c;
     else
-        target_height = cs_body::sit_state != 0 ? default_height - 0.1f : 1.3f;
+        target_height = cs_body::sit_state != posture::standing ? default_height - 0.1f : 1.3f;
     if (s) camera_x_target = yaw_of(*s) + (state == "dateinvite" ? 180.0f : 0.0f);
     camera_y_target = c * 50.0f + 5.0f;
 
-    if (s && state == "ufo" && gfref != 0 && gfref != 8 && chara &&
-        cs_chara::behavior == "follow") {
+    if (s && state == "ufo" && is_girl_partner(gfref) && chara && cs_chara::behavior == "follow") {
         // She holds still beside the view for the player's camera.
         const auto& st = s->transform();
         chara->transform().set_position(st.position() - st.forward() * 2.2f + st.right() * 1.2f);
         chara->transform().set_rotation(st.rotation() * engine::euler(0.0f, -35.0f, 0.0f));
         if (auto* anim = on<engine::animator>(chara)) anim->play("metarig|AAAIdle", 0);
-        cs_chara::sit_state = 0;
+        cs_chara::sit_state = posture::standing;
         cs_chara::behavior = "ufo";
         if (auto* agent = chara->get<engine::nav_agent>()) agent->set_enabled(false);
     }
-    if (s && player && cs_body::sit_state == 0 && (state == "date" || state == "ufo")) {
+    if (s && player && cs_body::sit_state == posture::standing &&
+        (state == "date" || state == "ufo")) {
         const auto& st = s->transform();
         const float back = state == "date" ? 0.9f : 1.5f;
         player->transform().set_position(st.position() - st.forward() * back);
@@ -405,7 +430,7 @@ void cs_camera::f_zoom_spot(engine::ref<engine::object> spot) {
 
 void cs_camera::f_zoom_simple(engine::ref<engine::object> spot) {
     call_log::note("cs_camera.f_zoom_simple");
-    camera_lock = 9;
+    camera_lock = camera_mode::fixed;
     camera_target = spot;
     target_height = 0.0f;
     camera_dist_remember = camera_dist_target;
@@ -510,7 +535,7 @@ void cs_camera::f_default_chara_height() {
     cs_main* m = cs_main::manager();
     const object* chara = obj_chara ? obj_chara.get() : (m ? m->obj_chara.get() : nullptr);
     if (!chara || camera_target.get() != chara) return;
-    if (cs_chara::sit_state != 0) {
+    if (cs_chara::sit_state != posture::standing) {
         const auto* her = chara->get<cs_chara>();
         if (const object* head = her ? her->head_bone.get() : nullptr)
             target_height =
@@ -520,8 +545,6 @@ void cs_camera::f_default_chara_height() {
     const auto* looks = on<cs_customize>(chara);
     target_height = 1.25f - (looks ? looks->bscale : 0.0f);
 }
-
-// ---- per-frame steps of single modes ----
 
 void cs_camera::mode_close_view_height(float zoom) {
     if (camera_dist_target < 1.5f) target_height = clampf(target_height + 0.5f * zoom, 0.1f, 1.5f);
@@ -558,12 +581,12 @@ void cs_camera::mode_phone_turn(float x, float y, float zoom) {
 
 void cs_camera::mode_follow_and_aim(float x, float y) {
     (void)x;
-    if (camera_lock == 10) {
+    if (camera_lock == camera_mode::water_slide) {
         if (const object* t = camera_target.get()) {
             camera_x_target = yaw_of(*t);
             camera_y_target = pitch_of(*t) + 10.0f;
         }
-    } else if (camera_lock == 3 && mouse_rb_active) {
+    } else if (camera_lock == camera_mode::room && mouse_rb_active) {
         camera_y_wgun = clampf(camera_y_wgun - 3.0f * y, min_angle, max_angle);
     }
 }
@@ -591,7 +614,8 @@ void cs_camera::mode_date_pointer() {
 }
 
 void cs_camera::mode_own_placement() {
-    if (camera_lock != 3) return;  // the fixed and the riding views stay where they were put
+    if (camera_lock != camera_mode::room)
+        return;  // the fixed and the riding views stay where they were put
     const object* anchor = cam3_pos.get();
     const object* target = camera_target ? camera_target.get() : obj_player.get();
     if (!anchor || !target) return;
@@ -621,8 +645,8 @@ void cs_camera::mode_selfie_look() {
 
 void cs_camera::mode_kiss_framing() {
     place_kiss_target(true);
-    if (cs_body::sit_state == 11) target_height = 0.55f;
-    if (cs_body::sit_state == 1) target_height = 1.0f;
+    if (cs_body::sit_state == posture::on_ground) target_height = 0.55f;
+    if (cs_body::sit_state == posture::seated) target_height = 1.0f;
 
     const int stage = cs_gui_kiss::kiss_state;
     const bool side = cs_gui_kiss::kiss_mode == 4;

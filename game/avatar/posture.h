@@ -56,6 +56,11 @@ constexpr bool barefoot(int code) {
 // Still enough to hold an item in the hand, use the inventory or be handed one back.
 constexpr bool hands_free(int code) { return any_of(code, {standing, seated, at_desk, on_ground}); }
 
+// Held still in place: whatever the body drifts, its walk animation stays idle.
+constexpr bool holds_idle(int code) {
+    return any_of(code, {seated, at_desk, riding, on_ground, catch_crouch, hiding});
+}
+
 // Standing or sitting on the ground: the postures in which she can be approached and leave.
 constexpr bool standing_or_on_ground(int code) { return code == standing || code == on_ground; }
 

@@ -9,9 +9,8 @@ namespace game {
 
 class cs_behavior : public engine::component {
 public:
+    // Not built yet.
     void f_check_apartment() { call_log::note("cs_behavior.f_check_apartment"); }
-
-    // Travel, nights and endings
     void f_navmesh_enable() { call_log::note("cs_behavior.f_navmesh_enable"); }
 };
 

@@ -16,6 +16,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/avatar/body_common.h"
 #include "game/avatar/posture.h"
 #include "game/companion/cs_behavior.h"
 #include "game/core/codes.h"
@@ -37,10 +38,7 @@ void cs_chara::reset_statics() {
 namespace {
 const bool registered = engine::statics::on_reset(&cs_chara::reset_statics);
 
-constexpr float seat_step = 0.005f;    // per frame
-constexpr float shoe_step = 0.0005f;   // per frame
-constexpr float shoe_height = 0.015f;  // what the soles add
-constexpr float walk_force = 410.0f;
+constexpr float push_min = 0.3f;  // per axis: she is pushed a little harder than the avatar
 
 bool is_zero(const engine::quat& q) {
     return q.w == 0.0f && q.x == 0.0f && q.y == 0.0f && q.z == 0.0f;
@@ -48,12 +46,6 @@ bool is_zero(const engine::quat& q) {
 
 engine::quat upright(const engine::quat& q) {
     return engine::euler(0.0f, engine::to_euler(q).y, 0.0f);
-}
-
-// A force component of the walk: its sign kept, its size held within 0.3..2, 0 left at 0.
-float clamp_push(float v) {
-    if (v == 0.0f) return 0.0f;
-    return std::copysign(std::clamp(std::abs(v), 0.3f, 2.0f), v);
 }
 }  // namespace
 
@@ -156,36 +148,13 @@ void cs_chara::f_disable_kinematic() {
 }
 
 void cs_chara::f_fix_height(bool instant) {
-    bool stepped = false;
-    if (posture::raised_on_seat(sit_state)) {
-        const float goal = bscale * 0.5f;
-        if (scale_offset != goal) {
-            scale_offset = std::abs(goal - scale_offset) <= seat_step
-                               ? goal
-                               : scale_offset + (goal > scale_offset ? seat_step : -seat_step);
-            stepped = true;
-        }
-    } else if (sit_state == posture::standing && scale_offset > 0.0f) {
-        scale_offset = std::max(scale_offset - seat_step, 0.0f);
-        stepped = true;
-    }
-
+    bool stepped = body_common::step_seat_offset(scale_offset, sit_state, bscale);
     const int gf = cs_main::player.gfref;
     const bool shod = gf >= 0 && gf < static_cast<int>(cs_main::girls.size()) &&
                       cs_main::girls[static_cast<std::size_t>(gf)].equip[shoes_slot] != "0";
-    if (posture::barefoot(sit_state) || !shod) {
-        if (shoes_offset > 0.0f) {
-            shoes_offset = std::max(shoes_offset - shoe_step, 0.0f);
-            stepped = true;
-        }
-        if (instant) shoes_offset = 0.0f;
-    } else {
-        if (shoes_offset < shoe_height) {
-            shoes_offset = std::min(shoes_offset + shoe_step, shoe_height);
-            stepped = true;
-        }
-        if (instant) shoes_offset = shoe_height;
-    }
+    stepped = body_common::step_shoe_offset(shoes_offset, posture::barefoot(sit_state) || !shod,
+                                            instant) ||
+              stepped;
 
     // The agent and the capsule are touched only in frames that moved an offset.
     if (!stepped) return;
@@ -224,48 +193,33 @@ void cs_chara::f_walkto_step() {
 
     engine::transform& t = transform();
     if (target_pos != engine::vec3(0.0f)) {
-        // Seats that move under her: the gondola turns, a float drifts.
-        if (engine::object* seat = target_bench.get()) {
-            const std::string& name = seat->name;
-            if (name == "trigger_fw" &&
-                (sit_state == posture::moving_to_seat || sit_state == posture::rising_from_seat)) {
-                if (engine::object* c = seat->find_child("trigger_cspot")) {
-                    const engine::vec3 cp = c->transform().position();
-                    target_pos = {cp.x, t.position().y, cp.z};
-                    if (sit_state == posture::rising_from_seat)
-                        target_pos += c->transform().forward() * 0.4f;
-                }
-            } else if (sit_state == posture::moving_onto_float &&
-                       (name == "trigger_swimring2" || name == "trigger_dolphin" ||
-                        name == "trigger_bicycle")) {
-                target_pos = placement(*seat);
-                target_rot = seat->transform().rotation();
-            }
-        }
-
-        const engine::vec3 here = t.position();
+        f_seat_reaim();
         const engine::quat goal_rot = is_zero(target_rot) ? t.rotation() : target_rot;
-        const bool free_body = dynamic();
-        if (free_body) target_pos.y = here.y;  // a free body only walks level
-        const bool there = engine::angle(t.rotation(), goal_rot) <= 1.0f &&
-                           engine::distance(here, target_pos) <= 0.0001f;
-        if (there) {
+        if (body_common::walkto_tween(t, body(), target_pos, goal_rot, lerp_time, push_min))
             target_pos_counter = 1;
-        } else {
-            const engine::vec3 d = target_pos - here;
-            if (engine::distance(here, target_pos) > 0.03f && free_body) {
-                body()->add_force(engine::vec3(clamp_push(d.x), 0.0f, clamp_push(d.z)) *
-                                  walk_force);
-            } else {
-                lerp_time += engine::time::fixed_delta() * 0.5f;
-                t.set_position(engine::lerp(here, target_pos, std::clamp(lerp_time, 0.0f, 1.0f)));
-            }
-            engine::quat r = engine::slerp(t.rotation(), goal_rot, 0.1f);
-            if (free_body) r = upright(r);
-            t.set_rotation(r);
-        }
     }
     if (target_pos_counter == 1) f_arrival();
+}
+
+void cs_chara::f_seat_reaim() {
+    // Seats that move under her: the gondola turns, a float drifts.
+    engine::object* seat = target_bench.get();
+    if (!seat) return;
+    const std::string& name = seat->name;
+    if (name == "trigger_fw" &&
+        (sit_state == posture::moving_to_seat || sit_state == posture::rising_from_seat)) {
+        if (engine::object* c = seat->find_child("trigger_cspot")) {
+            const engine::vec3 cp = c->transform().position();
+            target_pos = {cp.x, transform().position().y, cp.z};
+            if (sit_state == posture::rising_from_seat)
+                target_pos += c->transform().forward() * 0.4f;
+        }
+    } else if (sit_state == posture::moving_onto_float &&
+               (name == "trigger_swimring2" || name == "trigger_dolphin" ||
+                name == "trigger_bicycle")) {
+        target_pos = placement(*seat);
+        target_rot = seat->transform().rotation();
+    }
 }
 
 void cs_chara::f_arrival() {
@@ -287,37 +241,9 @@ void cs_chara::f_arrival() {
             sit_state = posture::standing;
             break;
         case posture::moving_to_seat:
-        case posture::moving_to_desk: {
-            engine::object* seat = f_check_bench(false);
-            target_bench = seat;
-            if (!f_check_occupied(seat)) {
-                // Taken while she walked there: she gets up again at once.
-                if (behavior == "wait") behavior = "follow";
-                f_bench_up();
-                break;
-            }
-            f_enable_kinematic();
-            if (sit_state == posture::moving_to_desk) {
-                sit_state = posture::at_desk;
-                break;
-            }
-            sit_state = posture::seated;
-            const std::string& name = seat->name;
-            if (name == "trigger_swing") {
-                behavior = "swing";
-                owner().set_parent(seat, true);
-                cross_fade("metarig|SwingIdle", 0.2f);
-                sit_state = posture::riding;
-            } else if (name == "trigger_saw" || name == "trigger_horse") {
-                owner().set_parent(seat, true);
-                cross_fade("metarig|SitSawIdle", 0.2f);
-                sit_state = posture::riding;
-            } else if (name == "trigger_rc") {
-                owner().set_parent(seat, true);
-                sit_state = posture::riding;
-            }
+        case posture::moving_to_desk:
+            f_arrive_at_seat();
             break;
-        }
         case posture::rising_from_ground:
             f_disable_kinematic();
             sit_state = posture::standing;
@@ -336,31 +262,65 @@ void cs_chara::f_arrival() {
         case posture::swimming_to_exit:
             f_swim_up();
             break;
-        case posture::moving_onto_float: {
-            engine::object* seat = target_bench.get();
-            engine::object* float_obj = seat ? seat->parent() : nullptr;
-            Buoyancy* buoy = engine::component_on<Buoyancy>(float_obj);
-            const std::string name = seat ? seat->name : std::string();
-            if (name == "trigger_deck") {
-                sit_state = posture::deck_chair;
-            } else if (name == "trigger_dolphin") {
-                emotion("dolphin");
-                if (buoy) buoy->f_new_density(220.0f);
-                sit_state = posture::dolphin_float;
-            } else if (name == "trigger_bicycle") {
-                emotion("bicycle");
-                sit_state = posture::dolphin_float;
-            } else {
-                if (buoy) buoy->f_new_density(550.0f);
-                sit_state = posture::swim_ring;
-            }
-            f_enable_kinematic();
+        case posture::moving_onto_float:
+            f_arrive_on_float();
             break;
-        }
         default:
             break;
     }
     if (sit_state == posture::standing) target_bench.reset();
+}
+
+void cs_chara::f_arrive_at_seat() {
+    engine::object* seat = f_check_bench(false);
+    target_bench = seat;
+    if (!f_check_occupied(seat)) {
+        // Taken while she walked there: she gets up again at once.
+        if (behavior == "wait") behavior = "follow";
+        f_bench_up();
+        return;
+    }
+    f_enable_kinematic();
+    if (sit_state == posture::moving_to_desk) {
+        sit_state = posture::at_desk;
+        return;
+    }
+    sit_state = posture::seated;
+    const std::string& name = seat->name;
+    if (name == "trigger_swing") {
+        behavior = "swing";
+        owner().set_parent(seat, true);
+        cross_fade("metarig|SwingIdle", 0.2f);
+        sit_state = posture::riding;
+    } else if (name == "trigger_saw" || name == "trigger_horse") {
+        owner().set_parent(seat, true);
+        cross_fade("metarig|SitSawIdle", 0.2f);
+        sit_state = posture::riding;
+    } else if (name == "trigger_rc") {
+        owner().set_parent(seat, true);
+        sit_state = posture::riding;
+    }
+}
+
+void cs_chara::f_arrive_on_float() {
+    engine::object* seat = target_bench.get();
+    engine::object* float_obj = seat ? seat->parent() : nullptr;
+    Buoyancy* buoy = engine::component_on<Buoyancy>(float_obj);
+    const std::string name = seat ? seat->name : std::string();
+    if (name == "trigger_deck") {
+        sit_state = posture::deck_chair;
+    } else if (name == "trigger_dolphin") {
+        emotion("dolphin");
+        if (buoy) buoy->f_new_density(220.0f);
+        sit_state = posture::dolphin_float;
+    } else if (name == "trigger_bicycle") {
+        emotion("bicycle");
+        sit_state = posture::dolphin_float;
+    } else {
+        if (buoy) buoy->f_new_density(550.0f);
+        sit_state = posture::swim_ring;
+    }
+    f_enable_kinematic();
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/avatar/posture.h"
 #include "game/companion/cs_behavior.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/class_deepchild.h"
 #include "game/looks/cs_clothes.h"
@@ -116,7 +117,7 @@ void cs_chara::f_fw_warp() {
     play("metarig|AAAIdle");
     agent_off();
     behavior = "fw";
-    world().system<engine::physics_world>().ignore_layer_collision(8, 11, true);
+    world().system<engine::physics_world>().ignore_layer_collision(layer_player, layer_chara, true);
     engine::object* spot = gondola->find_child("trigger_fw/trigger_cspot");
     cs_main::walk_spot = spot;
     if (spot) {

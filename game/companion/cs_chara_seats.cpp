@@ -73,7 +73,7 @@ engine::object* cs_chara::f_check_occupied(engine::object* bench_detect) {
     for (engine::collider* c : physics.overlap_sphere(probe, 0.35f, -516)) {
         const engine::object& o = c->owner();
         if (is_descendant(&o, &owner())) continue;  // her own collider never takes a seat
-        if (o.layer() == 12) return nullptr;
+        if (o.layer() == layer_worn) return nullptr;
         if (!shared && (o.name == "obj_player" || o.name == "pf_pillow")) return nullptr;
     }
     return bench_detect;
@@ -138,118 +138,143 @@ void cs_chara::f_bench_down() {
         sit_state = posture::standing;
         return;
     }
-    const std::string& name = seat->name;
-    if (name == "trigger_bed" && cs_main::player.timecount < 15.0f) return;  // not before 15:00
+    if (seat->name == "trigger_bed" && cs_main::player.timecount < 15.0f)
+        return;  // not before 15:00
 
     target_pos = engine::vec3(0.0f);
-    engine::object* spot = seat->find_child("trigger_cspot");
-    engine::object* ride = seat->parent();
+    if (!f_seat_ready(*seat)) return;
+    agent_off();
+    if (seat->name != "trigger_table") impact();
+    if (!named(*seat, {"trigger_bench", "trigger_swing", "trigger_saw", "trigger_horse",
+                       "trigger_dolphin", "trigger_table", "trigger_bicycle"}))
+        hide_tail();
+    f_take_seat(*seat);
+}
 
-    if (named(*seat, {"trigger_swing", "trigger_saw"}) && ride)
+bool cs_chara::f_seat_ready(engine::object& seat) {
+    engine::object* ride = seat.parent();
+    // A swing or seesaw is levelled and held still for the way onto it.
+    if (named(seat, {"trigger_swing", "trigger_saw"}) && ride)
         if (auto* rb = ride->get<engine::rigidbody>()) {
             ride->transform().set_rotation(
                 engine::euler(0.0f, engine::to_euler(ride->transform().rotation()).y, 0.0f));
             rb->collision_detection = engine::collision_detection_mode::continuous_speculative;
             rb->is_kinematic = true;
         }
-    if (named(*seat, {"trigger_swimring", "trigger_swimring2", "trigger_dolphin"})) {
+    // A float is boarded only on the water or while held.
+    if (named(seat, {"trigger_swimring", "trigger_swimring2", "trigger_dolphin"})) {
         const Buoyancy* buoy = engine::component_on<Buoyancy>(ride);
         const engine::rigidbody* rb = engine::component_on<engine::rigidbody>(ride);
-        if (!(buoy && buoy->water_float) && !(rb && rb->is_kinematic)) return;
+        if (!(buoy && buoy->water_float) && !(rb && rb->is_kinematic)) return false;
     }
+    return true;
+}
 
-    agent_off();
-    if (name != "trigger_table") impact();
-    if (!named(*seat, {"trigger_bench", "trigger_swing", "trigger_saw", "trigger_horse",
-                       "trigger_dolphin", "trigger_table", "trigger_bicycle"}))
-        hide_tail();
+void cs_chara::walk_into_seat(const engine::vec3& pos, const engine::quat& rot, int count,
+                              int posture) {
+    target_pos = pos;
+    target_rot = rot;
+    target_pos_counter = count;
+    sit_state = posture;
+}
 
-    const engine::transform& st = seat->transform();
-    const engine::vec3 P = st.position(), F = st.forward(), R = st.right(), U = st.up();
+void cs_chara::board_float(engine::object& seat) {
+    if (engine::object* ride = seat.parent()) {
+        ride->set_layer(layer_loose);
+        if (auto* buoy = ride->get<Buoyancy>()) buoy->f_splash_delay(0.5f);
+    }
+    owner().set_parent(&seat, true);
+    f_enable_kinematic();
+    hand_empty();
+}
+
+void cs_chara::f_take_seat(engine::object& seat) {
+    const std::string& name = seat.name;
+    const engine::transform& st = seat.transform();
+    const engine::vec3 P = st.position(), F = st.forward(), U = st.up();
     const float h = transform().position().y;
     const float b = bscale;
     const engine::quat seat_rot = st.rotation();
-    const auto walk = [&](const engine::vec3& pos, const engine::quat& rot, int count,
-                          int posture) {
-        target_pos = pos;
-        target_rot = rot;
-        target_pos_counter = count;
-        sit_state = posture;
-    };
-    const auto float_board = [&] {
-        if (ride) {
-            ride->set_layer(9);
-            if (auto* buoy = ride->get<Buoyancy>()) buoy->f_splash_delay(0.5f);
-        }
-        owner().set_parent(seat, true);
-        f_enable_kinematic();
-        hand_empty();
-    };
+    engine::object* spot = seat.find_child("trigger_cspot");
 
     if (name == "trigger_table" && spot) {
-        walk(spot->transform().position(), spot->transform().rotation(), 90, 14);
+        walk_into_seat(spot->transform().position(), spot->transform().rotation(), 90,
+                       posture::walking_to_floor);
     } else if (name == "trigger_bed") {
         sleep_look(true);
         f_enable_kinematic();
         play("metarig|Sleep");
-        walk(P + U * (b / 2.2f), seat_rot, 90, 58);
-    } else if (named(*seat, {"trigger_desk", "trigger_sdesk", "trigger_deskr", "trigger_sdeskr"})) {
+        walk_into_seat(P + U * (b / 2.2f), seat_rot, 90, posture::in_bed);
+    } else if (named(seat, {"trigger_desk", "trigger_sdesk", "trigger_deskr", "trigger_sdeskr"})) {
         hand_empty();
         play("metarig|SitCafe");
-        const float side = named(*seat, {"trigger_desk", "trigger_sdesk"}) ? -0.7f : 0.7f;
+        const float side = named(seat, {"trigger_desk", "trigger_sdesk"}) ? -0.7f : 0.7f;
         // First beside the desk, half a second later in front of it.
-        start_routine(f_target_pos(level_at(P, h) + F * 0.53f - F * (b / 3.0f), 0.5f, 8));
-        walk(level_at(P, h) + R * side, seat_rot, 120, 8);
-    } else if (named(*seat, {"trigger_2desk", "trigger_2table"})) {
+        start_routine(f_target_pos(level_at(P, h) + F * 0.53f - F * (b / 3.0f), 0.5f,
+                                   posture::moving_to_desk));
+        walk_into_seat(level_at(P, h) + st.right() * side, seat_rot, 120, posture::moving_to_desk);
+    } else if (named(seat, {"trigger_2desk", "trigger_2table"})) {
         hand_empty();
         play("metarig|SitCafe");
-        walk(level_at(P, h) + F * 1.05f,
-             engine::euler(0.0f, engine::to_euler(seat_rot).y - 180.0f, 0.0f), 90, 8);
+        walk_into_seat(level_at(P, h) + F * 1.05f,
+                       engine::euler(0.0f, engine::to_euler(seat_rot).y - 180.0f, 0.0f), 90,
+                       posture::moving_to_desk);
     } else if (name == "trigger_deck") {
         f_enable_kinematic();
         emotion("sleep");
-        owner().set_parent(seat, true);
+        owner().set_parent(&seat, true);
         play("metarig|SitDeck");
-        walk(P + U * (b / 3.0f), seat_rot, 90, 54);
-    } else if (name == "trigger_swimring2") {
-        float_board();
-        play("metarig|Swimring");
-        walk(placement(*seat), seat_rot, 90, 54);
-    } else if (name == "trigger_dolphin") {
-        float_board();
-        play("metarig|SitDolphin");
-        walk(placement(*seat), seat_rot, 90, 54);
-    } else if (name == "trigger_bicycle") {
-        owner().set_parent(seat, true);
-        f_enable_kinematic();
-        hand_empty();
-        play("metarig|SitDolphin");
-        walk(placement(*seat), seat_rot, 90, 54);
-    } else if (name == "trigger_swing") {
+        walk_into_seat(P + U * (b / 3.0f), seat_rot, 90, posture::moving_onto_float);
+    } else if (named(seat, {"trigger_swimring2", "trigger_dolphin", "trigger_bicycle"})) {
+        if (name == "trigger_bicycle") {
+            owner().set_parent(&seat, true);
+            f_enable_kinematic();
+            hand_empty();
+        } else {
+            board_float(seat);
+        }
+        play(name == "trigger_swimring2" ? "metarig|Swimring" : "metarig|SitDolphin");
+        walk_into_seat(placement(seat), seat_rot, 90, posture::moving_onto_float);
+    } else {
+        f_take_ride_seat(seat);
+    }
+    // Any other seat leaves her standing where she is, agent off.
+}
+
+void cs_chara::f_take_ride_seat(engine::object& seat) {
+    const std::string& name = seat.name;
+    const engine::transform& st = seat.transform();
+    const engine::vec3 P = st.position(), F = st.forward(), R = st.right(), U = st.up();
+    const float h = transform().position().y;
+    const float b = bscale;
+    const engine::quat seat_rot = st.rotation();
+    engine::object* spot = seat.find_child("trigger_cspot");
+    const int to_seat = posture::moving_to_seat;
+
+    if (name == "trigger_swing") {
         hand_empty();
         f_enable_kinematic();
         play("metarig|SitBench");
-        walk(P + U * (b / 2.1f) - F * (b / 3.0f), seat_rot, 90, 5);
-    } else if (named(*seat, {"trigger_saw", "trigger_horse"})) {
+        walk_into_seat(P + U * (b / 2.1f) - F * (b / 3.0f), seat_rot, 90, to_seat);
+    } else if (named(seat, {"trigger_saw", "trigger_horse"})) {
         hand_empty();
         f_enable_kinematic();
         play("metarig|SitSaw");
-        walk(P + U * (b / 2.0f) + F * (b / 8.0f), seat_rot, 90, 5);
+        walk_into_seat(P + U * (b / 2.0f) + F * (b / 8.0f), seat_rot, 90, to_seat);
     } else if (name == "trigger_rc") {
         hand_empty();
         play("metarig|SitBench");
-        walk(level_at(P, h) + F * 0.28f + R * 0.55f, seat_rot, 90, 5);
+        walk_into_seat(level_at(P, h) + F * 0.28f + R * 0.55f, seat_rot, 90, to_seat);
     } else if (name == "trigger_chair") {
         play("metarig|SitBench");
-        walk(level_at(P, h) + F * 0.28f, seat_rot, 90, 5);
+        walk_into_seat(level_at(P, h) + F * 0.28f, seat_rot, 90, to_seat);
     } else if (name == "trigger_fw" && spot) {
         play("metarig|SitBench");
-        walk(spot->transform().position(), spot->transform().rotation(), 90, 5);
+        walk_into_seat(spot->transform().position(), spot->transform().rotation(), 90, to_seat);
     } else if (name == "trigger_bench") {
         play("metarig|SitBench");
-        walk(level_at(P, h) + F * 0.28f - R * 0.8f, seat_rot, 90, 5);
+        walk_into_seat(level_at(P, h) + F * 0.28f - R * 0.8f, seat_rot, 90, to_seat);
     }
-    // Any other seat leaves her standing where she is, agent off.
 }
 
 engine::vec3 cs_chara::placement(const engine::object& seat) const {
@@ -274,8 +299,9 @@ engine::vec3 cs_chara::rise_from_float(const engine::object& seat, bool bicycle)
     else
         candidates = {Q + r * 1.1f + u * 0.6f, Q - r * 1.1f + u * 0.6f};
     // The swim ring and the dolphin count the player in the way; the bicycle does not.
-    const engine::layer_mask mask = bicycle ? engine::all_layers_but({8, 9, 11, 14, 15})
-                                            : engine::all_layers_but({9, 11, 14, 15});
+    const engine::layer_mask mask =
+        bicycle ? engine::all_layers_but({layer_player, layer_loose, layer_chara, 14, 15})
+                : engine::all_layers_but({layer_loose, layer_chara, 14, 15});
     (void)seat;
     for (const engine::vec3& c : candidates)
         if (!physics.check_sphere(c, 0.5f, mask, engine::query_triggers::ignore)) return c;
@@ -289,27 +315,7 @@ void cs_chara::f_bench_up() {
         if (sit_state != posture::swim_ring && sit_state != posture::riding) f_ground_up();
         return;
     }
-    const std::string& name = seat->name;
-    engine::object* parent = owner().parent();
-    engine::object* carrier = parent ? parent->parent() : nullptr;  // the float, car or ride
-
-    if (sit_state == posture::swim_ring) {
-        if (!named(*seat, {"trigger_swimring", "trigger_swimring2"})) return;
-        const engine::rigidbody* rb = engine::component_on<engine::rigidbody>(carrier);
-        if (rb && engine::magnitude(rb->velocity()) > 1.0f) return;
-    }
-    if (sit_state == posture::riding && name == "trigger_rc" && parent) {
-        engine::object* car = seat->parent() ? seat->parent()->parent() : nullptr;
-        const cs_cart* cart = engine::component_on<cs_cart>(car);
-        if (cart && cart->cart_step != 0 && cart->cart_step != 4) return;
-    }
-    if (sit_state == posture::riding &&
-        named(*seat, {"trigger_saw", "trigger_horse", "trigger_swing"}) &&
-        std::abs(engine::delta_angle(engine::to_euler(seat->transform().rotation()).x, 0.0f)) >
-            0.1f) {
-        swing_stop = true;  // the ride is levelled first, then she gets off
-        return;
-    }
+    if (!f_seat_leavable(*seat)) return;
 
     engine::object* seat_parent = seat->parent();
     if (seat_parent && !named(*seat, {"trigger_swimring2", "trigger_dolphin"}))
@@ -318,87 +324,116 @@ void cs_chara::f_bench_up() {
             rb->wake_up();
         }
     impact();
+    if (named(*seat, {"trigger_desk", "trigger_sdesk", "trigger_deskr", "trigger_sdeskr",
+                      "trigger_2desk", "trigger_2table", "trigger_bed"}))
+        f_rise_from_desk(*seat);
+    else
+        f_rise_from_seat(*seat);
 
+    const std::string& name = seat->name;
+    if (name != "trigger_swing" && name != "trigger_bed") f_disable_kinematic();
+    if (name != "trigger_fw") owner().set_parent(nullptr, true);
+    target_pos_counter = 60;
+}
+
+bool cs_chara::f_seat_leavable(engine::object& seat) {
+    engine::object* parent = owner().parent();
+    engine::object* carrier = parent ? parent->parent() : nullptr;  // the float, car or ride
+    if (sit_state == posture::swim_ring) {
+        if (!named(seat, {"trigger_swimring", "trigger_swimring2"})) return false;
+        const engine::rigidbody* rb = engine::component_on<engine::rigidbody>(carrier);
+        if (rb && engine::magnitude(rb->velocity()) > 1.0f) return false;
+    }
+    if (sit_state == posture::riding && seat.name == "trigger_rc" && parent) {
+        engine::object* car = seat.parent() ? seat.parent()->parent() : nullptr;
+        const cs_cart* cart = engine::component_on<cs_cart>(car);
+        if (cart && cart->cart_step != 0 && cart->cart_step != 4) return false;
+    }
+    if (sit_state == posture::riding &&
+        named(seat, {"trigger_saw", "trigger_horse", "trigger_swing"}) &&
+        std::abs(engine::delta_angle(engine::to_euler(seat.transform().rotation()).x, 0.0f)) >
+            0.1f) {
+        swing_stop = true;  // the ride is levelled first, then she gets off
+        return false;
+    }
+    return true;
+}
+
+void cs_chara::f_rise_from_desk(engine::object& seat) {
     const engine::transform& t = transform();
     const engine::vec3 Q = t.position(), f = t.forward(), r = t.right();
-    const engine::vec3 F = seat->transform().forward();
-    const auto leave_float = [&](float density, bool drag) {
-        if (seat_parent && !is_descendant(player(), seat_parent)) {
-            if (auto* buoy = seat_parent->get<Buoyancy>()) buoy->f_new_density(density);
-            seat_parent->set_layer(0);
-            if (drag)
-                if (auto* rb = seat_parent->get<engine::rigidbody>()) {
-                    rb->drag = 3.0f;
-                    rb->angular_drag = 3.0f;
-                }
-        }
-    };
-    const auto splash = [&] {
-        if (seat_parent)
-            if (auto* buoy = seat_parent->get<Buoyancy>()) buoy->f_splash();
-    };
-
-    if (named(*seat, {"trigger_desk", "trigger_sdesk"})) {
-        play("metarig|SitCafeUp");
-        target_pos = Q - r * 0.7f - F * 0.53f;
-        sit_state = posture::rising_from_desk;
-    } else if (name == "trigger_bed") {
+    const engine::vec3 F = seat.transform().forward();
+    if (seat.name == "trigger_bed") {
         play("metarig|SleepUp");
         reset_emotion();
-        target_rot = seat->transform().rotation();
+        target_rot = seat.transform().rotation();
         sit_state = posture::getting_out_of_bed;
         start_routine(f_restore_sleep());
-    } else if (named(*seat, {"trigger_deskr", "trigger_sdeskr"})) {
-        play("metarig|SitCafeUp");
+        return;
+    }
+    play("metarig|SitCafeUp");
+    sit_state = posture::rising_from_desk;
+    if (named(seat, {"trigger_desk", "trigger_sdesk"}))
+        target_pos = Q - r * 0.7f - F * 0.53f;
+    else if (named(seat, {"trigger_deskr", "trigger_sdeskr"}))
         target_pos = Q + r * 0.7f - F * 0.53f;
-        sit_state = posture::rising_from_desk;
-    } else if (named(*seat, {"trigger_2desk", "trigger_2table"})) {
-        play("metarig|SitCafeUp");
-        target_pos = Q + r * 0.9f - f * 0.2f;
-        sit_state = posture::rising_from_desk;
-    } else if (name == "trigger_deck") {
+    else
+        target_pos = Q + r * 0.9f - f * 0.2f;  // the two-seat desks and tables
+}
+
+void cs_chara::leave_float(engine::object* carrier, float density, bool drag) {
+    if (!carrier || is_descendant(player(), carrier)) return;  // the player still rides it
+    if (auto* buoy = carrier->get<Buoyancy>()) buoy->f_new_density(density);
+    carrier->set_layer(0);
+    if (drag)
+        if (auto* rb = carrier->get<engine::rigidbody>()) {
+            rb->drag = 3.0f;
+            rb->angular_drag = 3.0f;
+        }
+}
+
+void cs_chara::f_rise_from_seat(engine::object& seat) {
+    const std::string& name = seat.name;
+    engine::object* seat_parent = seat.parent();
+    Buoyancy* buoy = engine::component_on<Buoyancy>(seat_parent);
+    const engine::transform& t = transform();
+    const engine::vec3 Q = t.position(), f = t.forward(), r = t.right();
+
+    if (name == "trigger_deck") {
         cross_fade("metarig|SitDeckUp", 0.3f);
         reset_emotion();
         target_pos = Q + r * 0.8f + f * 0.5f;
         sit_state = posture::getting_off_float;
     } else if (name == "trigger_swimring2") {
-        leave_float(450.0f, true);
+        leave_float(seat_parent, 450.0f, true);
         play("metarig|SwimringUp");
-        splash();
-        target_pos = rise_from_float(*seat, false);
-        target_rot = seat->transform().rotation();
+        if (buoy) buoy->f_splash();
+        target_pos = rise_from_float(seat, false);
+        target_rot = seat.transform().rotation();
         sit_state = posture::getting_off_float;
     } else if (name == "trigger_dolphin") {
-        leave_float(150.0f, false);
+        leave_float(seat_parent, 150.0f, false);
         play("metarig|SitDolphinUp");
         emotion("std");
-        splash();
-        target_pos = rise_from_float(*seat, false);
+        if (buoy) buoy->f_splash();
+        target_pos = rise_from_float(seat, false);
         target_rot = t.rotation();
         sit_state = posture::getting_off_float;
     } else if (name == "trigger_bicycle") {
         play("metarig|SitSawUp");
         emotion("std");
-        target_pos = rise_from_float(*seat, true);
+        target_pos = rise_from_float(seat, true);
         target_rot = t.rotation();
         sit_state = posture::rising_from_seat;
-    } else if (name == "trigger_saw") {
+    } else if (name == "trigger_saw" || name == "trigger_horse") {
         play("metarig|SitSawUp");
-        target_pos = Q - f * 0.6f;
-        sit_state = posture::rising_from_seat;
-    } else if (name == "trigger_horse") {
-        play("metarig|SitSawUp");
-        target_pos = Q - f * 0.85f;
+        target_pos = Q - f * (name == "trigger_saw" ? 0.6f : 0.85f);
         sit_state = posture::rising_from_seat;
     } else {
         play("metarig|SitBenchUp");
         target_pos = Q + f * 0.4f;
         sit_state = posture::rising_from_seat;
     }
-
-    if (name != "trigger_swing" && name != "trigger_bed") f_disable_kinematic();
-    if (name != "trigger_fw") owner().set_parent(nullptr, true);
-    target_pos_counter = 60;
 }
 
 void cs_chara::f_ground_down() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
+#include "game/avatar/body_common.h"
 #include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/companion/walk_trigger.h"
@@ -12,31 +13,9 @@
 namespace game {
 
 namespace {
-constexpr float speed_floor = 0.01f;    // m/s or rad/s; slower counts as none
 constexpr float moving_speed = 0.1f;    // m/s; the line between moving and standing
 constexpr float run_speed = 3.0f;       // m/s, on foot
 constexpr float swim_run_speed = 1.5f;  // m/s, swimming
-
-// Seated, at a desk or table, riding, on the ground, the catch pose, hiding.
-bool forced_idle(int code) {
-    switch (code) {
-        case posture::seated:
-        case posture::at_desk:
-        case posture::riding:
-        case posture::on_ground:
-        case posture::catch_crouch:
-        case posture::hiding:
-            return true;
-        default:
-            return false;
-    }
-}
-
-float flat_speed(const engine::vec3& v) {
-    const float s = glm::length(engine::vec2(v.x, v.z));
-    return s < speed_floor ? 0.0f : s;
-}
-
 }  // namespace
 
 void cs_walk::on_start() {
@@ -62,11 +41,10 @@ void cs_walk::f_refresh_posture() {
 void cs_walk::f_choose_state() {
     engine::rigidbody* rb = rb_comp.get();
     engine::nav_agent* agent = navmesh_comp.get();
-    const float body = rb ? flat_speed(rb->velocity()) : 0.0f;
-    const float nav = agent ? flat_speed(agent->velocity()) : 0.0f;
-    float turn = rb ? glm::length(rb->angular_velocity()) : 0.0f;
-    if (turn < speed_floor) turn = 0.0f;
-    const float s = std::max(body, nav);
+    const body_common::motion m = body_common::read_motion(rb, body_common::speed_floor);
+    const float nav = agent ? body_common::flat_speed(agent->velocity()) : 0.0f;
+    const float turn = m.spin;
+    const float s = std::max(m.speed, nav);
     const bool free = sit_state == posture::standing;
 
     bool chosen = false;
@@ -88,35 +66,13 @@ void cs_walk::f_choose_state() {
             walk_state = turn == 0.0f ? "idle" : "rotate";
         }
     }
-    if (forced_idle(sit_state)) walk_state = "idle";
+    if (posture::holds_idle(sit_state)) walk_state = "idle";
 }
 
 void cs_walk::f_fire_trigger() {
     engine::animator* anim = animator_comp.get();
     if (!anim || anim->layer_count() == 0 || anim->is_in_transition(0)) return;
-    engine::anim_state_info s = anim->current_state(0);
-    const std::string& w = walk_state;
-    switch (sit_state) {
-        case posture::swimming:
-            if (!s.is_tag("swim_idle") && !s.is_tag("swim_run")) {
-                if (anim->has_state("metarig|SwimIdle", 0)) anim->play("metarig|SwimIdle", 0);
-                s = anim->current_state(0);
-            }
-            if (w == "run" && s.is_tag("swim_idle"))
-                anim->set_trigger("idle_swim");
-            else if ((w == "idle" || w == "walk") && s.is_tag("swim_run"))
-                anim->set_trigger("swim_idle");
-            return;
-        case posture::crawling:
-            if ((w == "walk" || w == "rotate") && s.is_tag("tag_idle"))
-                anim->set_trigger("idle_crawl");
-            else if (w == "idle" && s.is_tag("tag_walk"))
-                anim->set_trigger("crawl_idle");
-            return;
-        default:
-            if (const char* trigger = walk_trigger(w, s)) anim->set_trigger(trigger);
-            return;
-    }
+    fire_walk_trigger(*anim, sit_state, walk_state);
 }
 
 }  // namespace game

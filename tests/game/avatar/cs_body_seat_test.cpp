@@ -45,13 +45,11 @@ TEST_F(SitButtonTest, RefusalsLeaveThePostureAlone) {
         bool sits_down;  // reaches the seat search
         bool handsfull;
     } rows[] = {
-        {0, 0, 0, "0", true, false},
-        {0, 1, 0, "0", false, false},      // an event runs
-        {0, 0, 5, "0", false, false},      // still walking somewhere
-        {0, 0, 0, "90703", false, true},   // the watering can stays up
-        {0, 0, 0, "90601", false, true},   // so does a float, by its category
-        {0, 0, 0, "33001", true, false},
-        {50, 0, 0, "0", false, false},     // swimming
+        {0, 0, 0, "0", true, false},     {0, 1, 0, "0", false, false},  // an event runs
+        {0, 0, 5, "0", false, false},                                   // still walking somewhere
+        {0, 0, 0, "90703", false, true},                                // the watering can stays up
+        {0, 0, 0, "90601", false, true},  // so does a float, by its category
+        {0, 0, 0, "33001", true, false}, {50, 0, 0, "0", false, false},  // swimming
     };
     for (const row& r : rows) {
         call_log::clear();

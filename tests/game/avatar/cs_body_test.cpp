@@ -410,6 +410,7 @@ TEST_F(BodyTest, ToolModeEndsWhenSeatedOrOutOfFreePlay) {
         cs_main::gui_state = r.gui;
         step_frames(1);
         EXPECT_EQ(call_log::has("cs_body.f_wgun_reset"), r.reset);
+        EXPECT_EQ(cs_body::wgun, r.reset ? 1 : r.wgun);  // a reset tool is lowered, not put away
     }
 }
 

@@ -1,0 +1,105 @@
+#include "game/avatar/body_common.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
+#include "game/avatar/posture.h"
+#include "game/core/codes.h"
+
+namespace game::body_common {
+
+namespace {
+constexpr float walk_push = 410.0f;
+constexpr float push_max = 2.0f;
+constexpr float ease_from = 0.03f;  // metres; a free body closer than this is eased, not pushed
+constexpr float ease_rate = 0.5f;   // of the step's duration, added to the eased fraction
+constexpr float turn_rate = 0.1f;
+
+float push_axis(float v, float push_min) {
+    if (v > 0.0f) return std::clamp(v, push_min, push_max);
+    if (v < 0.0f) return std::clamp(v, -push_max, -push_min);
+    return 0.0f;
+}
+
+engine::quat upright(const engine::quat& q) {
+    return engine::euler(0.0f, engine::to_euler(q).y, 0.0f);
+}
+}  // namespace
+
+engine::layer_mask ground_mask() {
+    return engine::all_layers_but({layer_player, layer_chara, 14, 15});
+}
+
+bool step_seat_offset(float& offset, int posture, float bscale) {
+    if (posture::raised_on_seat(posture)) {
+        const float goal = bscale * 0.5f;
+        if (offset == goal) return false;
+        offset = std::abs(goal - offset) <= seat_step
+                     ? goal
+                     : offset + (goal > offset ? seat_step : -seat_step);
+        return true;
+    }
+    if (posture == posture::standing && offset > 0.0f) {
+        offset = std::max(offset - seat_step, 0.0f);
+        return true;
+    }
+    return false;
+}
+
+bool step_shoe_offset(float& offset, bool barefoot, bool instant) {
+    bool stepped = false;
+    if (barefoot) {
+        if (offset > 0.0f) {
+            offset = std::max(offset - shoe_step, 0.0f);
+            stepped = true;
+        }
+        if (instant) offset = 0.0f;
+    } else {
+        if (offset < shoe_height) {
+            offset = std::min(offset + shoe_step, shoe_height);
+            stepped = true;
+        }
+        if (instant) offset = shoe_height;
+    }
+    return stepped;
+}
+
+float flat_speed(const engine::vec3& v) {
+    const float s = glm::length(engine::vec2(v.x, v.z));
+    return s < speed_floor ? 0.0f : s;
+}
+
+motion read_motion(const engine::rigidbody* rb, float spin_floor, bool flat) {
+    motion m;
+    if (!rb) return m;
+    m.spin = glm::length(rb->angular_velocity());
+    if (m.spin < spin_floor) m.spin = 0.0f;
+    const engine::vec3 v = rb->velocity();
+    m.speed = flat ? flat_speed(v) : glm::length(v);
+    if (m.speed < speed_floor) m.speed = 0.0f;
+    return m;
+}
+
+bool walkto_tween(engine::transform& t, engine::rigidbody* rb, engine::vec3& target_pos,
+                  const engine::quat& goal_rot, float& lerp_time, float push_min) {
+    const bool free_body = rb && !rb->is_kinematic;
+    const engine::vec3 here = t.position();
+    if (free_body) target_pos.y = here.y;
+    const float d = glm::distance(here, target_pos);
+    if (engine::angle(t.rotation(), goal_rot) <= 1.0f && d <= 0.0001f) return true;
+    if (d > ease_from && free_body) {
+        const engine::vec3 v = target_pos - here;
+        rb->add_force(engine::vec3(push_axis(v.x, push_min), 0.0f, push_axis(v.z, push_min)) *
+                      walk_push);
+    } else {
+        lerp_time += ease_rate * engine::time::fixed_delta();
+        t.set_position(engine::lerp(here, target_pos, lerp_time));
+    }
+    engine::quat r = engine::slerp(t.rotation(), goal_rot, turn_rate);
+    if (free_body) r = upright(r);
+    t.set_rotation(r);
+    return false;
+}
+
+}  // namespace game::body_common

@@ -1,0 +1,48 @@
+#pragma once
+// What the avatar's body and the companion's share: the seat and shoe offsets that lower a
+// capsule, the reading of how fast a body moves and turns, the ground mask of their rays and
+// the tween step of a counted walk-to. Each side keeps what only it does (the agent's base
+// offset, the seats that move under her, the arrival itself).
+#include "engine/core/math.h"
+#include "engine/physics/layers.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/transform.h"
+
+namespace game::body_common {
+
+constexpr float seat_step = 0.005f;    // metres per frame
+constexpr float shoe_step = 0.0005f;   // metres per frame
+constexpr float shoe_height = 0.015f;  // metres the soles add
+constexpr float speed_floor = 0.01f;   // m/s; slower drifts count as none
+
+// The ground rays and space checks of both characters pass through both of them and through
+// layers 14 and 15, which the content fills with things they walk through.
+engine::layer_mask ground_mask();
+
+// A frame's step of the seat offset: toward half the body size while raised on a seat, back
+// toward 0 once standing, held in any other posture. True when it moved.
+bool step_seat_offset(float& offset, int posture, float bscale);
+
+// A frame's step of the shoe offset toward the soles' height, or toward 0 barefoot; `instant`
+// then snaps it to that end. True only when a step moved it: a snap alone does not count.
+bool step_shoe_offset(float& offset, bool barefoot, bool instant);
+
+// A body's speed over the ground (all three axes when `flat` is false) and its spin, each
+// read as 0 below its floor.
+struct motion {
+    float speed = 0.0f;
+    float spin = 0.0f;
+};
+motion read_motion(const engine::rigidbody* rb, float spin_floor, bool flat = true);
+
+// The ground speed of a velocity, 0 below speed_floor.
+float flat_speed(const engine::vec3& v);
+
+// One step of a counted walk-to toward target_pos and goal_rot. A free body walks level: it is
+// pushed along the ground (each axis's push held within push_min..2) while farther than 3 cm,
+// and eased closer in; a kinematic one is eased all the way. The rotation turns a tenth of the
+// way each step, kept upright on a free body. True once within a degree and 0.1 mm.
+bool walkto_tween(engine::transform& t, engine::rigidbody* rb, engine::vec3& target_pos,
+                  const engine::quat& goal_rot, float& lerp_time, float push_min);
+
+}  // namespace game::body_common
