@@ -28,7 +28,7 @@ engine::quat upright(const engine::quat& q) {
 }  // namespace
 
 engine::layer_mask ground_mask() {
-    return engine::all_layers_but({layer_player, layer_chara, 14, 15});
+    return engine::all_layers_but({layer_player, layer_chara, layer_pass, layer_pass2});
 }
 
 bool step_seat_offset(float& offset, int posture, float bscale) {
