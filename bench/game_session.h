@@ -15,8 +15,9 @@
 #include "engine/data/data_folder.h"
 #include "engine/input/input.h"
 #include "engine/platform/frame_loop.h"
-#include "engine/resource/resources.h"
 #include "engine/register_engine.h"
+#include "engine/resource/resources.h"
+#include "engine/scene/lookup.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
@@ -80,8 +81,7 @@ public:
 
 private:
     bool idle() {
-        engine::object* o = w->find("loader");
-        game::cs_loader* l = o ? o->get<game::cs_loader>() : nullptr;
+        game::cs_loader* l = engine::component_on<game::cs_loader>(w->find("loader"));
         return l && game::cs_loader::load_kind.empty() && l->gui_loading_alpha == -1.0f;
     }
     template <class F>

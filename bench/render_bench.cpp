@@ -11,6 +11,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/lookup.h"
 
 namespace {
 
@@ -32,8 +33,7 @@ struct scene {
             return;
         }
         world& w = *game.w;
-        object* cam_object = w.find("main_camera");
-        cam = cam_object ? cam_object->get<camera>() : nullptr;
+        cam = component_on<camera>(w.find("main_camera"));
         if (!cam) {
             failure = "no main camera";
             return;

@@ -111,7 +111,8 @@ void anim_clip::finish() {
     if (length <= 0.0f) length = end;
 }
 
-std::shared_ptr<anim_clip> anim_clip::from_json(const json_value& doc, std::string_view fallback_name) {
+std::shared_ptr<anim_clip> anim_clip::from_json(const json_value& doc,
+                                                std::string_view fallback_name) {
     const std::string where = "clip '" + std::string(fallback_name) + "'";
     if (!doc.is_object()) throw bad(where, "a clip is a JSON object");
     auto clip = std::make_shared<anim_clip>();

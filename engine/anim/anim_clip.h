@@ -78,7 +78,8 @@ public:
     void finish();
 
     // Throws std::runtime_error on a malformed document.
-    static std::shared_ptr<anim_clip> from_json(const json_value& doc, std::string_view fallback_name);
+    static std::shared_ptr<anim_clip> from_json(const json_value& doc,
+                                                std::string_view fallback_name);
 };
 
 // Clips inside other files: (file path, clip name) -> clip, null when absent. The source

@@ -128,7 +128,8 @@ public:
 
     // Problems with single entries are logged and the entry skipped; a document that is not
     // a controller at all throws std::runtime_error.
-    static std::shared_ptr<animator_controller> from_json(const json_value& doc, std::string_view source);
+    static std::shared_ptr<animator_controller> from_json(const json_value& doc,
+                                                          std::string_view source);
 
 private:
     std::unordered_map<std::string, int, string_hash, std::equal_to<>> params_;

@@ -26,12 +26,20 @@ std::string concat(const A&... parts) {
 }
 
 template <class... A>
-void debug(const A&... parts) { write(level::debug, concat(parts...)); }
+void debug(const A&... parts) {
+    write(level::debug, concat(parts...));
+}
 template <class... A>
-void info(const A&... parts) { write(level::info, concat(parts...)); }
+void info(const A&... parts) {
+    write(level::info, concat(parts...));
+}
 template <class... A>
-void warn(const A&... parts) { write(level::warn, concat(parts...)); }
+void warn(const A&... parts) {
+    write(level::warn, concat(parts...));
+}
 template <class... A>
-void error(const A&... parts) { write(level::error, concat(parts...)); }
+void error(const A&... parts) {
+    write(level::error, concat(parts...));
+}
 
 }  // namespace engine::log

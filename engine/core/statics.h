@@ -5,7 +5,7 @@
 
 namespace engine::statics {
 
-// Registers a reset; returns true so it can initialise a static: 
+// Registers a reset; returns true so it can initialise a static:
 //   static const bool registered = engine::statics::on_reset([] { ... });
 bool on_reset(std::function<void()> fn);
 void reset_all();

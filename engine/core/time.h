@@ -11,9 +11,9 @@ inline constexpr float default_fixed_delta = 0.02f;  // seconds per physics step
 float delta();
 float unscaled_delta();
 float fixed_delta();
-float time();            // game time of the current frame or step, seconds
+float time();  // game time of the current frame or step, seconds
 float unscaled_time();
-double realtime();       // seconds since start-up, real clock (headless: advances with frames)
+double realtime();  // seconds since start-up, real clock (headless: advances with frames)
 std::int64_t frame_count();
 float time_scale();
 void set_time_scale(float s);

@@ -1,6 +1,7 @@
 #pragma once
 // The per-app data folder: saves, settings and images the game writes. Default
-// $XDG_DATA_HOME/tuzk (or ~/.local/share/tuzk); a flag or a test's temporary folder replaces it.
+// $XDG_DATA_HOME/<app name> (or ~/.local/share/<app name>), the name the app gave
+// engine::app_name; a flag or a test's temporary folder replaces it.
 // Names are plain file names inside the folder; anything that would leave it is refused.
 // Temporaries that a write killed half-way left behind ("<name>.tmp-<12 hex digits>") are
 // removed the first time a folder is used.

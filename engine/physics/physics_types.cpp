@@ -4,10 +4,10 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_collider.h"
-#include "engine/render/render_fields.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/render/render_fields.h"
 #include "engine/scene/type_registry.h"
 
 namespace engine {

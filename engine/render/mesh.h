@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/colour.h"
 #include "engine/core/bounds.h"
+#include "engine/core/colour.h"
 #include "engine/core/math.h"
 
 namespace engine {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <glm/gtx/matrix_decompose.hpp>
+#include <map>
 
 #include "engine/core/log.h"
 #include "engine/render/png_codec.h"
@@ -158,94 +159,121 @@ std::shared_ptr<material> convert_material(const tinygltf::Model& g, int index,
     return m;
 }
 
-void convert_mesh(const tinygltf::Model& g, const tinygltf::Mesh& gm, model& out,
-                  const std::vector<std::shared_ptr<texture>>& images) {
-    auto m = std::make_shared<mesh>();
-    m->name = gm.name;
-    std::vector<std::shared_ptr<material>> mats;
+std::vector<std::string> morph_target_names(const tinygltf::Mesh& gm) {
     std::vector<std::string> target_names;
     if (gm.extras.Has("targetNames")) {
         const auto& names = gm.extras.Get("targetNames");
         for (std::size_t i = 0; i < names.ArrayLen(); ++i)
             target_names.push_back(names.Get(static_cast<int>(i)).Get<std::string>());
     }
+    return target_names;
+}
+
+int attribute(const tinygltf::Primitive& prim, const char* name) {
+    auto it = prim.attributes.find(name);
+    return it == prim.attributes.end() ? -1 : it->second;
+}
+
+// Appends one primitive's `pos` corners (and whatever else it carries) after the `first`
+// vertices already in `m`; colours and bone weights are padded for the earlier primitives.
+void append_vertices(const tinygltf::Model& g, const tinygltf::Primitive& prim,
+                     const std::vector<float>& pos, mesh& m) {
+    const std::size_t first = m.positions.size(), count = pos.size() / 3;
+    const std::vector<float> nrm = read_floats(g, attribute(prim, "NORMAL"), 3);
+    const std::vector<float> uv = read_floats(g, attribute(prim, "TEXCOORD_0"), 2);
+    const std::vector<float> col = read_floats(g, attribute(prim, "COLOR_0"), 4);
+    const std::vector<float> joints = read_floats(g, attribute(prim, "JOINTS_0"), 4);
+    const std::vector<float> weights = read_floats(g, attribute(prim, "WEIGHTS_0"), 4);
+    for (std::size_t i = 0; i < count; ++i) {
+        m.positions.push_back(mirror(vec3(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2])));
+        m.normals.push_back(nrm.size() >= (i + 1) * 3
+                                ? mirror(vec3(nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]))
+                                : vec3(0, 1, 0));
+        m.uvs.push_back(uv.size() >= (i + 1) * 2 ? vec2(uv[i * 2], 1.0f - uv[i * 2 + 1])
+                                                 : vec2(0.0f));
+        if (!col.empty() || !m.colours.empty()) {
+            m.colours.resize(first + i, colour::white);
+            m.colours.push_back(col.size() >= (i + 1) * 4
+                                    ? colour{col[i * 4], col[i * 4 + 1], col[i * 4 + 2],
+                                             col.size() ? col[i * 4 + 3] : 1.0f}
+                                    : colour::white);
+        }
+        if (!joints.empty() && !weights.empty()) {
+            m.bone_weights.resize(first + i);
+            bone_weight bw;
+            for (int k = 0; k < 4; ++k) {
+                bw.index[static_cast<std::size_t>(k)] =
+                    static_cast<int>(joints[i * 4 + static_cast<std::size_t>(k)]);
+                bw.weight[static_cast<std::size_t>(k)] =
+                    weights[i * 4 + static_cast<std::size_t>(k)];
+            }
+            m.bone_weights.push_back(bw);
+        }
+    }
+}
+
+// Blend shapes: one per morph target, the same across primitives; a primitive's deltas go
+// after the `first` vertices of the primitives before it.
+void append_blend_shapes(const tinygltf::Model& g, const tinygltf::Primitive& prim,
+                         const std::vector<std::string>& target_names, std::size_t first,
+                         std::size_t count, mesh& m) {
+    auto deltas = [&](const std::map<std::string, int>& target, const char* name) {
+        auto it = target.find(name);
+        return it == target.end() ? std::vector<float>() : read_floats(g, it->second, 3);
+    };
+    auto delta = [](const std::vector<float>& d, std::size_t i) {
+        return d.size() >= (i + 1) * 3 ? mirror(vec3(d[i * 3], d[i * 3 + 1], d[i * 3 + 2]))
+                                       : vec3(0.0f);
+    };
+    for (std::size_t t = 0; t < prim.targets.size(); ++t) {
+        if (m.blend_shapes.size() <= t) {
+            blend_shape s;
+            s.name = t < target_names.size() ? target_names[t] : "shape" + std::to_string(t);
+            m.blend_shapes.push_back(std::move(s));
+        }
+        blend_shape& s = m.blend_shapes[t];
+        s.delta_positions.resize(first, vec3(0.0f));
+        s.delta_normals.resize(first, vec3(0.0f));
+        const auto dp = deltas(prim.targets[t], "POSITION");
+        const auto dn = deltas(prim.targets[t], "NORMAL");
+        for (std::size_t i = 0; i < count; ++i) {
+            s.delta_positions.push_back(delta(dp, i));
+            s.delta_normals.push_back(delta(dn, i));
+        }
+    }
+}
+
+std::vector<std::uint32_t> primitive_triangles(const tinygltf::Model& g,
+                                               const tinygltf::Primitive& prim, std::size_t first,
+                                               std::size_t count) {
+    std::vector<std::uint32_t> tris;
+    if (prim.indices >= 0) {
+        for (float f : read_floats(g, prim.indices, 1))
+            tris.push_back(static_cast<std::uint32_t>(first) + static_cast<std::uint32_t>(f));
+    } else {
+        for (std::size_t i = 0; i < count; ++i)
+            tris.push_back(static_cast<std::uint32_t>(first + i));
+    }
+    // The mirror turns the winding around.
+    for (std::size_t i = 0; i + 2 < tris.size(); i += 3) std::swap(tris[i + 1], tris[i + 2]);
+    tris.resize(tris.size() / 3 * 3);
+    return tris;
+}
+
+void convert_mesh(const tinygltf::Model& g, const tinygltf::Mesh& gm, model& out,
+                  const std::vector<std::shared_ptr<texture>>& images) {
+    auto m = std::make_shared<mesh>();
+    m->name = gm.name;
+    std::vector<std::shared_ptr<material>> mats;
+    const std::vector<std::string> target_names = morph_target_names(gm);
     for (const auto& prim : gm.primitives) {
         if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) continue;
-        auto attr = [&](const char* name) {
-            auto it = prim.attributes.find(name);
-            return it == prim.attributes.end() ? -1 : it->second;
-        };
-        const std::vector<float> pos = read_floats(g, attr("POSITION"), 3);
+        const std::vector<float> pos = read_floats(g, attribute(prim, "POSITION"), 3);
         if (pos.empty()) continue;
         const std::size_t first = m->positions.size(), count = pos.size() / 3;
-        const std::vector<float> nrm = read_floats(g, attr("NORMAL"), 3);
-        const std::vector<float> uv = read_floats(g, attr("TEXCOORD_0"), 2);
-        const std::vector<float> col = read_floats(g, attr("COLOR_0"), 4);
-        const std::vector<float> joints = read_floats(g, attr("JOINTS_0"), 4);
-        const std::vector<float> weights = read_floats(g, attr("WEIGHTS_0"), 4);
-        for (std::size_t i = 0; i < count; ++i) {
-            m->positions.push_back(mirror(vec3(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2])));
-            m->normals.push_back(nrm.size() >= (i + 1) * 3
-                                     ? mirror(vec3(nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]))
-                                     : vec3(0, 1, 0));
-            m->uvs.push_back(uv.size() >= (i + 1) * 2 ? vec2(uv[i * 2], 1.0f - uv[i * 2 + 1])
-                                                      : vec2(0.0f));
-            if (!col.empty() || !m->colours.empty()) {
-                m->colours.resize(first + i, colour::white);
-                m->colours.push_back(col.size() >= (i + 1) * 4
-                                         ? colour{col[i * 4], col[i * 4 + 1], col[i * 4 + 2],
-                                                  col.size() ? col[i * 4 + 3] : 1.0f}
-                                         : colour::white);
-            }
-            if (!joints.empty() && !weights.empty()) {
-                m->bone_weights.resize(first + i);
-                bone_weight bw;
-                for (int k = 0; k < 4; ++k) {
-                    bw.index[static_cast<std::size_t>(k)] =
-                        static_cast<int>(joints[i * 4 + static_cast<std::size_t>(k)]);
-                    bw.weight[static_cast<std::size_t>(k)] =
-                        weights[i * 4 + static_cast<std::size_t>(k)];
-                }
-                m->bone_weights.push_back(bw);
-            }
-        }
-        // Blend shapes: one per morph target, the same across primitives.
-        for (std::size_t t = 0; t < prim.targets.size(); ++t) {
-            if (m->blend_shapes.size() <= t) {
-                blend_shape s;
-                s.name = t < target_names.size() ? target_names[t] : "shape" + std::to_string(t);
-                m->blend_shapes.push_back(std::move(s));
-            }
-            blend_shape& s = m->blend_shapes[t];
-            s.delta_positions.resize(first, vec3(0.0f));
-            s.delta_normals.resize(first, vec3(0.0f));
-            auto it = prim.targets[t].find("POSITION");
-            const auto dp =
-                it == prim.targets[t].end() ? std::vector<float>() : read_floats(g, it->second, 3);
-            auto itn = prim.targets[t].find("NORMAL");
-            const auto dn = itn == prim.targets[t].end() ? std::vector<float>()
-                                                         : read_floats(g, itn->second, 3);
-            for (std::size_t i = 0; i < count; ++i) {
-                s.delta_positions.push_back(
-                    dp.size() >= (i + 1) * 3 ? mirror(vec3(dp[i * 3], dp[i * 3 + 1], dp[i * 3 + 2]))
-                                             : vec3(0.0f));
-                s.delta_normals.push_back(
-                    dn.size() >= (i + 1) * 3 ? mirror(vec3(dn[i * 3], dn[i * 3 + 1], dn[i * 3 + 2]))
-                                             : vec3(0.0f));
-            }
-        }
-        std::vector<std::uint32_t> tris;
-        if (prim.indices >= 0) {
-            for (float f : read_floats(g, prim.indices, 1))
-                tris.push_back(static_cast<std::uint32_t>(first) + static_cast<std::uint32_t>(f));
-        } else {
-            for (std::size_t i = 0; i < count; ++i)
-                tris.push_back(static_cast<std::uint32_t>(first + i));
-        }
-        // The mirror turns the winding around.
-        for (std::size_t i = 0; i + 2 < tris.size(); i += 3) std::swap(tris[i + 1], tris[i + 2]);
-        tris.resize(tris.size() / 3 * 3);
-        m->submeshes.push_back(std::move(tris));
+        append_vertices(g, prim, pos, *m);
+        append_blend_shapes(g, prim, target_names, first, count, *m);
+        m->submeshes.push_back(primitive_triangles(g, prim, first, count));
         mats.push_back(convert_material(g, prim.material, images));
     }
     if (!m->colours.empty()) m->colours.resize(m->positions.size(), colour::white);
@@ -257,6 +285,124 @@ void convert_mesh(const tinygltf::Model& g, const tinygltf::Mesh& gm, model& out
     m->changed();
     out.meshes.push_back(std::move(m));
     out.mesh_materials.push_back(std::move(mats));
+}
+
+// Images come out of the loader as pixels; textures are made from PNG bytes.
+void read_textures(const tinygltf::Model& g, model& out) {
+    for (const auto& img : g.images) {
+        if (img.image.empty() || img.width <= 0 || img.height <= 0) {
+            out.textures.push_back(nullptr);
+            continue;
+        }
+        std::vector<std::uint8_t> bytes =
+            png_codec::encode(img.width, img.height, img.image.data(), true);
+        auto t = texture::decode(bytes);
+        if (t) t->name = img.name;
+        out.textures.push_back(t);
+    }
+}
+
+model_node convert_node(const tinygltf::Node& n) {
+    model_node mn;
+    mn.name = n.name;
+    mn.mesh = n.mesh;
+    mn.skin = n.skin;
+    for (int c : n.children) mn.children.push_back(c);
+    if (n.matrix.size() == 16) {
+        mat4 m;
+        for (int i = 0; i < 16; ++i)
+            m[i / 4][i % 4] = static_cast<float>(n.matrix[static_cast<std::size_t>(i)]);
+        m = mirror(m);
+        vec3 skew;
+        vec4 persp;
+        glm::decompose(m, mn.scale, mn.rotation, mn.position, skew, persp);
+        return mn;
+    }
+    if (n.translation.size() == 3)
+        mn.position =
+            mirror(vec3(static_cast<float>(n.translation[0]), static_cast<float>(n.translation[1]),
+                        static_cast<float>(n.translation[2])));
+    if (n.rotation.size() == 4)
+        mn.rotation =
+            mirror(quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
+                        static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
+    if (n.scale.size() == 3)
+        mn.scale = vec3(static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
+                        static_cast<float>(n.scale[2]));
+    return mn;
+}
+
+// Parents from the children lists; nodes left without one are the roots.
+void link_nodes(model& out) {
+    for (std::size_t i = 0; i < out.nodes.size(); ++i)
+        for (int c : out.nodes[i].children)
+            if (c >= 0 && c < static_cast<int>(out.nodes.size()))
+                out.nodes[static_cast<std::size_t>(c)].parent = static_cast<int>(i);
+    for (std::size_t i = 0; i < out.nodes.size(); ++i)
+        if (out.nodes[i].parent < 0) out.roots.push_back(static_cast<int>(i));
+}
+
+void convert_skin(const tinygltf::Model& g, const tinygltf::Skin& s, model& out) {
+    model_skin ms;
+    ms.name = s.name;
+    ms.joints = s.joints;
+    ms.skeleton = s.skeleton;
+    const std::vector<float> ibm = read_floats(g, s.inverseBindMatrices, 16);
+    // Bind poses live on the meshes that use the skin.
+    std::vector<mat4> poses;
+    for (std::size_t j = 0; j < s.joints.size(); ++j) {
+        mat4 m(1.0f);
+        if (ibm.size() >= (j + 1) * 16)
+            for (int k = 0; k < 16; ++k)
+                m[k / 4][k % 4] = ibm[j * 16 + static_cast<std::size_t>(k)];
+        poses.push_back(mirror(m));
+    }
+    const int skin_index = static_cast<int>(out.skins.size());
+    for (const auto& n : out.nodes)
+        if (n.skin == skin_index && n.mesh >= 0 && n.mesh < static_cast<int>(out.meshes.size()))
+            out.meshes[static_cast<std::size_t>(n.mesh)]->bind_poses = poses;
+    out.skins.push_back(std::move(ms));
+}
+
+model_channel convert_channel(const tinygltf::Model& g, const tinygltf::AnimationChannel& ch,
+                              const tinygltf::AnimationSampler& smp) {
+    model_channel c;
+    c.node = ch.target_node;
+    c.path = ch.target_path == "translation" ? model_channel_path::position
+             : ch.target_path == "rotation"  ? model_channel_path::rotation
+             : ch.target_path == "scale"     ? model_channel_path::scale
+                                             : model_channel_path::weights;
+    c.interpolation = smp.interpolation == "STEP"          ? model_interpolation::step
+                      : smp.interpolation == "CUBICSPLINE" ? model_interpolation::cubic
+                                                           : model_interpolation::linear;
+    c.times = read_floats(g, smp.input, 1);
+    if (c.path == model_channel_path::weights) {
+        c.weights = read_floats(g, smp.output, 1);
+        return c;
+    }
+    const int n = c.path == model_channel_path::rotation ? 4 : 3;
+    const std::vector<float> v = read_floats(g, smp.output, n);
+    for (std::size_t i = 0; i + static_cast<std::size_t>(n) <= v.size();
+         i += static_cast<std::size_t>(n)) {
+        vec4 x(0.0f);
+        for (int k = 0; k < n; ++k) x[k] = v[i + static_cast<std::size_t>(k)];
+        if (c.path == model_channel_path::position) x = vec4(mirror(vec3(x)), 0.0f);
+        if (c.path == model_channel_path::rotation) x = vec4(x.x, -x.y, -x.z, x.w);
+        c.values.push_back(x);
+    }
+    return c;
+}
+
+model_clip convert_clip(const tinygltf::Model& g, const tinygltf::Animation& a) {
+    model_clip clip;
+    clip.name = a.name;
+    for (const auto& ch : a.channels) {
+        if (ch.sampler < 0 || ch.sampler >= static_cast<int>(a.samplers.size())) continue;
+        model_channel c = convert_channel(g, ch, a.samplers[static_cast<std::size_t>(ch.sampler)]);
+        if (!c.times.empty()) clip.length = std::max(clip.length, c.times.back());
+        clip.channels.push_back(std::move(c));
+    }
+    return clip;
 }
 
 }  // namespace
@@ -276,112 +422,12 @@ std::shared_ptr<model> read_model(const std::filesystem::path& file) {
     }
     auto out = std::make_shared<model>();
     out->name = file.stem().string();
-    for (const auto& img : g.images) {
-        if (img.image.empty() || img.width <= 0 || img.height <= 0) {
-            out->textures.push_back(nullptr);
-            continue;
-        }
-        std::vector<std::uint8_t> bytes =
-            png_codec::encode(img.width, img.height, img.image.data(), true);
-        auto t = texture::decode(bytes);
-        if (t) t->name = img.name;
-        out->textures.push_back(t);
-    }
+    read_textures(g, *out);
     for (const auto& gm : g.meshes) convert_mesh(g, gm, *out, out->textures);
-    for (const auto& n : g.nodes) {
-        model_node mn;
-        mn.name = n.name;
-        mn.mesh = n.mesh;
-        mn.skin = n.skin;
-        for (int c : n.children) mn.children.push_back(c);
-        if (n.matrix.size() == 16) {
-            mat4 m;
-            for (int i = 0; i < 16; ++i)
-                m[i / 4][i % 4] = static_cast<float>(n.matrix[static_cast<std::size_t>(i)]);
-            m = mirror(m);
-            vec3 skew;
-            vec4 persp;
-            glm::decompose(m, mn.scale, mn.rotation, mn.position, skew, persp);
-        } else {
-            if (n.translation.size() == 3)
-                mn.position = mirror(vec3(static_cast<float>(n.translation[0]),
-                                          static_cast<float>(n.translation[1]),
-                                          static_cast<float>(n.translation[2])));
-            if (n.rotation.size() == 4)
-                mn.rotation = mirror(
-                    quat(static_cast<float>(n.rotation[3]), static_cast<float>(n.rotation[0]),
-                         static_cast<float>(n.rotation[1]), static_cast<float>(n.rotation[2])));
-            if (n.scale.size() == 3)
-                mn.scale = vec3(static_cast<float>(n.scale[0]), static_cast<float>(n.scale[1]),
-                                static_cast<float>(n.scale[2]));
-        }
-        out->nodes.push_back(std::move(mn));
-    }
-    for (std::size_t i = 0; i < out->nodes.size(); ++i)
-        for (int c : out->nodes[i].children)
-            if (c >= 0 && c < static_cast<int>(out->nodes.size()))
-                out->nodes[static_cast<std::size_t>(c)].parent = static_cast<int>(i);
-    for (std::size_t i = 0; i < out->nodes.size(); ++i)
-        if (out->nodes[i].parent < 0) out->roots.push_back(static_cast<int>(i));
-    for (const auto& s : g.skins) {
-        model_skin ms;
-        ms.name = s.name;
-        ms.joints = s.joints;
-        ms.skeleton = s.skeleton;
-        const std::vector<float> ibm = read_floats(g, s.inverseBindMatrices, 16);
-        // Bind poses live on the meshes that use the skin.
-        std::vector<mat4> poses;
-        for (std::size_t j = 0; j < s.joints.size(); ++j) {
-            mat4 m(1.0f);
-            if (ibm.size() >= (j + 1) * 16)
-                for (int k = 0; k < 16; ++k)
-                    m[k / 4][k % 4] = ibm[j * 16 + static_cast<std::size_t>(k)];
-            poses.push_back(mirror(m));
-        }
-        const int skin_index = static_cast<int>(out->skins.size());
-        for (const auto& n : out->nodes)
-            if (n.skin == skin_index && n.mesh >= 0 &&
-                n.mesh < static_cast<int>(out->meshes.size()))
-                out->meshes[static_cast<std::size_t>(n.mesh)]->bind_poses = poses;
-        out->skins.push_back(std::move(ms));
-    }
-    for (const auto& a : g.animations) {
-        model_clip clip;
-        clip.name = a.name;
-        for (const auto& ch : a.channels) {
-            if (ch.sampler < 0 || ch.sampler >= static_cast<int>(a.samplers.size())) continue;
-            const auto& smp = a.samplers[static_cast<std::size_t>(ch.sampler)];
-            model_channel c;
-            c.node = ch.target_node;
-            c.path = ch.target_path == "translation" ? model_channel_path::position
-                     : ch.target_path == "rotation"  ? model_channel_path::rotation
-                     : ch.target_path == "scale"     ? model_channel_path::scale
-                                                     : model_channel_path::weights;
-            c.interpolation = smp.interpolation == "STEP"          ? model_interpolation::step
-                              : smp.interpolation == "CUBICSPLINE" ? model_interpolation::cubic
-                                                                   : model_interpolation::linear;
-            c.times = read_floats(g, smp.input, 1);
-            if (c.path == model_channel_path::weights) {
-                c.weights = read_floats(g, smp.output, 1);
-                if (!c.times.empty()) clip.length = std::max(clip.length, c.times.back());
-                clip.channels.push_back(std::move(c));
-                continue;
-            }
-            const int n = c.path == model_channel_path::rotation ? 4 : 3;
-            const std::vector<float> v = read_floats(g, smp.output, n);
-            for (std::size_t i = 0; i + static_cast<std::size_t>(n) <= v.size();
-                 i += static_cast<std::size_t>(n)) {
-                vec4 x(0.0f);
-                for (int k = 0; k < n; ++k) x[k] = v[i + static_cast<std::size_t>(k)];
-                if (c.path == model_channel_path::position) x = vec4(mirror(vec3(x)), 0.0f);
-                if (c.path == model_channel_path::rotation) x = vec4(x.x, -x.y, -x.z, x.w);
-                c.values.push_back(x);
-            }
-            if (!c.times.empty()) clip.length = std::max(clip.length, c.times.back());
-            clip.channels.push_back(std::move(c));
-        }
-        out->clips.push_back(std::move(clip));
-    }
+    for (const auto& n : g.nodes) out->nodes.push_back(convert_node(n));
+    link_nodes(*out);
+    for (const auto& s : g.skins) convert_skin(g, s, *out);
+    for (const auto& a : g.animations) out->clips.push_back(convert_clip(g, a));
     return out;
 }
 

@@ -29,6 +29,153 @@ void erase_one(std::vector<T*>& v, T* p) {
     v.erase(std::remove(v.begin(), v.end(), p), v.end());
 }
 bool active(const component* c) { return c->is_active_and_enabled(); }
+
+// Where the camera draws, from where, and how it clears.
+void set_camera(view_data& v, const camera& cam) {
+    v.target = cam.target_texture.get();
+    const vec2 size = cam.target_size();
+    v.target_width = static_cast<int>(size.x);
+    v.target_height = static_cast<int>(size.y);
+    v.viewport = cam.pixel_rect_viewport();
+    v.view = cam.view_matrix();
+    v.projection = cam.projection_matrix();
+    v.camera_position = cam.transform().position();
+    switch (cam.clear_flags) {
+        case camera_clear::skybox:
+            v.clear = clear_mode::skybox;
+            break;
+        case camera_clear::solid_colour:
+            v.clear = clear_mode::solid_colour;
+            break;
+        case camera_clear::depth_only:
+            v.clear = clear_mode::depth_only;
+            break;
+        case camera_clear::nothing:
+            v.clear = clear_mode::nothing;
+            break;
+    }
+    v.background = cam.background;
+}
+
+// Ambient light and fog from the scene's settings; the first active sky paints the
+// background and may drive the ambient light.
+void set_sky(view_data& v, const camera& cam, const std::vector<sky_renderer*>& skies) {
+    const render_settings& rs = render_settings::current();
+    v.ambient = rs.ambient_light;
+    v.fog = fog_data{rs.fog, rs.fog_colour, rs.fog_start, rs.fog_end};
+    const auto sky_r = std::find_if(skies.begin(), skies.end(), active);
+    if (sky_r == skies.end()) return;
+    const sky_colours sc = (*sky_r)->colours();
+    v.sky = cam.clear_flags == camera_clear::skybox;
+    v.sky_top = sc.top;
+    v.sky_horizon = sc.horizon;
+    v.sky_ground = sc.ground;
+    if ((*sky_r)->drive_ambient) v.ambient = sc.ambient;
+}
+
+// Lights: directional first (the sun), then by distance, as many as the shader takes.
+std::vector<const light*> lights_in_view(const camera& cam, const std::vector<light*>& lights,
+                                         const vec3& eye) {
+    std::vector<const light*> ls;
+    for (const light* l : lights)
+        if (active(l) && l->intensity > 0.0f && cam.culling_mask != 0) ls.push_back(l);
+    std::stable_sort(ls.begin(), ls.end(), [&](const light* a, const light* b) {
+        const bool da = a->type == light_type::directional, db = b->type == light_type::directional;
+        if (da != db) return da;
+        return glm::distance(a->transform().position(), eye) <
+               glm::distance(b->transform().position(), eye);
+    });
+    return ls;
+}
+
+light_data light_of(const light& l) {
+    light_data d;
+    d.kind = l.type == light_type::directional ? light_kind::directional
+             : l.type == light_type::point     ? light_kind::point
+                                               : light_kind::spot;
+    d.position = l.transform().position();
+    d.direction = l.transform().forward();
+    d.col = l.color * l.intensity;
+    d.range = l.range;
+    d.spot_cos_outer = std::cos(glm::radians(std::clamp(l.spot_angle, 1.0f, 179.0f) * 0.5f));
+    return d;
+}
+
+// The sun's shadow covers a box in front of the camera.
+void set_shadow(view_data& v, const light& sun, const view_basis& basis) {
+    constexpr float shadow_distance = 40.0f;  // units in front of the camera
+    const float radius = shadow_distance * 0.5f;
+    const vec3 centre = v.camera_position + basis.forward * radius;
+    const vec3 dir = glm::normalize(sun.transform().forward());
+    const vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+    const mat4 view = glm::lookAtLH(centre - dir * radius * 2.0f, centre, up);
+    const mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
+    v.shadow.enabled = true;
+    v.shadow.light_view_proj = proj * view;
+    v.shadow.strength = std::clamp(sun.shadow_strength, 0.0f, 1.0f);
+    v.shadow.soft = sun.shadows == light_shadows::soft;
+}
+
+// One draw per sub-mesh with a material, and the renderer's billboards with their depths.
+void add_draws(view_data& v, const renderer& r, const view_basis& basis) {
+    std::shared_ptr<const mesh> m;
+    mat4 model;
+    if (r.geometry(m, model) && m) {
+        const bounds b = m->local_bounds().transformed(model);
+        const float depth = glm::dot(b.center - v.camera_position, basis.forward);
+        for (int i = 0; i < m->submesh_count(); ++i) {
+            // Extra sub-meshes reuse the last material, extra materials draw nothing.
+            if (r.shared_materials.empty()) break;
+            const auto slot = static_cast<std::size_t>(
+                std::min<int>(i, static_cast<int>(r.shared_materials.size()) - 1));
+            const auto& mat = r.shared_materials[slot];
+            if (!mat) continue;
+            draw_item d{m,
+                        i,
+                        model,
+                        mat,
+                        depth,
+                        r.sorting_order,
+                        r.cast_shadows,
+                        r.receive_shadows,
+                        r.owner().layer()};
+            (mat->transparent() ? v.transparent : v.opaque).push_back(std::move(d));
+        }
+    }
+    const std::size_t before = v.billboards.size();
+    r.billboards(basis, v.billboards);
+    for (std::size_t i = before; i < v.billboards.size(); ++i) {
+        auto& bb = v.billboards[i];
+        vec3 c(0.0f);
+        for (const auto& q : bb.quads) c += (q.corners[0] + q.corners[2]) * 0.5f;
+        if (!bb.quads.empty()) c /= static_cast<float>(bb.quads.size());
+        bb.depth = glm::dot(c - v.camera_position, basis.forward);
+    }
+}
+
+// Opaque: by queue, then front to back (less overdraw). Transparent: by queue and sorting
+// order, then back to front so blending layers correctly.
+void sort_draws(view_data& v) {
+    std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const draw_item& a, const draw_item& b) {
+        if (a.mat->queue() != b.mat->queue()) return a.mat->queue() < b.mat->queue();
+        return a.depth < b.depth;
+    });
+    std::stable_sort(v.transparent.begin(), v.transparent.end(),
+                     [](const draw_item& a, const draw_item& b) {
+                         if (a.mat->queue() != b.mat->queue())
+                             return a.mat->queue() < b.mat->queue();
+                         if (a.sorting_order != b.sorting_order)
+                             return a.sorting_order < b.sorting_order;
+                         return a.depth > b.depth;
+                     });
+    std::stable_sort(v.billboards.begin(), v.billboards.end(),
+                     [](const billboard_batch& a, const billboard_batch& b) {
+                         if (a.sorting_order != b.sorting_order)
+                             return a.sorting_order < b.sorting_order;
+                         return a.depth > b.depth;
+                     });
+}
+
 }  // namespace
 
 render_system::render_system() = default;
@@ -95,144 +242,19 @@ void render_system::after_scene_load(const nlohmann::ordered_json& settings) {
 
 view_data render_system::build_view(const camera& cam) const {
     view_data v;
-    v.target = cam.target_texture.get();
-    const vec2 size = cam.target_size();
-    v.target_width = static_cast<int>(size.x);
-    v.target_height = static_cast<int>(size.y);
-    v.viewport = cam.pixel_rect_viewport();
-    v.view = cam.view_matrix();
-    v.projection = cam.projection_matrix();
+    set_camera(v, cam);
+    set_sky(v, cam, skies_);
+    const std::vector<const light*> ls = lights_in_view(cam, lights_, v.camera_position);
+    for (const light* l : ls) v.lights.push_back(light_of(*l));
+
     const engine::transform& ct = cam.transform();
-    v.camera_position = ct.position();
-    switch (cam.clear_flags) {
-        case camera_clear::skybox:
-            v.clear = clear_mode::skybox;
-            break;
-        case camera_clear::solid_colour:
-            v.clear = clear_mode::solid_colour;
-            break;
-        case camera_clear::depth_only:
-            v.clear = clear_mode::depth_only;
-            break;
-        case camera_clear::nothing:
-            v.clear = clear_mode::nothing;
-            break;
-    }
-    v.background = cam.background;
-
-    const render_settings& rs = render_settings::current();
-    v.ambient = rs.ambient_light;
-    v.fog = fog_data{rs.fog, rs.fog_colour, rs.fog_start, rs.fog_end};
-    const sky_renderer* sky_r = nullptr;
-    for (const sky_renderer* s : skies_)
-        if (active(s)) {
-            sky_r = s;
-            break;
-        }
-    if (sky_r) {
-        const sky_colours sc = sky_r->colours();
-        v.sky = cam.clear_flags == camera_clear::skybox;
-        v.sky_top = sc.top;
-        v.sky_horizon = sc.horizon;
-        v.sky_ground = sc.ground;
-        if (sky_r->drive_ambient) v.ambient = sc.ambient;
-    }
-
-    // Lights: directional first (the sun), then by distance, as many as the shader takes.
-    std::vector<const light*> ls;
-    for (const light* l : lights_)
-        if (active(l) && l->intensity > 0.0f && cam.culling_mask != 0) ls.push_back(l);
-    std::stable_sort(ls.begin(), ls.end(), [&](const light* a, const light* b) {
-        const bool da = a->type == light_type::directional, db = b->type == light_type::directional;
-        if (da != db) return da;
-        return glm::distance(a->transform().position(), v.camera_position) <
-               glm::distance(b->transform().position(), v.camera_position);
-    });
-    for (const light* l : ls) {
-        light_data d;
-        d.kind = l->type == light_type::directional ? light_kind::directional
-                 : l->type == light_type::point     ? light_kind::point
-                                                    : light_kind::spot;
-        d.position = l->transform().position();
-        d.direction = l->transform().forward();
-        d.col = l->color * l->intensity;
-        d.range = l->range;
-        d.spot_cos_outer = std::cos(glm::radians(std::clamp(l->spot_angle, 1.0f, 179.0f) * 0.5f));
-        v.lights.push_back(d);
-    }
-
-    view_basis basis{v.camera_position, ct.right(), ct.up(), ct.forward()};
-    // The sun's shadow covers a box in front of the camera.
+    const view_basis basis{v.camera_position, ct.right(), ct.up(), ct.forward()};
     if (quality::shadows() && !ls.empty() && ls.front()->type == light_type::directional &&
-        ls.front()->shadows != light_shadows::none) {
-        constexpr float shadow_distance = 40.0f;  // units in front of the camera
-        const float radius = shadow_distance * 0.5f;
-        const vec3 centre = v.camera_position + basis.forward * radius;
-        const vec3 dir = glm::normalize(ls.front()->transform().forward());
-        const vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
-        const mat4 view = glm::lookAtLH(centre - dir * radius * 2.0f, centre, up);
-        const mat4 proj = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, radius * 4.0f);
-        v.shadow.enabled = true;
-        v.shadow.light_view_proj = proj * view;
-        v.shadow.strength = std::clamp(ls.front()->shadow_strength, 0.0f, 1.0f);
-        v.shadow.soft = ls.front()->shadows == light_shadows::soft;
-    }
-    for (const renderer* r : renderers_) {
-        if (!active(r) || !r->visible_in_layer(cam.culling_mask)) continue;
-        std::shared_ptr<const mesh> m;
-        mat4 model;
-        if (r->geometry(m, model) && m) {
-            const bounds b = m->local_bounds().transformed(model);
-            const float depth = glm::dot(b.center - v.camera_position, basis.forward);
-            for (int i = 0; i < m->submesh_count(); ++i) {
-                // Extra sub-meshes reuse the last material, extra materials draw nothing.
-                if (r->shared_materials.empty()) break;
-                const auto slot = static_cast<std::size_t>(
-                    std::min<int>(i, static_cast<int>(r->shared_materials.size()) - 1));
-                const auto& mat = r->shared_materials[slot];
-                if (!mat) continue;
-                draw_item d{m,
-                            i,
-                            model,
-                            mat,
-                            depth,
-                            r->sorting_order,
-                            r->cast_shadows,
-                            r->receive_shadows,
-                            r->owner().layer()};
-                (mat->transparent() ? v.transparent : v.opaque).push_back(std::move(d));
-            }
-        }
-        const std::size_t before = v.billboards.size();
-        r->billboards(basis, v.billboards);
-        for (std::size_t i = before; i < v.billboards.size(); ++i) {
-            auto& bb = v.billboards[i];
-            vec3 c(0.0f);
-            for (const auto& q : bb.quads) c += (q.corners[0] + q.corners[2]) * 0.5f;
-            if (!bb.quads.empty()) c /= static_cast<float>(bb.quads.size());
-            bb.depth = glm::dot(c - v.camera_position, basis.forward);
-        }
-    }
-    // Opaque: by queue, then front to back (less overdraw). Transparent: by queue and sorting
-    // order, then back to front so blending layers correctly.
-    std::stable_sort(v.opaque.begin(), v.opaque.end(), [](const draw_item& a, const draw_item& b) {
-        if (a.mat->queue() != b.mat->queue()) return a.mat->queue() < b.mat->queue();
-        return a.depth < b.depth;
-    });
-    std::stable_sort(v.transparent.begin(), v.transparent.end(),
-                     [](const draw_item& a, const draw_item& b) {
-                         if (a.mat->queue() != b.mat->queue())
-                             return a.mat->queue() < b.mat->queue();
-                         if (a.sorting_order != b.sorting_order)
-                             return a.sorting_order < b.sorting_order;
-                         return a.depth > b.depth;
-                     });
-    std::stable_sort(v.billboards.begin(), v.billboards.end(),
-                     [](const billboard_batch& a, const billboard_batch& b) {
-                         if (a.sorting_order != b.sorting_order)
-                             return a.sorting_order < b.sorting_order;
-                         return a.depth > b.depth;
-                     });
+        ls.front()->shadows != light_shadows::none)
+        set_shadow(v, *ls.front(), basis);
+    for (const renderer* r : renderers_)
+        if (active(r) && r->visible_in_layer(cam.culling_mask)) add_draws(v, *r, basis);
+    sort_draws(v);
     for (const projector* p : projectors_)
         if (active(p) && p->mat)
             v.projectors.push_back({p->projection_matrix(), p->mat, p->ignore_layers});

@@ -43,9 +43,9 @@ std::optional<std::string> read_file(const std::filesystem::path& file);
 template <class T>
 using loader_fn = std::function<std::shared_ptr<T>(const std::filesystem::path& file,
                                                    std::string_view content_path)>;
-void register_loader_erased(std::type_index type, std::vector<std::string> extensions,
-                            std::function<std::shared_ptr<void>(const std::filesystem::path&,
-                                                                std::string_view)> fn);
+void register_loader_erased(
+    std::type_index type, std::vector<std::string> extensions,
+    std::function<std::shared_ptr<void>(const std::filesystem::path&, std::string_view)> fn);
 std::shared_ptr<void> load_erased(std::type_index type, std::string_view path);
 std::vector<std::string> list_folder_erased(std::type_index type, std::string_view folder);
 

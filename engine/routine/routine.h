@@ -125,13 +125,13 @@ struct routine_state {
     component* owner = nullptr;
     std::uint64_t id = 0;
     wait_kind kind = wait_kind::none;
-    double due = 0.0;            // seconds, game or real time
-    std::int64_t after = 0;      // frame or step number the wait was made in
+    double due = 0.0;                 // seconds, game or real time
+    std::int64_t after = 0;           // frame or step number the wait was made in
     routine_state* parent = nullptr;  // waiting for this one to end
     routine_state* child = nullptr;   // this one waits for it
     bool running = false;
     bool dead = false;
-    bool queued = false;         // in one of the scheduler's wait lists
+    bool queued = false;  // in one of the scheduler's wait lists
 };
 }  // namespace detail
 
@@ -158,7 +158,8 @@ public:
     std::int64_t current_step = 0;
 
 private:
-    detail::routine_state* make_state(component& owner, std::coroutine_handle<routine::promise_type> h);
+    detail::routine_state* make_state(component& owner,
+                                      std::coroutine_handle<routine::promise_type> h);
     void resume(detail::routine_state* s);
     void finish(detail::routine_state* s);
     void kill(detail::routine_state* s);

@@ -90,7 +90,8 @@ void object::set_parent(object* new_parent, bool keep_world) {
         transform_.set_rotation(wr);
         if (parent_) {
             const vec3 ps = parent_->transform_.lossy_scale();
-            transform_.set_local_scale(vec3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+            transform_.set_local_scale(vec3(ps.x != 0 ? ws.x / ps.x : 0,
+                                            ps.y != 0 ? ws.y / ps.y : 0,
                                             ps.z != 0 ? ws.z / ps.z : 0));
         } else {
             transform_.set_local_scale(ws);

@@ -95,7 +95,6 @@ public:
     void attach(std::unique_ptr<component> c);
 
 private:
-
     engine::world* world_;
     engine::transform transform_{*this};
     object* parent_ = nullptr;

@@ -6,7 +6,6 @@
 
 namespace engine {
 
-
 transform* transform::parent() const {
     object* p = owner_->parent();
     return p ? &p->transform() : nullptr;
@@ -23,8 +22,8 @@ void transform::mark_dirty() {
 
 void transform::refresh() const {
     if (!dirty_) return;
-    const mat4 local = glm::translate(mat4(1.0f), lpos_) * glm::mat4_cast(lrot_) *
-                       glm::scale(mat4(1.0f), lscale_);
+    const mat4 local =
+        glm::translate(mat4(1.0f), lpos_) * glm::mat4_cast(lrot_) * glm::scale(mat4(1.0f), lscale_);
     if (const transform* p = parent()) {
         world_ = p->local_to_world() * local;
         world_rot_ = glm::normalize(p->rotation() * lrot_);

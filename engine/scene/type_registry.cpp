@@ -28,8 +28,10 @@ object* resolve_ref_object(const json_value& j, load_context& ctx, int& index) {
     if (j.is_string()) {
         path = j.get<std::string>();
     } else if (j.is_object()) {
-        if (auto it = j.find("path"); it != j.end() && it->is_string()) path = it->get<std::string>();
-        if (auto it = j.find("index"); it != j.end() && it->is_number_integer()) index = it->get<int>();
+        if (auto it = j.find("path"); it != j.end() && it->is_string())
+            path = it->get<std::string>();
+        if (auto it = j.find("index"); it != j.end() && it->is_number_integer())
+            index = it->get<int>();
     }
     return ctx.resolve(path);
 }
@@ -156,7 +158,8 @@ bool field_codec<bound_call>::read(const json_value& j, bound_call& b, load_cont
         }
     }
     const auto target = j.find("target");
-    return field_codec<ref<object>>::read(target != j.end() ? *target : json_value(), b.target, ctx);
+    return field_codec<ref<object>>::read(target != j.end() ? *target : json_value(), b.target,
+                                          ctx);
 }
 
 bool bound_call::invoke() const {

@@ -49,8 +49,8 @@ private:
 // What a scene or template file needs while it is read: where reference paths start, and the
 // references to resolve once every object of the file exists.
 struct load_context {
-    std::string source;                  // file, for messages
-    std::vector<object*> roots;          // the file's root objects
+    std::string source;          // file, for messages
+    std::vector<object*> roots;  // the file's root objects
     std::vector<std::function<void()>> fixups;
     int problems = 0;
 
@@ -74,9 +74,12 @@ struct basic_codec {
 template <>
 struct field_codec<bool> : basic_codec<bool> {
     static bool read(const json_value& j, bool& v, load_context&) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (j.is_number_integer()) v = j.get<int>() != 0;
-        else return false;
+        if (j.is_boolean())
+            v = j.get<bool>();
+        else if (j.is_number_integer())
+            v = j.get<int>() != 0;
+        else
+            return false;
         return true;
     }
 };
@@ -85,10 +88,14 @@ template <class T>
 struct field_codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
     : basic_codec<T> {
     static bool read(const json_value& j, T& v, load_context&) {
-        if (j.is_number_integer()) v = j.get<T>();
-        else if (j.is_number_float()) v = static_cast<T>(j.get<double>());
-        else if (j.is_boolean()) v = j.get<bool>() ? 1 : 0;
-        else return false;
+        if (j.is_number_integer())
+            v = j.get<T>();
+        else if (j.is_number_float())
+            v = static_cast<T>(j.get<double>());
+        else if (j.is_boolean())
+            v = j.get<bool>() ? 1 : 0;
+        else
+            return false;
         return true;
     }
 };
@@ -114,15 +121,19 @@ struct field_codec<T, std::enable_if_t<std::is_enum_v<T>>> : basic_codec<T> {
 template <>
 struct field_codec<std::string> : basic_codec<std::string> {
     static bool read(const json_value& j, std::string& v, load_context&) {
-        if (j.is_string()) v = j.get<std::string>();
-        else if (j.is_null()) v.clear();
-        else return false;
+        if (j.is_string())
+            v = j.get<std::string>();
+        else if (j.is_null())
+            v.clear();
+        else
+            return false;
         return true;
     }
 };
 
 template <glm::length_t N>
-struct field_codec<glm::vec<N, float, glm::defaultp>> : basic_codec<glm::vec<N, float, glm::defaultp>> {
+struct field_codec<glm::vec<N, float, glm::defaultp>>
+    : basic_codec<glm::vec<N, float, glm::defaultp>> {
     static bool read(const json_value& j, glm::vec<N, float, glm::defaultp>& v, load_context&) {
         if (!j.is_array() || j.size() != N) return false;
         for (glm::length_t i = 0; i < N; ++i) {
@@ -239,7 +250,9 @@ struct field_codec<ref<T>> {
         });
         return true;
     }
-    static void remap(ref<T>& r, const remap_table& m) { r = ref<T>::from_handle(m.map(r.raw_handle())); }
+    static void remap(ref<T>& r, const remap_table& m) {
+        r = ref<T>::from_handle(m.map(r.raw_handle()));
+    }
 };
 
 // The argument of a bound operation.
@@ -298,14 +311,14 @@ public:
 
     template <class F>
     type_builder& field(std::string name, F T::*member) {
-        info_.fields.push_back(field_info{
-            std::move(name),
-            [member](component& c, const json_value& j, load_context& ctx) {
-                return field_codec<F>::read(j, static_cast<T&>(c).*member, ctx);
-            },
-            [member](component& c, const remap_table& m) {
-                field_codec<F>::remap(static_cast<T&>(c).*member, m);
-            }});
+        info_.fields.push_back(
+            field_info{std::move(name),
+                       [member](component& c, const json_value& j, load_context& ctx) {
+                           return field_codec<F>::read(j, static_cast<T&>(c).*member, ctx);
+                       },
+                       [member](component& c, const remap_table& m) {
+                           field_codec<F>::remap(static_cast<T&>(c).*member, m);
+                       }});
         return *this;
     }
 
@@ -358,7 +371,8 @@ public:
     // in two places); registers it when nobody has yet.
     template <class T>
     type_builder<T> extend(std::string name) {
-        if (auto it = by_name_.find(name); it != by_name_.end()) return type_builder<T>(*it->second);
+        if (auto it = by_name_.find(name); it != by_name_.end())
+            return type_builder<T>(*it->second);
         return add<T>(std::move(name));
     }
 
@@ -368,7 +382,8 @@ public:
     // A copy of the component's fields; null (with a log line) for unregistered types.
     std::unique_ptr<component> clone(const component& c) const;
     void remap(component& c, const remap_table& m) const;
-    bool set_field(component& c, std::string_view field, const json_value& value, load_context& ctx) const;
+    bool set_field(component& c, std::string_view field, const json_value& value,
+                   load_context& ctx) const;
     // Calls a bound operation by name; false when the type has no such operation.
     bool invoke(component& c, std::string_view method, const call_arg& arg) const;
     static const std::string& name_of(const component& c);

@@ -3,6 +3,7 @@
 #include "engine/core/text.h"
 #include "engine/input/input.h"
 #include "engine/input/pointer.h"
+#include "engine/scene/lookup.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -23,7 +24,7 @@ void input_field::set_text(const std::string& t) {
 
 void input_field::show() {
     if (text* label = text_component.get()) label->value = value;
-    if (object* p = placeholder.get()) p->set_active(value.empty());
+    engine::set_active(placeholder, value.empty());
 }
 
 void input_field::activate() {

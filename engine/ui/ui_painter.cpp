@@ -127,7 +127,9 @@ private:
         const int a = static_cast<int>(t.alignment);
         const int col = a % 3, row = a / 3;  // 0 left/upper, 1 centre/middle, 2 right/lower
         const ui_rect& r = f.local;
-        float top = row == 0 ? r.max.y : row == 1 ? r.center().y + total_h * 0.5f : r.min.y + total_h;
+        float top = row == 0   ? r.max.y
+                    : row == 1 ? r.center().y + total_h * 0.5f
+                               : r.min.y + total_h;
         for (const auto& line : lines) {
             struct placed {
                 std::shared_ptr<texture> tex;
@@ -136,8 +138,10 @@ private:
             std::vector<placed> parts;
             float width = 0.0f;
             for (const text_run& run : line) {
-                text_raster::font_style st{run.size > 0 ? std::max(1, static_cast<int>(std::lround(run.size * scale))) : base_px,
-                                           run.bold, run.italic};
+                text_raster::font_style st{
+                    run.size > 0 ? std::max(1, static_cast<int>(std::lround(run.size * scale)))
+                                 : base_px,
+                    run.bold, run.italic};
                 auto tex = cache_.get(run.text, st);
                 if (!tex) continue;
                 width += static_cast<float>(tex->width()) / scale;

@@ -1,6 +1,5 @@
 #include "engine/ui/ui_types.h"
 
-#include "engine/input/onscreen_joystick.h"
 #include "engine/scene/type_registry.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -8,6 +7,7 @@
 #include "engine/ui/colour_field.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/onscreen_joystick.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 

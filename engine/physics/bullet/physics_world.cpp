@@ -327,6 +327,84 @@ void backend::place(collider_state& c) {
     c.object_in_world = true;
 }
 
+namespace {
+
+// Centre of mass: the set one, else the volume-weighted middle of the solid parts.
+vec3 centre_of_mass(const body_state& b, const rigidbody& r, const engine::transform& t) {
+    if (r.com_override) return *r.com_override;
+    vec3 sum(0.0f);
+    float volume = 0.0f;
+    for (collider_state* c : b.solids) {
+        btVector3 lo, hi;
+        c->shape->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 size = hi - lo;
+        const float v = std::max(size.x() * size.y() * size.z(), 1e-9f);
+        sum += from_bt(c->pose().getOrigin()) * v;
+        volume += v;
+    }
+    return volume > 0.0f ? t.inverse_transform_point(sum / volume) : vec3(0.0f);
+}
+
+// One solid part sitting on the body's frame is the body's shape itself; several make a
+// compound; none leave an empty shape, so the body still moves and carries triggers.
+btCollisionShape* body_shape(body_state& b, const btTransform& to_local) {
+    if (b.solids.size() == 1 && (to_local * b.solids[0]->pose()).getOrigin().length2() < 1e-12f &&
+        (to_local * b.solids[0]->pose()).getRotation().getAngle() < 1e-5f) {
+        b.solids[0]->child_index = -1;
+        return b.solids[0]->shape.get();
+    }
+    if (!b.solids.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+        for (std::size_t i = 0; i < b.solids.size(); ++i) {
+            b.compound->addChildShape(to_local * b.solids[i]->pose(), b.solids[i]->shape.get());
+            b.solids[i]->child_index = static_cast<int>(i);
+        }
+        return b.compound.get();
+    }
+    if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
+    return b.empty.get();
+}
+
+btVector3 local_inertia(const rigidbody& r, const body_state& b, btCollisionShape& shape,
+                        float mass) {
+    btVector3 inertia(0, 0, 0);
+    if (r.is_kinematic) return inertia;
+    if (r.inertia_override)
+        inertia = to_bt(*r.inertia_override);
+    else if (!b.solids.empty())
+        shape.calculateLocalInertia(mass, inertia);
+    else
+        inertia = btVector3(mass, mass, mass);
+    return inertia;
+}
+
+// The rigidbody's kind, frozen axes and continuous detection, before the body joins the world.
+void apply_settings(btRigidBody& body, const rigidbody& r, const body_state& b,
+                    btCollisionShape& shape) {
+    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    if (r.is_kinematic) {
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+        body.setActivationState(DISABLE_DEACTIVATION);
+    }
+    const int cn = r.constraints;
+    namespace rc = rigidbody_constraints;
+    body.setLinearFactor(btVector3((cn & rc::freeze_position_x) ? 0 : 1,
+                                   (cn & rc::freeze_position_y) ? 0 : 1,
+                                   (cn & rc::freeze_position_z) ? 0 : 1));
+    body.setAngularFactor(btVector3((cn & rc::freeze_rotation_x) ? 0 : 1,
+                                    (cn & rc::freeze_rotation_y) ? 0 : 1,
+                                    (cn & rc::freeze_rotation_z) ? 0 : 1));
+    if (r.collision_detection != collision_detection_mode::discrete && !b.solids.empty()) {
+        btVector3 centre;
+        btScalar radius;
+        shape.getBoundingSphere(centre, radius);
+        body.setCcdMotionThreshold(radius * 0.5f);
+        body.setCcdSweptSphereRadius(radius * 0.4f);
+    }
+}
+
+}  // namespace
+
 void backend::build_body(body_state& b) {
     teardown(b);
     b.dirty = false;
@@ -345,52 +423,12 @@ void backend::build_body(body_state& b) {
         }
 
     engine::transform& t = r.owner().transform();
-    // Centre of mass: the set one, else the volume-weighted middle of the solid parts.
-    if (r.com_override) {
-        b.com = *r.com_override;
-    } else {
-        vec3 sum(0.0f);
-        float volume = 0.0f;
-        for (collider_state* c : b.solids) {
-            btVector3 lo, hi;
-            c->shape->getAabb(btTransform::getIdentity(), lo, hi);
-            const btVector3 size = hi - lo;
-            const float v = std::max(size.x() * size.y() * size.z(), 1e-9f);
-            sum += from_bt(c->pose().getOrigin()) * v;
-            volume += v;
-        }
-        b.com = volume > 0.0f ? t.inverse_transform_point(sum / volume) : vec3(0.0f);
-    }
+    b.com = centre_of_mass(b, r, t);
     const btTransform frame = b.frame_from_transform();
-    const btTransform to_local = frame.inverse();
-
-    btCollisionShape* shape = nullptr;
-    if (b.solids.size() == 1 && (to_local * b.solids[0]->pose()).getOrigin().length2() < 1e-12f &&
-        (to_local * b.solids[0]->pose()).getRotation().getAngle() < 1e-5f) {
-        shape = b.solids[0]->shape.get();
-        b.solids[0]->child_index = -1;
-    } else if (!b.solids.empty()) {
-        b.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
-        for (std::size_t i = 0; i < b.solids.size(); ++i) {
-            b.compound->addChildShape(to_local * b.solids[i]->pose(), b.solids[i]->shape.get());
-            b.solids[i]->child_index = static_cast<int>(i);
-        }
-        shape = b.compound.get();
-    } else {
-        if (!b.empty) b.empty = std::make_unique<btEmptyShape>();
-        shape = b.empty.get();
-    }
+    btCollisionShape* shape = body_shape(b, frame.inverse());
 
     const float mass = r.is_kinematic ? 0.0f : std::max(r.mass, 1e-6f);
-    btVector3 inertia(0, 0, 0);
-    if (!r.is_kinematic) {
-        if (r.inertia_override)
-            inertia = to_bt(*r.inertia_override);
-        else if (!b.solids.empty())
-            shape->calculateLocalInertia(mass, inertia);
-        else
-            inertia = btVector3(mass, mass, mass);
-    }
+    const btVector3 inertia = local_inertia(r, b, *shape, mass);
     if (!b.motion) b.motion = std::make_unique<btDefaultMotionState>();
     b.motion->setWorldTransform(frame);
     btRigidBody::btRigidBodyConstructionInfo info(mass, r.is_kinematic ? b.motion.get() : nullptr,
@@ -406,26 +444,7 @@ void backend::build_body(body_state& b) {
     btRigidBody& body = *b.body;
     body.setUserIndex(owned_by_body);
     body.setUserPointer(&b);
-    body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (r.is_kinematic) {
-        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-        body.setActivationState(DISABLE_DEACTIVATION);
-    }
-    const int cn = r.constraints;
-    namespace rc = rigidbody_constraints;
-    body.setLinearFactor(btVector3((cn & rc::freeze_position_x) ? 0 : 1,
-                                   (cn & rc::freeze_position_y) ? 0 : 1,
-                                   (cn & rc::freeze_position_z) ? 0 : 1));
-    body.setAngularFactor(btVector3((cn & rc::freeze_rotation_x) ? 0 : 1,
-                                    (cn & rc::freeze_rotation_y) ? 0 : 1,
-                                    (cn & rc::freeze_rotation_z) ? 0 : 1));
-    if (r.collision_detection != collision_detection_mode::discrete && !b.solids.empty()) {
-        btVector3 centre;
-        btScalar radius;
-        shape->getBoundingSphere(centre, radius);
-        body.setCcdMotionThreshold(radius * 0.5f);
-        body.setCcdSweptSphereRadius(radius * 0.4f);
-    }
+    apply_settings(body, r, b, *shape);
     dynamics.addRigidBody(&body);
     body.setGravity(btVector3(0, 0, 0));
     if (!r.is_kinematic) {

@@ -58,7 +58,8 @@ TEST_F(AnimClipTest, MalformedClipsAreRefusedWithTheReason) {
         R"({"length": "long"})",
     };
     for (const char* text : bad)
-        EXPECT_THROW(anim_clip::from_json(json_value::parse(text), "bad"), std::runtime_error) << text;
+        EXPECT_THROW(anim_clip::from_json(json_value::parse(text), "bad"), std::runtime_error)
+            << text;
 }
 
 TEST_F(AnimClipTest, ClipsAndControllersLoadByPathAndShareOneCopy) {

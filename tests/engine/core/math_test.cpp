@@ -20,12 +20,12 @@ TEST(EulerTest, PositivePitchLooksDown) {
 }
 
 TEST(EulerTest, ReadBackGivesAnglesInZeroTo360) {
-    struct row { vec3 in, out; };
+    struct row {
+        vec3 in, out;
+    };
     const row rows[] = {
-        {{10, 20, 30}, {10, 20, 30}},
-        {{-10, -20, -30}, {350, 340, 330}},
-        {{0, 370, 0}, {0, 10, 0}},
-        {{45, 180, 90}, {45, 180, 90}},
+        {{10, 20, 30}, {10, 20, 30}},  {{-10, -20, -30}, {350, 340, 330}},
+        {{0, 370, 0}, {0, 10, 0}},     {{45, 180, 90}, {45, 180, 90}},
         {{120, 0, 0}, {60, 180, 180}},  // pitch past 90 reads back in the +-90 band
     };
     for (const row& r : rows) {

@@ -29,7 +29,9 @@ class WorldTest : public world_test {
 protected:
     void SetUp() override {
         world_test::SetUp();
-        type_registry::global().add<recorder>("test_recorder").field("tag_name", &recorder::tag_name);
+        type_registry::global()
+            .add<recorder>("test_recorder")
+            .field("tag_name", &recorder::tag_name);
         recorder::journal = &journal;
     }
     void TearDown() override {
@@ -47,8 +49,8 @@ TEST_F(WorldTest, FrameRunsStepsBeforeUpdateAndLateUpdateLast) {
     // 0.05 s of game time holds two whole physics steps of 0.02 s.
     frame_delta = 0.05f;
     step_frames(1);
-    EXPECT_EQ(journal, (std::vector<std::string>{"r:start", "r:fixed", "r:fixed", "r:update",
-                                                 "r:late"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"r:start", "r:fixed", "r:fixed", "r:update", "r:late"}));
 }
 
 TEST_F(WorldTest, StartWaitsUntilTheCreatorHasSetFields) {
@@ -149,11 +151,11 @@ TEST_F(WorldTest, FindsFollowTheirRules) {
     db.tag = "t";
     a.set_active(false);
 
-    EXPECT_EQ(w().find("b"), &cb);            // the active one, hierarchy order
-    EXPECT_EQ(w().find("a"), nullptr);        // inactive
+    EXPECT_EQ(w().find("b"), &cb);      // the active one, hierarchy order
+    EXPECT_EQ(w().find("a"), nullptr);  // inactive
     EXPECT_EQ(w().find("root/c/d/b"), &db);
-    EXPECT_EQ(w().find("c/d/b"), &db);        // a path may start below the roots
-    EXPECT_EQ(w().find("/c"), nullptr);       // anchored paths start at a root
+    EXPECT_EQ(w().find("c/d/b"), &db);              // a path may start below the roots
+    EXPECT_EQ(w().find("/c"), nullptr);             // anchored paths start at a root
     EXPECT_EQ(root.find_child("a/b"), a.child(0));  // child paths see inactive objects
     EXPECT_EQ(root.find_child("a/x"), nullptr);
     EXPECT_EQ(w().find_all_with_tag("t"), (std::vector<object*>{&cb, &db}));

@@ -27,8 +27,7 @@ protected:
 
 TEST_F(UiPainterTest, LabelsDrawTheirTextInsideTheirRectangleLatinAndJapanese) {
     static const bool gl = platform::create_offscreen_context() != nullptr;
-    if (!gl || !text_raster::available())
-        GTEST_SKIP() << "no offscreen GL or no font";
+    if (!gl || !text_raster::available()) GTEST_SKIP() << "no offscreen GL or no font";
     input::set_screen_size(vec2(320, 180));
     // Two labels: one in the lower left quarter, one in the upper right.
     spawn(R"({"name": "gui", "components": [{"type": "canvas"}], "children": [

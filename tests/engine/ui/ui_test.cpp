@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "engine/input/input.h"
-#include "engine/input/onscreen_joystick.h"
 #include "engine/input/pointer.h"
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
@@ -13,6 +12,7 @@
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/onscreen_joystick.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"

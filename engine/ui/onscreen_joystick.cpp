@@ -1,4 +1,4 @@
-#include "engine/input/onscreen_joystick.h"
+#include "engine/ui/onscreen_joystick.h"
 
 #include <algorithm>
 
