@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format python3
   libgtest-dev libgmock-dev libbenchmark-dev
   libbullet-dev librecast-dev
   libpugixml-dev nlohmann-json3-dev libssl-dev libstb-dev libglm-dev libspdlog-dev

@@ -87,9 +87,10 @@ void cs_body::f_initialize() {
     if (anim && anim->has_state("metarig|AAAIdle", 0)) anim->play("metarig|AAAIdle", 0);
 
     auto& physics = world().system<engine::physics_world>();
-    for (const auto& [a, b] : {std::pair{layer_player, layer_player}, std::pair{layer_player, layer_pass},
-                               std::pair{layer_player, layer_pass2}, std::pair{layer_chara, layer_pass},
-                               std::pair{layer_chara, layer_pass2}, std::pair{layer_loose, layer_pedals}})
+    for (const auto& [a, b] :
+         {std::pair{layer_player, layer_player}, std::pair{layer_player, layer_pass},
+          std::pair{layer_player, layer_pass2}, std::pair{layer_chara, layer_pass},
+          std::pair{layer_chara, layer_pass2}, std::pair{layer_loose, layer_pedals}})
         physics.ignore_layer_collision(a, b, true);
 
     auto* looks = self.get<cs_customize>();

@@ -300,7 +300,8 @@ engine::vec3 cs_chara::rise_from_float(const engine::object& seat, bool bicycle)
         candidates = {Q + r * 1.1f + u * 0.6f, Q - r * 1.1f + u * 0.6f};
     // The swim ring and the dolphin count the player in the way; the bicycle does not.
     const engine::layer_mask mask =
-        bicycle ? engine::all_layers_but({layer_player, layer_loose, layer_chara, layer_pass, layer_pass2})
+        bicycle ? engine::all_layers_but(
+                      {layer_player, layer_loose, layer_chara, layer_pass, layer_pass2})
                 : engine::all_layers_but({layer_loose, layer_chara, layer_pass, layer_pass2});
     (void)seat;
     for (const engine::vec3& c : candidates)

@@ -43,9 +43,9 @@ constexpr int vr_race = 6;  // the 100 m race
 
 // Physics layers; the scenes are built with these numbers.
 constexpr int layer_player = 8;
-constexpr int layer_loose = 9;    // loose objects, and a float while it is ridden
-constexpr int layer_chara = 11;   // the companion
-constexpr int layer_worn = 12;    // worn and held items
+constexpr int layer_loose = 9;   // loose objects, and a float while it is ridden
+constexpr int layer_chara = 11;  // the companion
+constexpr int layer_worn = 12;   // worn and held items
 // Things the avatar and the companion pass through; their ground rays and space checks skip them.
 constexpr int layer_pass = 14;
 constexpr int layer_pass2 = 15;

@@ -172,8 +172,10 @@ bool cs_main::f_player_space(std::string_view mode) {
     const engine::vec3 half =
         selfie ? engine::vec3(1.0f, 0.1f, 1.0f) : engine::vec3(1.5f, 0.1f, 1.5f);
     auto& physics = world().system<engine::physics_world>();
-    if (physics.check_box(centre, half, engine::identity_quat(),
-                          engine::all_layers_but({layer_player, layer_chara, layer_pass, layer_pass2}), engine::query_triggers::ignore))
+    if (physics.check_box(
+            centre, half, engine::identity_quat(),
+            engine::all_layers_but({layer_player, layer_chara, layer_pass, layer_pass2}),
+            engine::query_triggers::ignore))
         return true;
     if (selfie) {
         const auto* capsule = obj_player->get<engine::capsule_collider>();
@@ -201,7 +203,8 @@ bool cs_main::f_player_space_forward() {
     engine::transform& avatar = obj_player->transform();
     const engine::vec3 centre = avatar.position() + avatar.up() * 1.0f + avatar.forward() * 0.8f;
     return world().system<engine::physics_world>().check_sphere(
-        centre, 0.7f, engine::all_layers_but({layer_player, layer_pass, layer_pass2}), engine::query_triggers::ignore);
+        centre, 0.7f, engine::all_layers_but({layer_player, layer_pass, layer_pass2}),
+        engine::query_triggers::ignore);
 }
 
 void cs_main::f_gui_pocky() {

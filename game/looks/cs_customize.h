@@ -3,8 +3,8 @@
 // the expression with its timed return to the default, and the mouth movement.
 #include <string>
 
-#include "game/core/call_log.h"
 #include "engine/scene/component.h"
+#include "game/core/call_log.h"
 
 namespace game {
 
@@ -26,17 +26,32 @@ public:
     void f_body_rebuild() { call_log::note("cs_customize.f_body_rebuild"); }
 
     // Title and creation
-    float bscale = 0.0f;            // body-size offset last applied
-    std::string hair = "long";      // hair style shown
-    std::string hcolor = "brown";   // hair colour shown
-    int eyes_default = 4;           // eye shape shown
+    float bscale = 0.0f;           // body-size offset last applied
+    std::string hair = "long";     // hair style shown
+    std::string hcolor = "brown";  // hair colour shown
+    int eyes_default = 4;          // eye shape shown
     int eyes_shape = 4;
     std::string eye_color = "blue";
-    void f_body_scale(float size) { call_log::note("cs_customize.f_body_scale"); bscale = size; }
-    void f_hair_type(const std::string& style) { call_log::note("cs_customize.f_hair_type"); hair = style; }
-    void f_hair_color(const std::string& name) { call_log::note("cs_customize.f_hair_color"); hcolor = name; }
-    void f_eyes_type(int shape) { call_log::note("cs_customize.f_eyes_type"); eyes_default = eyes_shape = shape; }
-    void f_eye_color(const std::string& name) { call_log::note("cs_customize.f_eye_color"); eye_color = name; }
+    void f_body_scale(float size) {
+        call_log::note("cs_customize.f_body_scale");
+        bscale = size;
+    }
+    void f_hair_type(const std::string& style) {
+        call_log::note("cs_customize.f_hair_type");
+        hair = style;
+    }
+    void f_hair_color(const std::string& name) {
+        call_log::note("cs_customize.f_hair_color");
+        hcolor = name;
+    }
+    void f_eyes_type(int shape) {
+        call_log::note("cs_customize.f_eyes_type");
+        eyes_default = eyes_shape = shape;
+    }
+    void f_eye_color(const std::string& name) {
+        call_log::note("cs_customize.f_eye_color");
+        eye_color = name;
+    }
 
     // Avatar body and locomotion
     void f_initialize() { call_log::note("cs_customize.f_initialize"); }

@@ -8,9 +8,9 @@
 
 #include "engine/core/text.h"
 #include "engine/core/time.h"
+#include "engine/data/data_folder.h"
 #include "engine/input/input.h"
 #include "engine/platform/input_script.h"
-#include "engine/data/data_folder.h"
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
 #include "engine/ui/graphic.h"
@@ -152,9 +152,9 @@ TEST_F(FirstRunTest, TheReplayScriptPlaysTheSameRunAtTheAppsSize) {
     ASSERT_TRUE(quit);
     EXPECT_EQ(back_to_title, 1);
     // The title, home on day 2, and home again after continuing the save.
-    EXPECT_EQ(shots, (std::vector<std::string>{"out/first_run_title.png",
-                                               "out/first_run_apartment.png",
-                                               "out/first_run_continued.png"}));
+    EXPECT_EQ(shots,
+              (std::vector<std::string>{"out/first_run_title.png", "out/first_run_apartment.png",
+                                        "out/first_run_continued.png"}));
     EXPECT_EQ(scenes_at_shots, (std::vector<std::string>{"title", "day 2", "day 2"}));
     EXPECT_TRUE(cs_save::f_check_save(1));
     EXPECT_TRUE(w().is_scene_loaded("scene_apart"));
