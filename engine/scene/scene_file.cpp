@@ -13,6 +13,23 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
+model_entry_fn& model_entry() {
+    static model_entry_fn fn;
+    return fn;
+}
+
+void add_model(object& o, const json& j, load_context& ctx) {
+    auto it = j.find("model");
+    if (it == j.end()) return;
+    if (!it->is_string()) {
+        ctx.warn("'", o.name, "': \"model\" must be a content path");
+        return;
+    }
+    const std::string path = it->get<std::string>();
+    if (!model_entry() || !model_entry()(o, path))
+        ctx.warn("'", o.name, "': no model '", path, "'");
+}
+
 void apply_transform(object& o, const json& j, load_context& ctx) {
     vec3 v;
     if (auto it = j.find("position"); it != j.end()) {
@@ -151,6 +168,7 @@ object* build(world& w, const json& j, object* parent, load_context& ctx, int de
         o->set_layer(l->get<int>());
     if (auto a = j.find("active"); a != j.end() && a->is_boolean()) o->set_active(a->get<bool>());
     apply_transform(*o, j, ctx);
+    add_model(*o, j, ctx);
     if (auto c = j.find("components"); c != j.end()) add_components(*o, *c, ctx);
     build_children(w, *o, j, ctx, depth);
     if (auto ov = j.find("override"); ov != j.end()) apply_overrides(*o, *ov, ctx);
@@ -238,6 +256,8 @@ object* load_template(const std::filesystem::path& file, const std::string& path
     }
     return made.front();
 }
+
+void set_model_entry(model_entry_fn fn) { model_entry() = std::move(fn); }
 
 std::vector<std::string> read_scene_list() {
     std::vector<std::string> out;

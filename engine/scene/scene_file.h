@@ -11,8 +11,11 @@
 //    "components": [...], "children": [...],
 //    "override": [{"path": "branch/leaf", "type": "cs_x", "<field>": <value>},
 //                 {"path": "branch", "components": [ <component>, ... ]}]}
+// An object may also show a model: "model": "models/chara" builds the model's node tree as its
+// children (before the listed children), so overrides and references reach into it.
 // Reference fields name objects by path from the file's roots. A template file holds one root.
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -40,6 +43,11 @@ bool load_text(world& w, const std::string& text, const std::string& source,
                std::vector<object*>& made, nlohmann::ordered_json* settings = nullptr);
 // A template root, dormant for good.
 object* load_template(const std::filesystem::path& file, const std::string& path);
+
+// Builds the model at a content path under an object; false when there is no such model. The
+// animation module installs it (it knows skinned meshes); until then a "model" key is refused.
+using model_entry_fn = std::function<bool(object& o, const std::string& path)>;
+void set_model_entry(model_entry_fn fn);
 
 // The scene list of the content root's build.json ({"scenes": [...]}), empty when missing.
 std::vector<std::string> read_scene_list();
