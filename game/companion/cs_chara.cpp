@@ -20,6 +20,7 @@
 #include "game/companion/cs_behavior.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/cs_ref.h"
 #include "game/dialogue/cs_sfx.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
@@ -61,7 +62,17 @@ void cs_chara::on_enable() {
         if (cs_sfx* bank = cs_sfx::bank()) sfx_impact = bank->sfx_impact;
     if (!audio_src) audio_src = owner().get<engine::audio_source>();
     if (!obj_player) obj_player = world().find("obj_player");
-    if (auto* looks = owner().get<cs_customize>()) bscale = looks->bscale;
+    auto* looks = owner().get<cs_customize>();
+    // Until her own set-up is built she plays the partner's record and is dressed once.
+    if (looks && looks->default_scale == engine::vec3(0.0f)) {
+        if (!owner().get<cs_ref>()) owner().add<cs_ref>().ref_id = cs_main::player.gfref;
+        auto* clothes = owner().get<cs_clothes>();
+        looks->f_initialize();
+        if (clothes) clothes->f_initialize();
+        looks->f_body_rebuild();
+        if (clothes) clothes->f_clothes_update();
+    }
+    if (looks) bscale = looks->bscale;
 }
 
 void cs_chara::on_update() { f_fix_height(false); }
