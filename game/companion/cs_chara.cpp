@@ -54,16 +54,20 @@ void cs_chara::on_enable() {
         if (cs_sfx* bank = cs_sfx::bank()) sfx_impact = bank->sfx_impact;
     if (!audio_src) audio_src = owner().get<engine::audio_source>();
     if (!obj_player) obj_player = world().find("obj_player");
-    // Her looks are the partner's record; set up once on her body, before her own reset
-    // exists.
+    // Until her own set-up is built she plays the partner's record and is dressed once, on her
+    // body.
     auto* looks = owner().get<cs_customize>();
     auto* clothes = owner().get<cs_clothes>();
-    if (clothes && !clothes->mesh_body && owner().find_child("body/mesh_body")) {
-        if (auto* marker = owner().get<cs_ref>()) marker->ref_id = cs_main::player.gfref;
-        if (looks) looks->f_initialize();
-        clothes->f_initialize();
-        if (looks) looks->f_body_rebuild();
-        clothes->f_clothes_update();
+    if (looks && looks->default_scale == engine::vec3(0.0f) &&
+        owner().find_child("body/mesh_body")) {
+        if (auto* marker = owner().get<cs_ref>())
+            marker->ref_id = cs_main::player.gfref;
+        else
+            owner().add<cs_ref>().ref_id = cs_main::player.gfref;
+        looks->f_initialize();
+        if (clothes) clothes->f_initialize();
+        looks->f_body_rebuild();
+        if (clothes) clothes->f_clothes_update();
     }
     if (looks) bscale = looks->bscale;
 }

@@ -1,60 +1,108 @@
 #pragma once
-// A character's body and face. So far only what the message box drives when someone speaks:
-// the expression with its timed return to the default, and the mouth movement.
+// A character's body and face: body size, the hair object with its style and tint, the eye
+// shape and colour, and the living face (expressions with their arm poses, the timed return
+// to the default, blinking and the mouth moving while a line is spoken). Every character
+// carries it: the avatar, the companion and the townspeople. It reads the looks record of
+// the player, of the girl its `cs_ref` names, or, for a townsperson, its own fields, and it
+// writes the body mesh's blend shapes and materials of "body/mesh_body".
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/core/colour.h"
+#include "engine/core/math.h"
+#include "engine/render/material.h"
+#include "engine/render/texture.h"
+#include "engine/routine/routine.h"
 #include "engine/scene/component.h"
-#include "game/core/call_log.h"
+#include "engine/scene/handle.h"
+
+namespace engine {
+class renderer;
+class skinned_mesh_renderer;
+}  // namespace engine
 
 namespace game {
 
 class cs_customize : public engine::component {
 public:
-    std::string emotion_state = "std";  // expression shown now
-    int emotion_counter = 0;            // physics steps until the default returns
-    int talk_counter = 0;               // physics steps of mouth movement left
+    using texture_ptr = std::shared_ptr<const engine::texture>;
 
+    // Bones and the body mesh, found once by f_initialize.
+    engine::ref<engine::object> footr_bone, footl_bone;  // the bicycle's pedals hang on these
+    engine::ref<engine::object> obj_hair;                // the current hair, on the head bone
+    engine::vec3 default_scale{0.0f};                    // local scale at the first f_initialize
+    void f_initialize();
+
+    // Set in the scene: the face textures and the two hair materials.
+    texture_ptr tex_eyes_std, tex_eyes_round, tex_eyes_small, tex_eyes_light, tex_eyes_light_r,
+        tex_eyes_light_s, tex_ebrows_std, tex_ebrows_angry, tex_ebrows_sad, tex_blush, tex_blush2,
+        tex_blush3, tex_blush_eyes, tex_empty;
+    std::shared_ptr<engine::material> mat_hair, mat_hair_top;
+
+    // The looks a townsperson keeps itself; the player and the girls read their records.
+    std::string hair = "medium";
+    std::string hcolor = "brown";
+    int eyes_default = 4;  // eye-shape blend shape
+    std::string eye_color = "blue";
+    int mouth_default = 0;  // resting mouth blend shape, 0 for none
+    std::string emotion_default = "std";
+    float bscale = 0.0f;  // 0 normal, 0.05 small, 0.1 smallest
+
+    // Body size, hair and eyes.
+    void f_body_rebuild();
+    void f_hair_rebuild();
+    void f_hair_type(const std::string& id);
+    void f_hair_color(const std::string& color_id);
+    void f_eyes_type(int id);
+    void f_eye_color(const std::string& new_color);
+    void f_body_scale(float new_scale);
+
+    // The face.
+    std::string emotion_state = "std";  // expression shown
+    std::string pose_shape = "none";    // arm pose on layer 1
+    int emotion_counter = 0;            // physics steps before the face returns
+    int talk_counter = 0;               // physics steps of mouth movement so far, 0 when still
+    int blink_count = 300;              // physics steps to the next blink
+    bool kiss_activated = false;        // set by the kiss game
+    void f_emotion(const std::string& id);
+    // The face returns now (0 or less) or after `counter` steps, to the default or the mood.
+    void f_reset_emotion(int counter);
+    // The mouth moves for a text of `id` characters plus 15 steps.
+    void f_talk(int id);
+    // A second later the kiss pose plays again while the kiss lasts.
+    void f_restore_pose();
     void on_fixed_update() override;
 
-    void f_emotion(const std::string& name) { emotion_state = name; }
-    // After `counter` steps the default expression returns; 0 or less returns it at once.
-    void f_reset_emotion(int counter);
-    // Mouth movement for a text of `length` characters.
-    void f_talk(int length) { talk_counter = length + 15; }
+    int eyes_shape_now() const { return eyes_shape; }
+    int mouth_shape_now() const { return mouth_shape; }
 
-    // Life cycle, stat effects and interface states
-    void f_body_rebuild() { call_log::note("cs_customize.f_body_rebuild"); }
-
-    // Title and creation
-    float bscale = 0.0f;           // body-size offset last applied
-    std::string hair = "long";     // hair style shown
-    std::string hcolor = "brown";  // hair colour shown
-    int eyes_default = 4;          // eye shape shown
+private:
+    engine::ref<engine::object> head_bone, neck_bone, spine_bone, chest_bone, armr_bone, arml_bone,
+        forearmr_bone, forearml_bone, thighr_bone, thighl_bone, skirtr_bone, skirtl_bone, legr_bone,
+        legl_bone;
+    engine::ref<engine::object> mesh_body;
+    float hands_angle_current = 0.0f, piano_left = 0.0f, piano_right = 0.0f,
+          legs_angle_target = 0.0f, legs_angle_current = 0.0f, wgun_current = 0.0f;
+    texture_ptr tex_hair;
+    engine::colour hair_hex{76 / 255.0f, 49 / 255.0f, 49 / 255.0f, 1.0f};
+    std::vector<std::shared_ptr<engine::material>> hair_materials, body_materials;
+    int blink_state = 0;
+    int mouth_shape = 0;
     int eyes_shape = 4;
-    std::string eye_color = "blue";
-    void f_body_scale(float size) {
-        call_log::note("cs_customize.f_body_scale");
-        bscale = size;
-    }
-    void f_hair_type(const std::string& style) {
-        call_log::note("cs_customize.f_hair_type");
-        hair = style;
-    }
-    void f_hair_color(const std::string& name) {
-        call_log::note("cs_customize.f_hair_color");
-        hcolor = name;
-    }
-    void f_eyes_type(int shape) {
-        call_log::note("cs_customize.f_eyes_type");
-        eyes_default = eyes_shape = shape;
-    }
-    void f_eye_color(const std::string& name) {
-        call_log::note("cs_customize.f_eye_color");
-        eye_color = name;
-    }
+    int talk_state = 0;
+    int talk_time = 0;
 
-    // Avatar body and locomotion
-    void f_initialize() { call_log::note("cs_customize.f_initialize"); }
+    struct looks_record;
+    looks_record record() const;
+    engine::renderer* body_renderer() const;
+    engine::skinned_mesh_renderer* body_shapes() const;
+    void set_shape(int index, float weight) const;
+    void set_pose(const std::string& old_pose, int posture);
+    int posture_code() const;
+    void step_talk();
+    void step_blink();
+    engine::routine f_restr_pose();
 };
 
 }  // namespace game

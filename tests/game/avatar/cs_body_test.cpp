@@ -17,6 +17,7 @@
 #include "game/core/cs_main.h"
 #include "game/interaction/cs_action.h"
 #include "game/looks/cs_clothes.h"
+#include "game/looks/cs_customize.h"
 #include "tests/game/game_fixture.h"
 
 namespace game {
@@ -493,11 +494,13 @@ TEST_F(BodyTest, SetUpWiresTheBodyAndSwitchesTheOwnLayerPairsOff) {
                         std::pair{11, 15}, std::pair{9, 17}})
         EXPECT_TRUE(physics.get_ignore_layer_collision(a, c)) << a << " " << c;
     EXPECT_FALSE(physics.get_ignore_layer_collision(8, 11));
-    for (const char* call : {"cs_customize.f_initialize", "cs_customize.f_body_rebuild",
-                             "cs_body.f_pillow_restore", "cs_body.f_saccade"})
+    for (const char* call : {"cs_body.f_pillow_restore", "cs_body.f_saccade"})
         EXPECT_EQ(call_log::count(call), 1) << call;
+    // The looks were set up from the player's record.
+    EXPECT_EQ(p.get<cs_customize>()->default_scale, engine::vec3(1.0f));
+    EXPECT_EQ(p.get<cs_customize>()->hair, cs_main::player.hair);
     step_frames(3);
-    EXPECT_EQ(call_log::count("cs_customize.f_initialize"), 1);  // once per object
+    EXPECT_EQ(call_log::count("cs_body.f_saccade"), 1);  // once per object
 }
 
 TEST_F(BodyTest, KinematicSwitchesAndTheCapsuleReset) {

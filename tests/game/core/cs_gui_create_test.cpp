@@ -95,10 +95,10 @@ TEST_F(CsGuiCreateTest, ANewHairStyleKeepsTheChosenColour) {
     EXPECT_EQ(create->active_hcolor_target, 302);
     EXPECT_EQ(create->active_hair_target, 190);
     // Even an unknown style puts the colour back.
-    call_log::clear();
+    c.hcolor = "none";
     create->f_active_hair(191);
     EXPECT_EQ(c.hair, "short");
-    EXPECT_TRUE(call_log::has("cs_customize.f_hair_color"));
+    EXPECT_EQ(c.hcolor, "pink");
 }
 
 TEST_F(CsGuiCreateTest, AnIdOutsideTheTableIsStoredAndMarkedButLeavesTheModel) {

@@ -135,7 +135,11 @@ TEST_F(CsMessageTest, ACompanionLineShowsOnlyWithAPartner) {
     auto& face = *girl.get<cs_customize>();
     EXPECT_EQ(face.emotion_state, "happy");
     EXPECT_EQ(face.emotion_counter, 300);
-    EXPECT_EQ(face.talk_counter, 16 + 15);  // "What a nice day." is 16 characters
+    // "What a nice day." is 16 characters: the mouth moves for 16 + 15 steps.
+    for (int i = 0; i < 16 + 15 - 1; ++i) face.on_fixed_update();
+    EXPECT_GT(face.talk_counter, 0);
+    face.on_fixed_update();
+    EXPECT_EQ(face.talk_counter, 0);
     EXPECT_EQ(girl.get<cs_chara>()->idle_kind, "free");
 
     // The pillow speaks under its name, with no face to move.
