@@ -50,7 +50,6 @@ static bool layer0_is(const engine::animator* anim, const char* tag) {
 }
 
 void cs_body::f_sit() {
-    call_log::note("cs_body.f_sit");
     if (target_pos_counter > 0) return;
     if (sit_state == posture::standing && cs_main::vr > vr_none) return;
     if (wgun >= 2) f_wgun_reset();

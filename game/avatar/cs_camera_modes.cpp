@@ -377,7 +377,6 @@ void cs_camera::place_kiss_target(bool each_frame) {
 }
 
 void cs_camera::f_zoom_spot(engine::ref<engine::object> spot) {
-    call_log::note("cs_camera.f_zoom_spot");
     camera_lock = camera_mode::zoom_spot;
     camera_dist_remember = camera_dist_target;
     camera_target = spot;
@@ -429,7 +428,6 @@ void cs_camera::f_zoom_spot(engine::ref<engine::object> spot) {
 }
 
 void cs_camera::f_zoom_simple(engine::ref<engine::object> spot) {
-    call_log::note("cs_camera.f_zoom_simple");
     camera_lock = camera_mode::fixed;
     camera_target = spot;
     target_height = 0.0f;
@@ -483,7 +481,6 @@ void cs_camera::f_phone_zoom(const std::string& kind) {
 }
 
 void cs_camera::f_cam_restore() {
-    call_log::note("cs_camera.f_cam_restore");
     camera_dist_target = camera_dist_remember;
     if (camera_dist_current < 1.0f) {
         transform().set_position(transform().position() - transform().forward());
@@ -492,7 +489,6 @@ void cs_camera::f_cam_restore() {
 }
 
 void cs_camera::f_zoom_disable() {
-    call_log::note("cs_camera.f_zoom_disable");
     target_height = default_height;
     if (camera_target.get() != obj_player.get()) current_height = 1.25f;
     camera_target = obj_player;
@@ -520,7 +516,6 @@ void cs_camera::f_player_hide() {
 }
 
 void cs_camera::f_player_unhide() {
-    call_log::note("cs_camera.f_player_unhide");
     object* player = obj_player.get();
     if (!player) return;
     if (auto* clothes = on<cs_clothes>(player)) clothes->f_restore_hat();

@@ -86,8 +86,8 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         {"bed", "none", 50, "notnow", ""},
         {"door", "none", 11, "sitlock", ""},
         {"table", "none", 1, "", "cs_gui_inv.f_inv_appear"},
-        {"hair_player", "none", 0, "", "cs_body.f_sit"},  // sits down on the salon chair
-        {"hair_player", "none", 50, "", ""},              // not refused, not seated either
+        {"hair_player", "none", 0, "", "cs_body.f_bench_down"},  // sits down on the salon chair
+        {"hair_player", "none", 50, "", ""},                     // not refused, not seated either
         {"whatever", "none", 0, "noaction", ""},
         {"", "none", 0, "noaction", ""},
         {"obtain", "none", 0, "noaction", ""},  // nothing to pick up
@@ -124,23 +124,22 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         const char* state;  // gui_state afterwards
         const char* call;   // noted call; "!" first: a call that must not happen
     } rows[] = {
-        {"zoom", R"([{"name": "zoom_target"}])", "", "0", 0, "std", "zoom",
-         "cs_camera.f_zoom_simple"},
-        {"zoom", "[]", "", "0", 0, "std", "zoom", "!cs_camera.f_zoom_simple"},
+        {"zoom", R"([{"name": "zoom_target"}])", "", "0", 0, "std", "zoom", ""},
+        {"zoom", "[]", "", "0", 0, "std", "zoom", ""},
         {"ufo", "[]", "", "0", 0, "std", "ufo", "cs_gui_ufo.f_activate"},
-        {"final", "[]", "", "0", 0, "std", "final", "cs_camera.f_zoom_spot"},
+        {"final", "[]", "", "0", 0, "std", "final", ""},
         {"swimup", "[]", "", "0", 0, "std", "none", "cs_body.f_swim_up_pre"},
         {"suzu", "[]", R"({"name": "obj_suzu", "components": [{"type": "cs_rope"}]})", "0", 0,
          "std", "none", "cs_rope.f_rope_start"},
         {"suzu", "[]", "", "0", 0, "std", "none", "!cs_body.f_hand"},
         {"hspillow", "[]", R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",
          "0", 0, "std", "none", "cs_hideseek.f_hideseek_win"},
-        {"intro", "[]", "", "0", 0, "std", "none", "cs_body.f_sit"},
+        {"intro", "[]", "", "0", 0, "std", "none", "cs_body.f_bench_down"},
         {"cafe_recipes", "[]", "", "0", 0, "std", "cafe_recipes", ""},
         {"table", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
         {"table", "[]", "", "0", 8, "std", "table", "cs_gui_inv.f_inv_appear"},
         {"sit", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
-        {"sit", "[]", "", "0", 0, "std", "none", "cs_body.f_sit"},
+        {"sit", "[]", "", "0", 0, "std", "none", "cs_body.f_bench_down"},
         {"sit", "[]", "", "90700", 0, "std", "message", ""},  // "handsfull"
         {"pillow", "[]", "", "0", 8, "kiss", "kiss", "cs_gui_kiss.f_kiss_begin"},
         {"pillow", "[]", "", "0", 8, "std", "none", "!cs_gui_kiss.f_kiss_begin"},
@@ -174,6 +173,17 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         }
         if (kind == "zoom" || kind == "ufo" || kind == "final") {
             EXPECT_FALSE(shown("gui_toolbar")) << kind;
+        }
+        if (kind == "zoom") {
+            // Only a spot with a target to look at fixes the camera on it.
+            const object* target = s.find_child("zoom_target");
+            EXPECT_EQ(cs_camera::camera_lock == camera_mode::fixed, target != nullptr);
+            if (target) {
+                EXPECT_EQ(camera->get<cs_camera>()->camera_target.get(), target);
+            }
+        }
+        if (kind == "final") {
+            EXPECT_EQ(cs_camera::camera_lock, camera_mode::zoom_spot);
         }
         if (kind == "ufo") {
             EXPECT_TRUE(shown("gui_ufo"));
@@ -506,7 +516,7 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         const char* line;
         const char* call;
     } rows[] = {
-        {"0", 0, "0", "", "cs_body.f_sit"},
+        {"0", 0, "0", "", "cs_body.f_bench_down"},
         {"90700", 0, "90700", "handsfull", ""},
         {"90700", 5, "90700", "", ""},  // the wrong thing during the shift: nothing
         {"33011/80", 5, "0", "", "cs_screen.f_order_complete"},

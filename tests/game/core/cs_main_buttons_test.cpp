@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/render/renderer.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
 #include "game/avatar/cs_body.h"
@@ -112,25 +113,30 @@ TEST_F(CsMainButtonsTest, QGoesStraightIntoThePhotoCameraAndBackToFreePlay) {
         engine::object& zone_view =
             spawn(R"({"name": "cam_zone", "children": [{"name": "cam_pos"}]})");
         if (zone) cam->cam3_rem = engine::ref<engine::object>(&zone_view);
+        engine::object& model =
+            spawn(R"({"name": "model", "components": [{"type": "mesh_renderer"}]})");
+        model.set_parent(player, false);
+        const auto* skin = model.get<engine::renderer>();
         press("q");
         step_frames(1);
         ASSERT_EQ(cs_main::gui_state, "phone_zoom");
+        EXPECT_FALSE(skin->enabled());  // seen through her own eyes
         EXPECT_TRUE(shown("gui_phone"));
         EXPECT_TRUE(phone().cam_update);
         EXPECT_EQ(held(), "90001");
 
         cs_chara::behavior = "ufo";  // posing for the photo
-        call_log::clear();
+        cam->camera_dist_remember = 2.5f;
         press("q");
         step_frames(1);
         EXPECT_EQ(cs_main::gui_state, "none") << zone;
         EXPECT_FALSE(shown("gui_phone"));
         EXPECT_FALSE(phone().cam_update);
         EXPECT_EQ(cs_chara::behavior, "follow");
-        EXPECT_TRUE(call_log::has("cs_camera.f_player_unhide"));
+        EXPECT_TRUE(skin->enabled()) << zone;
         // The camera zone's view survives the close step; without one the distance returns.
         EXPECT_EQ(cs_camera::camera_lock, zone ? 3 : 0) << zone;
-        EXPECT_EQ(call_log::has("cs_camera.f_cam_restore"), !zone) << zone;
+        EXPECT_EQ(cam->camera_dist_target == 2.5f, !zone) << zone;
         cam->cam3_rem.reset();
     }
 }
@@ -232,11 +238,11 @@ TEST_F(CsMainButtonsTest, BackFromThePhonesViewsReturnsToItsHomeScreen) {
         const char* state;
         bool zone;  // the camera remembers a zone's view
         int lock;   // afterwards
-        const char* call;
+        bool zoom_ends;
     } rows[] = {
-        {"phone_zoom", false, 4, "cs_camera.f_zoom_disable"},
-        {"phone_selfie", true, 3, "cs_camera.f_zoom_disable"},
-        {"phone_settings", false, 4, ""},
+        {"phone_zoom", false, 4, true},
+        {"phone_selfie", true, 3, true},
+        {"phone_settings", false, 4, false},
     };
     for (const row& r : rows) {
         reset();
@@ -247,6 +253,7 @@ TEST_F(CsMainButtonsTest, BackFromThePhonesViewsReturnsToItsHomeScreen) {
         m->f_phone_btn();
         player->get<cs_clothes>()->held = "0";  // a book or the camera had the hand
         cs_main::gui_state = r.state;
+        cs_chara::behavior = "ufo";  // posing for the photo
         m->f_inv_btn();
         EXPECT_EQ(cs_main::gui_state, "phone") << r.state;
         EXPECT_TRUE(shown("gui_phone")) << r.state;
@@ -254,8 +261,8 @@ TEST_F(CsMainButtonsTest, BackFromThePhonesViewsReturnsToItsHomeScreen) {
         // A zone's view looks at the avatar from the zone's anchor.
         EXPECT_TRUE(locked_on(r.lock, player)) << r.state;
         EXPECT_EQ(cam->cam3_rem.get(), r.zone ? &zone_view : nullptr) << r.state;
-        if (*r.call) {
-            EXPECT_TRUE(call_log::has(r.call)) << r.state;
+        if (r.zoom_ends) {
+            EXPECT_EQ(cs_chara::behavior, "follow") << r.state;
         }
         // Leaving the settings writes them.
         EXPECT_EQ(cs_main::sett.firstrun, std::string(r.state) == "phone_settings" ? 1 : 0);
@@ -462,7 +469,7 @@ TEST_F(CsMainButtonsTest, TheSitButtonActsInFreePlayAndTalkOnly) {
         m->f_sit_btn();
         const std::string s = state;
         const bool acts = s == "none" || s == "nogui" || s == "message" || s == "gui_btns";
-        EXPECT_EQ(call_log::has("cs_body.f_sit"), acts) << state;
+        EXPECT_EQ(call_log::has("cs_body.f_bench_down"), acts) << state;
         step_seconds(0.3f);  // the jump runs out
     }
     EXPECT_EQ(at("gui_toolbar/gui_sit_btn").get<cs_anim_jump>(), nullptr);
@@ -471,12 +478,12 @@ TEST_F(CsMainButtonsTest, TheSitButtonActsInFreePlayAndTalkOnly) {
 TEST_F(CsMainButtonsTest, SpaceSitsOnlyWhileTheToolbarIsShown) {
     press("space");
     step_frames(1);
-    EXPECT_TRUE(call_log::has("cs_body.f_sit"));
+    EXPECT_TRUE(call_log::has("cs_body.f_bench_down"));
     call_log::clear();
     at("gui_toolbar").set_active(false);
     press("space");
     step_frames(1);
-    EXPECT_FALSE(call_log::has("cs_body.f_sit"));
+    EXPECT_FALSE(call_log::has("cs_body.f_bench_down"));
 }
 
 TEST_F(CsMainButtonsTest, TheAvatarsStatusButtonAsksTheStatusViewWhenFree) {

@@ -192,12 +192,13 @@ TEST_F(CsMainGuiTest, RideAndRoomCamerasSurviveThePanelReset) {
                 {1, "none", 0, false}, {11, "none", 0, false},  {7, "none", 0, true},
                 {3, "zoom", 0, true}};
     for (const row& r : rows) {
-        call_log::clear();
+        cs_chara::behavior = "ufo";  // holding still for the zoomed view
         cs_camera::camera_lock = r.lock;
         cs_main::gui_state = r.state;
         m->f_restore_all();
         EXPECT_EQ(cs_camera::camera_lock, r.after) << r.lock << " " << r.state;
-        EXPECT_EQ(call_log::has("cs_camera.f_zoom_disable"), r.zoom_ends) << r.lock;
+        // Ending the zoom lets her follow again.
+        EXPECT_EQ(cs_chara::behavior == "follow", r.zoom_ends) << r.lock << " " << r.state;
         EXPECT_EQ(cs_main::gui_state, r.state);  // the reset leaves the state alone
     }
 }

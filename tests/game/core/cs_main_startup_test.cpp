@@ -160,7 +160,7 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         {"inv_player", false, "tab", "cs_gui_inv.f_inv_disappear", "none", "none"},
         {"none", false, "e", "", "request", "drawreq"},  // the seat menu's question
         {"none", false, "q", "", "phone_zoom", "none"},  // the phone's photo camera
-        {"none", false, "space", "cs_body.f_sit", "none", "none"},
+        {"none", false, "space", "cs_body.f_bench_down", "none", "none"},
         {"title", false, "tab", "", "title", "none"},
         {"disable", false, "e", "", "disable", "none"},
     };
