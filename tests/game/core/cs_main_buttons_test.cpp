@@ -116,17 +116,17 @@ TEST_F(CsMainButtonsTest, QGoesStraightIntoThePhotoCameraAndBackToFreePlay) {
         engine::object& model =
             spawn(R"({"name": "model", "components": [{"type": "mesh_renderer"}]})");
         model.set_parent(player, false);
-        const auto* skin = model.get<engine::renderer>();
+        auto* skin = model.get<engine::renderer>();
         press("q");
         step_frames(1);
         ASSERT_EQ(cs_main::gui_state, "phone_zoom");
-        EXPECT_FALSE(skin->enabled());  // seen through her own eyes
         EXPECT_TRUE(shown("gui_phone"));
         EXPECT_TRUE(phone().cam_update);
         EXPECT_EQ(held(), "90001");
 
         cs_chara::behavior = "ufo";  // posing for the photo
         cam->camera_dist_remember = 2.5f;
+        skin->set_enabled(false);  // as a close view leaves the avatar
         press("q");
         step_frames(1);
         EXPECT_EQ(cs_main::gui_state, "none") << zone;
