@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/random.h"
+#include "engine/core/source_dir.h"
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/data/data_folder.h"
@@ -45,7 +46,7 @@ public:
             fs::temp_directory_path() / ("tuzk-bench-" + std::to_string(std::random_device{}()));
         fs::create_directories(data_);
         engine::data_folder::set_root(data_);
-        engine::resources::set_content_root(fs::path(TUZK_SOURCE_DIR) / "content");
+        engine::resources::set_content_root(engine::source_dir() / "content");
         w = std::make_unique<engine::world>();
         w->set_scene_list(engine::scene_file::read_scene_list());
         loop = std::make_unique<engine::frame_loop>(*w);

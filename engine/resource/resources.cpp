@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/core/source_dir.h"
 #include "engine/core/time.h"
 #include "engine/scene/object.h"
 #include "engine/scene/scene_file.h"
@@ -53,7 +54,7 @@ std::shared_ptr<text_asset> read_text_asset(const fs::path& file, std::string_vi
 state& st() {
     static state s = [] {
         state init;
-        init.root = fs::path(TUZK_SOURCE_DIR) / "content";
+        init.root = engine::source_dir() / "content";
         init.loaders.emplace(
             std::type_index(typeid(text_asset)),
             loader{{".xml", ".txt", ".json", ".bytes", ".csv", ".html"},

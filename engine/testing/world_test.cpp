@@ -3,6 +3,7 @@
 #include <random>
 
 #include "engine/core/random.h"
+#include "engine/core/source_dir.h"
 #include "engine/core/statics.h"
 #include "engine/core/time.h"
 #include "engine/data/data_folder.h"
@@ -39,7 +40,7 @@ void world_test::SetUp() {
     data_folder::set_root(data_dir);
     world_ = std::make_unique<engine::world>();
     loop_ = std::make_unique<frame_loop>(*world_);
-    use_content(fs::path(TUZK_SOURCE_DIR) / "content");
+    use_content(engine::source_dir() / "content");
 }
 
 void world_test::TearDown() {
@@ -55,7 +56,7 @@ void world_test::TearDown() {
 }
 
 void world_test::use_content(const fs::path& root) {
-    resources::set_content_root(root.is_absolute() ? root : fs::path(TUZK_SOURCE_DIR) / root);
+    resources::set_content_root(root.is_absolute() ? root : engine::source_dir() / root);
     world_->set_scene_list(scene_file::read_scene_list());
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/source_dir.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
 #include "engine/data/data_folder.h"
@@ -127,7 +128,7 @@ TEST_F(FirstRunTest, BootNewStoryIntroApartmentNightSaveQuitAndContinue) {
 
 TEST_F(FirstRunTest, TheReplayScriptPlaysTheSameRunAtTheAppsSize) {
     // The headless run of the README replays this script at the app's default size.
-    auto script = engine::platform::input_script::read(std::string(TUZK_SOURCE_DIR) +
+    auto script = engine::platform::input_script::read(engine::source_dir().string() +
                                                        "/content/scripts/first_run.txt");
     ASSERT_TRUE(script);
     engine::input::set_screen_size({1280.0f, 720.0f});

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/source_dir.h"
 #include "engine/input/input.h"
 #include "engine/platform/gl_surface.h"
 #include "engine/render/camera.h"
@@ -382,8 +383,7 @@ TEST(SkinningTest, BlendShapesThenBonesPoseTheVertices) {
 }
 
 TEST(ModelTest, GltfIsReadIntoOurAxesWithBlendShapesMaterialsAndClips) {
-    auto m = read_model(std::filesystem::path(TUZK_SOURCE_DIR) /
-                        "tests/fixtures/render/models/tri.gltf");
+    auto m = read_model(engine::source_dir() / "tests/fixtures/render/models/tri.gltf");
     ASSERT_TRUE(m);
     ASSERT_EQ(m->meshes.size(), 1u);
     const mesh& tri = *m->meshes[0];
@@ -408,8 +408,7 @@ TEST(ModelTest, GltfIsReadIntoOurAxesWithBlendShapesMaterialsAndClips) {
     EXPECT_FLOAT_EQ(m->clips[0].length, 2.0f);
     EXPECT_EQ(vec3(m->clips[0].channels.at(0).values.at(1)), vec3(-1, 2, 5));
 
-    EXPECT_FALSE(
-        read_model(std::filesystem::path(TUZK_SOURCE_DIR) / "tests/fixtures/render/missing.gltf"));
+    EXPECT_FALSE(read_model(engine::source_dir() / "tests/fixtures/render/missing.gltf"));
 }
 
 TEST_F(RenderTest, MeshFieldsNameBuiltInsAndModelMeshes) {

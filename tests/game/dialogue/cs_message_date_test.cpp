@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/core/source_dir.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/ui/graphic.h"
@@ -60,7 +61,7 @@ protected:
     void SetUp() override {
         RigTest::SetUp();
         content = data_dir / "content";
-        fs::copy(fs::path(TUZK_SOURCE_DIR) / "tests/fixtures/game", content,
+        fs::copy(engine::source_dir() / "tests/fixtures/game", content,
                  fs::copy_options::recursive);
         fs::remove_all(content / "XML");
         fs::create_directories(content / "XML");
