@@ -113,6 +113,8 @@ GUI_ICONS = [
     ("sprites/gui/phone", "mobile", "#3c8ad0"),
     ("sprites/gui/drop", "hand-o-down", "#a07040"),
     ("sprites/gui/wait", "caret-down", "#3c8ad0"),
+    ("sprites/gui/turn_left", "rotate-left", "#607080"),    # turn the model on its stand
+    ("sprites/gui/turn_right", "rotate-right", "#607080"),
     # Stats, skills and their alerts.
     ("sprites/gui/stat_score", "heart", "#e0507c"),
     ("sprites/gui/stat_science", "flask", "#3c8ad0"),
@@ -152,7 +154,7 @@ def make_map_sheet():
     # The sea along the bottom and a river down from the hills.
     d.polygon([(0, 380 * S), (250 * S, 400 * S), (520 * S, 385 * S), (800 * S, 410 * S),
                (800 * S, 450 * S), (0, 450 * S)], fill=rgba("#9cc4dc"))
-    pts = [(560 + 30 * math.sin(t / 9.0), t) for t in range(0, 400, 4)]
+    pts = [(560 + 24 * math.sin(t / 45.0), t) for t in range(0, 400, 4)]
     d.line([(x * S, y * S) for x, y in pts], fill=rgba("#9cc4dc"), width=16 * S)
     # Woods and fields.
     for cx, cy, r in [(620, 230, 70), (700, 120, 60), (90, 80, 55), (380, 60, 45)]:
@@ -184,11 +186,12 @@ def make_map_places():
         save(img, "sprites/map/place_" + key, w, h)
     plain_icon("sprites/map/you", "map-marker", "#e03030", 96)
     disc_icon("sprites/map/rent", "exclamation", "#d03030", 96)
-    # The highlight ring behind the destination under the pointer.
-    img, d = canvas(240, 180)
+    # The ring round the destination under the pointer, and the plate under each place's name.
+    img, d = canvas(250, 190)
     S = SS
-    d.ellipse([10 * S, 0, 230 * S, 180 * S], fill=(255, 240, 150, 150))
-    save(img, "sprites/map/glow", 240, 180)
+    d.ellipse([30 * S, 8 * S, 220 * S, 182 * S], outline=(255, 220, 90, 230), width=12 * S)
+    save(img, "sprites/map/glow", 250, 190)
+    rounded_panel("sprites/map/label", 240, 56, ("#fffaf0", 230), ("#8a7a5a",), 20)
 
 
 def make_creation():
