@@ -105,8 +105,6 @@ GUI_ICONS = [
     ("sprites/gui/close", "times", "#c04848"),       # top-left: close the open panel
     ("sprites/gui/action", "hand-pointer-o", "#3c8ad0"),  # the action button
     ("sprites/gui/heart", "heart", "#e0507c"),       # the action button at the companion
-    ("sprites/gui/sit", "arrow-down", "#5a9a50"),    # sit on the ground
-    ("sprites/gui/sit1", "sign-in", "#5a9a50"),      # sit on the seat in reach
     ("sprites/gui/cn_run", "bolt", "#e0902c"),       # on-screen toggle: running
     ("sprites/gui/cn_walk", "male", "#3c8ad0"),      # on-screen toggle: walking
     ("sprites/gui/cog", "cog", "#607080"),           # settings
@@ -143,6 +141,17 @@ MAP_PLACES = [
     ("park", "tree", "#3c9040"),
     ("akihabara", "shopping-bag", "#9050b0"),
 ]
+
+
+def pill_icon(rel, name, colour, w=220, h=110):
+    """A wide button face with the glyph at its left, leaving the middle for the label."""
+    img, d = canvas(w, h)
+    S = SS
+    d.rounded_rectangle([4 * S, 4 * S, (w - 4) * S, (h - 4) * S], (h / 2 - 4) * S, fill=rgba(colour, 235))
+    d.rounded_rectangle([4 * S, 4 * S, (w - 4) * S, (h - 4) * S], (h / 2 - 4) * S,
+                        outline=(255, 255, 255, 220), width=4 * S)
+    glyph(d, name, (h * 0.55 * S, h / 2 * S), h * 0.42 * S, (255, 255, 255, 255))
+    save(img, rel, w, h)
 
 
 def make_map_sheet():
@@ -304,6 +313,9 @@ def main():
         disc_icon(rel, name, colour)
     for rel, name, colour in HEAD_ICONS:
         plain_icon(rel, name, colour)
+    # The sit button is wide and carries its label: its two faces are pills.
+    pill_icon("sprites/gui/sit", "arrow-down", "#dfe9d8")     # sit on the ground
+    pill_icon("sprites/gui/sit1", "sign-in", "#cfe0f0")       # sit on the seat in reach
     disc_icon("sprites/gui/no_item", "square-o", "#b0b0b0", ring=False)
     rounded_panel("sprites/gui/alert_frame", 160, 160, ("#fffaf0", 235), ("#d0b080",), 24)
     plain_icon("sprites/gui/alert_bubble", "comment", "#ffffff", 64)

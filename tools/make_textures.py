@@ -94,7 +94,7 @@ def main():
         # Planks along x: rings from stretched noise, a dark seam between boards.
         if y % 32 < 1:
             return (70, 46, 30)
-        r = math.sin((y + 10 * grain(x // 4, y)) * 0.9 + 6 * grain(x, y // 8)) * 0.5 + 0.5
+        r = math.sin((y + 3 * grain(x // 4, y)) * 1.3 + 4 * grain(x, y // 8)) * 0.5 + 0.5
         return shade((164, 112, 70), 0.8 + 0.25 * r)
 
     write("wood", wood)
