@@ -203,9 +203,11 @@ def make_map_places():
     rounded_panel("sprites/map/label", 240, 56, ("#fffaf0", 230), ("#8a7a5a",), 20)
 
 
-def make_creation():
-    """Option pictures of the creation screen: body sizes and eye shapes."""
+def make_creation(rendered):
+    """Option pictures of the creation screen: body sizes (unless rendered) and eye shapes."""
     for i, k in enumerate((0.8, 0.9, 1.0)):
+        if "body%d" % i in rendered:
+            continue
         img, d = canvas(96, 96)
         S = SS
         glyph(d, "female", (48 * S, 50 * S), 80 * S * k, rgba("#405070"))
@@ -321,7 +323,7 @@ def main():
     plain_icon("sprites/gui/alert_bubble", "comment", "#ffffff", 64)
     make_map_sheet()
     make_map_places()
-    make_creation()
+    make_creation(rendered_names("sprites/create"))
     make_items(rendered_names("item"))
     make_hair(rendered_names("hair"))
     return 0

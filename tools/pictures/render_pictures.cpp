@@ -1,7 +1,9 @@
 // Renders the pictures of things that have a model with the game's own renderer, offscreen,
 // on a transparent background: the hair-style icons ("hair/hair_" + style, from the hair
 // document's templates) and the item pictures ("item/i" + uid, from the `file` template of
-// each item document entry that names one). Each written name goes into the folder's
+// each item document entry that names one) and the creation screen's body-size pictures
+// ("sprites/create/body0" .. "body2", from the bare character). Each
+// written name goes into the folder's
 // rendered.txt, which tools/make_icons.py reads so that it never draws over a rendering.
 //   build/<preset>/tools/pictures/tuzk_pictures [--content DIR] [--size N]
 // Run from the repository; it writes into the content folder.
@@ -82,6 +84,63 @@ bool bounds_of(object& o, bounds& out) {
     return any;
 }
 
+// Draws the box's contents from the front, a little from the right and above, filling the
+// picture, and writes it as PNG.
+void shoot(camera& cam, const bounds& b, int size, const fs::path& file) {
+    const float radius = glm::length(b.extents);
+    cam.orthographic = true;
+    cam.orthographic_size = radius * 1.05f;
+    const vec3 eye = b.center + glm::normalize(vec3(0.45f, 0.3f, 1.0f)) * (radius * 4.0f);
+    cam.owner().transform().set_position(eye);
+    cam.owner().transform().look_at(b.center);
+    cam.near_clip = radius * 0.1f;
+    cam.far_clip = radius * 10.0f;
+    cam.render();
+    auto pixels = std::make_shared<texture>(size, size, texture_format::rgba32);
+    render_texture::set_active(cam.target_texture.get());
+    pixels->read_pixels(pixel_rect{0, 0, size, size}, 0, 0);
+    render_texture::set_active(nullptr);
+    const std::vector<std::uint8_t> png = pixels->encode_png();
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
+}
+
+// The creation screen's body-size options: the bare character at each size, framed alike.
+// (Its eye shapes stay drawn pictures: the bare model has no face textures until the game
+// rebuilds its body, which this renderer cannot do.) Returns the names written.
+std::vector<std::string> render_creation(world& w, frame_loop& loop, camera& cam, int size,
+                                         const fs::path& content) {
+    std::vector<std::string> written;
+    object* original = resources::load_template("templates/chars/chara_bare");
+    if (!original) return written;
+    object* model = w.instantiate(*original);
+    if (!model) return written;
+    model->set_active(true);
+    for (int i = 0; i < 30; ++i) loop.frame(1.0f / 60.0f);
+    bounds body;
+    if (!bounds_of(*model, body)) {
+        w.destroy(model);
+        return written;
+    }
+    const float sizes[] = {0.0f, 0.05f, 0.1f};  // the chooser's body-size offsets, in order
+    for (int k = 0; k < 3; ++k) {
+        // The size offset drawn as a plain scale: rebuilding the body here loses its mesh.
+        model->transform().set_local_scale(vec3(1.0f + sizes[k]));
+        loop.frame(1.0f / 60.0f);
+        // The same framing for all three, so the sizes compare; room for the largest.
+        bounds b = body;
+        b.center.y *= 1.0f + sizes[2];
+        b.extents = body.extents * (1.0f + sizes[2]);
+        const std::string name = "body" + std::to_string(k);
+        shoot(cam, b, size, content / "sprites" / "create" / (name + ".png"));
+        written.push_back(name);
+    }
+    w.destroy(model);
+    loop.frame(1.0f / 60.0f);
+    return written;
+}
+
 bool render_one(world& w, frame_loop& loop, camera& cam, const job& j, int size,
                 const fs::path& content) {
     object* original = resources::load_template(j.template_path);
@@ -103,27 +162,7 @@ bool render_one(world& w, frame_loop& loop, camera& cam, const job& j, int size,
     loop.frame(1.0f / 60.0f);
     bounds b;
     const bool seen = bounds_of(*model, b);
-    if (seen) {
-        // A three-quarter view from the front, the model filling the picture.
-        const float radius = glm::length(b.extents);
-        cam.orthographic = true;
-        cam.orthographic_size = radius * 1.05f;
-        const vec3 eye = b.center + glm::normalize(vec3(0.45f, 0.3f, 1.0f)) * (radius * 4.0f);
-        cam.owner().transform().set_position(eye);
-        cam.owner().transform().look_at(b.center);
-        cam.near_clip = radius * 0.1f;
-        cam.far_clip = radius * 10.0f;
-        cam.render();
-        auto pixels = std::make_shared<texture>(size, size, texture_format::rgba32);
-        render_texture::set_active(cam.target_texture.get());
-        pixels->read_pixels(pixel_rect{0, 0, size, size}, 0, 0);
-        render_texture::set_active(nullptr);
-        const std::vector<std::uint8_t> png = pixels->encode_png();
-        const fs::path file = content / (j.picture + ".png");
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), static_cast<long>(png.size()));
-    }
+    if (seen) shoot(cam, b, size, content / (j.picture + ".png"));
     w.destroy(model);
     loop.frame(1.0f / 60.0f);
     return seen;
@@ -168,6 +207,7 @@ int main(int argc, char** argv) {
         for (const auto& n : names) out << n << "\n";
     };
     manifest("hair", written_hair);
+    manifest("sprites/create", render_creation(w, loop, cam, size, content));
     if (!written_items.empty()) manifest("item", written_items);
     std::printf("rendered %zu hair icons and %zu item pictures\n", written_hair.size(),
                 written_items.size());
