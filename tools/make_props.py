@@ -219,7 +219,8 @@ def pool_rim():
 
 def main():
     props = [house(), tree(), bench(), fence(), lamp(), flat("prop_path", "path"),
-             flat("prop_wood_floor", "wood", tile=(8, 8)), stone_lantern(), torii(), hall_roof(),
+             flat("prop_wood_floor", "wood", tile=(8, 8)),
+             flat("prop_lawn", "grass", tile=(12, 12)), stone_lantern(), torii(), hall_roof(),
              blackboard(), lectern(), shop_front(), vending(), ferris_wheel(), carousel(),
              pool_rim()]
     for p in props:
