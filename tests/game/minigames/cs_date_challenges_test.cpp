@@ -79,6 +79,27 @@ TEST_F(DateChallengesTest, TheRaceClockRunsInTenthsUntilTheRaceIsGivenUp) {
     EXPECT_EQ(cs_main::player.skills[2], 20);
 }
 
+TEST_F(DateChallengesTest, RunningIntoTheFinishEndsOnlyARace) {
+    w().destroy(player);
+    engine::object& runner = spawn(R"({"name": "obj_player", "components": [
+        {"type": "cs_body"}, {"type": "rigidbody", "use_gravity": false},
+        {"type": "capsule_collider"}]})");
+    m->obj_player = engine::ref<engine::object>(&runner);
+    engine::object& start = spawn(R"({"name": "trigger_100m", "components": [{"type": "cs_100m"}],
+        "children": [{"name": "trigger_finish", "position": [0, 0, 30],
+                      "components": [{"type": "box_collider", "is_trigger": true}]}]})");
+    for (int vr : {0, 6}) {
+        runner.transform().set_position(engine::vec3(0, 0, 0));
+        step_frames(2);
+        if (vr == 6) start.get<cs_100m>()->f_event_start();
+        cs_main::gui_state = vr == 6 ? "100m" : "none";
+        runner.transform().set_position(engine::vec3(0, 0, 30));
+        step_frames(3);
+        EXPECT_EQ(cs_main::gui_state, vr == 6 ? "announce" : "none") << vr;
+        EXPECT_EQ(cs_main::vr, 0);
+    }
+}
+
 TEST_F(DateChallengesTest, TennisResultsByTheTwoScores) {
     struct row {
         float tp, tc;
