@@ -24,6 +24,7 @@
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/cs_sfx.h"
 #include "game/minigames/cs_kiss_dot.h"
+#include "game/minigames/kiss_mode.h"
 #include "game/minigames/minigame_helpers.h"
 
 namespace game {
@@ -44,8 +45,6 @@ constexpr float image_shown = 0.8f;     // opacity of the announcement images in
 constexpr int angry_steps = 300;        // physics steps of her cross face
 constexpr int stages = 10;
 constexpr int dots_per_stage = 10;
-
-bool with_girl(int mode) { return mode == 0 || mode == 2 || mode == 4; }
 
 void set_text(const engine::ref<engine::object>& o, const std::string& s) {
     if (auto* t = o ? o->get_in_children<engine::text>(true) : nullptr) t->value = s;
@@ -122,7 +121,7 @@ void cs_gui_kiss::f_kiss_begin() {
     obj_chara = engine::ref<engine::object>(world().find("obj_chara"));
     minigame::set_anim_float(obj_player, "kiss_speed", 1.0f);
     cs_sfx::f_gui_bgm("bgm_kiss");
-    if (with_girl(kiss_mode)) {
+    if (kiss_mode::with_girl(kiss_mode)) {
         minigame::set_anim_float(obj_chara, "kiss_speed", 1.0f);
         if (auto* c = clothes_of(obj_player)) c->f_hide_hat();
         if (girl_partner_here(obj_chara))
@@ -141,7 +140,7 @@ void cs_gui_kiss::f_kiss_begin() {
     cs_chara::mood = "kiss";
     if (auto* body = engine::component_on<cs_body>(obj_player)) body->f_idle_stop();
     if (auto* face = face_of(obj_player)) face->f_emotion("sly");
-    if (with_girl(kiss_mode)) f_pose_setup();
+    if (kiss_mode::with_girl(kiss_mode)) f_pose_setup();
 
     partner().kissready = 1;
     cs_main::kiss_counter = 0;
@@ -274,7 +273,7 @@ engine::routine cs_gui_kiss::f_stage_begin() {
     announce_state = 1;
     co_await engine::wait_seconds{3.0f};
     engine::set_active(btns_left, true);
-    if (stage == 1 && kiss_mode == 2) minigame::set_kinematic(obj_chara, true);
+    if (stage == 1 && kiss_mode == kiss_mode::sitting) minigame::set_kinematic(obj_chara, true);
     f_apply_stage_plan();
     set_x(gui_stage_text, 0.0f);
     set_white(gui_stage_circle, image_shown);
@@ -444,7 +443,7 @@ void cs_gui_kiss::f_plus_dot() {
 
 void cs_gui_kiss::f_miss_dot() {
     if (announce_state != 3) return;
-    if (with_girl(kiss_mode))
+    if (kiss_mode::with_girl(kiss_mode))
         if (auto* face = face_of(obj_chara)) {
             face->f_emotion("kissangry");
             face->f_reset_emotion(angry_steps);
@@ -473,12 +472,12 @@ void cs_gui_kiss::f_stage_end() {
 }
 
 void cs_gui_kiss::f_kiss_starts() {
-    if (kiss_mode == 2) {
+    if (kiss_mode == kiss_mode::sitting) {
         if (auto* face = face_of(obj_chara)) face->f_emotion("sitkiss");
         if (auto* face = face_of(obj_player)) face->f_emotion("sitkiss");
     } else {
         if (auto* face = face_of(obj_player)) face->f_emotion("kiss");
-        if (kiss_mode == 0 && girl_partner_here(obj_chara))
+        if (kiss_mode == kiss_mode::standing && girl_partner_here(obj_chara))
             if (auto* face = face_of(obj_chara)) face->f_emotion("kiss");
     }
     f_kiss_kiss();
@@ -492,7 +491,7 @@ void cs_gui_kiss::f_stage_next() {
     }
     ++stage;
     if (stage == 4) ++partner().kisses;
-    if (stage == 2 && kiss_mode == 3)
+    if (stage == 2 && kiss_mode == kiss_mode::snack)
         if (auto* anim = anim_of(obj_player)) anim->play("metarig|EatOrange", 1);
     if ((stage == 2 && !pocky_kind.empty()) || (stage == 3 && pocky_kind.empty()))
         f_kiss_starts();
@@ -510,7 +509,7 @@ void cs_gui_kiss::f_kiss_end() {
     const float shown = engine::round_to(tempscore, 0.1f);
     set_text(gui_stage_text,
              cs_message::f_gui_string("score") + ": " + engine::format_float(shown));
-    if (kiss_mode != 3) f_result();
+    if (kiss_mode != kiss_mode::snack) f_result();
     tempscore = 0.0f;
 }
 
@@ -527,7 +526,7 @@ void cs_gui_kiss::f_result() {
 void cs_gui_kiss::f_kiss_clear() {
     f_petals_disable();
     if (auto* face = face_of(obj_player)) face->f_emotion("std");
-    if (kiss_mode == 3) {
+    if (kiss_mode == kiss_mode::snack) {
         minigame::set_anim_float(obj_player, "eat_speed", 1.0f);
         cs_main::player.equip[hand_slot] = "0";
         if (auto* c = clothes_of(obj_player)) c->f_change_hold("0");
@@ -543,12 +542,12 @@ void cs_gui_kiss::f_kiss_clear() {
     cs_body::kiss_angle_target = 0.0f;
     kiss_state = -1;
     cs_main::shoe_diff = 0.0f;
-    if (with_girl(kiss_mode)) f_clear_girl();
+    if (kiss_mode::with_girl(kiss_mode)) f_clear_girl();
     auto* body = engine::component_on<cs_body>(obj_player);
     if (cs_body::sit_state == posture::on_ground && body) body->f_ground_up();
     if (cs_body::sit_state == posture::seated)
         if (auto* anim = anim_of(obj_player)) anim->play("metarig|SitBenchIdle");
-    if ((kiss_mode == 0 || kiss_mode == 2) && body) {
+    if ((kiss_mode == kiss_mode::standing || kiss_mode == kiss_mode::sitting) && body) {
         const engine::transform& t = obj_player->transform();
         body->f_walkto_spot(t.position() - 0.45f * t.forward(), t.rotation());
     }

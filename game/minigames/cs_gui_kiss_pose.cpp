@@ -19,6 +19,7 @@
 #include "game/core/manager_helpers.h"
 #include "game/minigames/cs_gui_kiss.h"
 #include "game/minigames/cs_petals.h"
+#include "game/minigames/kiss_mode.h"
 #include "game/minigames/minigame_helpers.h"
 
 namespace game {
@@ -65,7 +66,8 @@ engine::quat turned(const engine::quat& q) { return q * engine::angle_axis(180.0
 engine::vec3 kiss_place(const engine::object& girl, const engine::quat& l, float sizes) {
     const engine::vec3 fwd = l * engine::vec3(0.0f, 0.0f, 1.0f);
     const engine::vec3 at = girl.transform().position();
-    if (cs_gui_kiss::kiss_mode == 2) return at + sit_gap * fwd - sizes / sit_size_share * fwd;
+    if (cs_gui_kiss::kiss_mode == kiss_mode::sitting)
+        return at + sit_gap * fwd - sizes / sit_size_share * fwd;
     return at + stand_gap * fwd;
 }
 
@@ -86,7 +88,7 @@ void kiss_pose_on(const engine::ref<engine::object>& o) {
 }  // namespace
 
 void cs_gui_kiss::f_pstick_create() {
-    if (kiss_mode != 0 && kiss_mode != 2 && kiss_mode != 4) return;
+    if (!kiss_mode::with_girl(kiss_mode)) return;
     if (!obj_player) {
         obj_player = engine::ref<engine::object>(world().find("obj_player"));
         obj_chara = engine::ref<engine::object>(world().find("obj_chara"));
@@ -126,18 +128,19 @@ void cs_gui_kiss::f_pose_setup() {
     if (auto* c = clothes_of(obj_player)) c->f_change_hold("0");
     const engine::quat l = toward(*girl, *me);
     const float b = bscale_of(obj_player), c = bscale_of(obj_chara);
-    if (kiss_mode == 2) cs_main::height_diff = b - c;
+    if (kiss_mode == kiss_mode::sitting) cs_main::height_diff = b - c;
     const engine::vec3 p = kiss_place(*girl, l, b + c);
     auto* body = me->get<cs_body>();
-    if (kiss_mode == 0 && body) body->f_walkto_spot(p, turned(l));
-    if (kiss_mode == 2 && body) body->f_walkto_sit(p, turned(l));
+    if (kiss_mode == kiss_mode::standing && body) body->f_walkto_spot(p, turned(l));
+    if (kiss_mode == kiss_mode::sitting && body) body->f_walkto_sit(p, turned(l));
     navigation_off(obj_chara);
-    if (kiss_mode == 0 || kiss_mode == 4) minigame::set_kinematic(obj_chara, true);
+    if (kiss_mode == kiss_mode::standing || kiss_mode == kiss_mode::bench)
+        minigame::set_kinematic(obj_chara, true);
     auto* her = girl->get<cs_chara>();
-    if (kiss_mode == 2) {
+    if (kiss_mode == kiss_mode::sitting) {
         if (her) her->f_walkto_sit(girl->transform().position(), l);
         kiss_pose_on(obj_chara);
-    } else if (kiss_mode == 0 && her) {
+    } else if (kiss_mode == kiss_mode::standing && her) {
         her->f_walkto_spot(girl->transform().position(), l);
     }
     if (her) her->f_idle_stop();
@@ -147,7 +150,7 @@ void cs_gui_kiss::f_pose_setup() {
         clothes->f_change_hold("0");
         if (face) face->f_restore_pose();
     }
-    if (face) face->f_emotion(kiss_mode == 0 ? "kiss" : "sitkiss");
+    if (face) face->f_emotion(kiss_mode == kiss_mode::standing ? "kiss" : "sitkiss");
 }
 
 void cs_gui_kiss::f_kiss_kiss() {
@@ -159,12 +162,12 @@ void cs_gui_kiss::f_kiss_kiss() {
     kiss_pose_on(obj_player);
     engine::animator* mine = anim_of(obj_player);
     engine::animator* hers = anim_of(obj_chara);
-    if (kiss_mode == 2) {
+    if (kiss_mode == kiss_mode::sitting) {
         if (hers) hers->play("metarig|SitKissC", 0, 0.0f);
         if (mine) mine->play("metarig|SitKiss", 0, 0.0f);
-    } else if (kiss_mode == 0) {
+    } else if (kiss_mode == kiss_mode::standing) {
         if (mine) mine->play("metarig|AAAIdle", 0, 0.0f);
-    } else if (kiss_mode == 4) {
+    } else if (kiss_mode == kiss_mode::bench) {
         if (hers) hers->play("metarig|BenchKissC", 0, 0.0f);
         if (mine) mine->play("metarig|BenchKiss", 0, 0.0f);
     }
@@ -176,25 +179,25 @@ void cs_gui_kiss::f_kiss_kiss() {
     }
     cs_body::kiss_angle_target = lean_base;
     cs_body::kiss_angle = 0.01f;
-    if (kiss_mode == 1) cs_body::kiss_angle_target = (1.0f - b) * lean_base;
+    if (kiss_mode == kiss_mode::pillow) cs_body::kiss_angle_target = (1.0f - b) * lean_base;
     engine::object* girl = obj_chara.get();
     engine::object* me = obj_player.get();
-    if ((kiss_mode == 0 || kiss_mode == 2) && girl && me) {
+    if ((kiss_mode == kiss_mode::standing || kiss_mode == kiss_mode::sitting) && girl && me) {
         minigame::set_kinematic(obj_chara, true);
         navigation_off(obj_chara);
         const engine::quat l = toward(*girl, *me);
         girl->transform().set_rotation(l);
         engine::vec3 p = kiss_place(*girl, l, b + c);
         p.y = girl->transform().position().y;
-        if (kiss_mode == 0 && cs_main::shoe_diff == -1.0f) p.y += shoe_step;
-        if (kiss_mode == 0 && cs_main::shoe_diff == 1.0f) p.y -= shoe_step;
+        if (kiss_mode == kiss_mode::standing && cs_main::shoe_diff == -1.0f) p.y += shoe_step;
+        if (kiss_mode == kiss_mode::standing && cs_main::shoe_diff == 1.0f) p.y -= shoe_step;
         me->transform().set_position_and_rotation(p, turned(l));
         const float m = cs_main::height_diff > 0.0f ? c : b;
         cs_body::kiss_angle_target = (1.0f + m) * lean_base;
         kiss_pose_on(obj_chara);
-        if (kiss_mode == 0 && hers) hers->play("metarig|AAAIdle", 0, 0.5f);
+        if (kiss_mode == kiss_mode::standing && hers) hers->play("metarig|AAAIdle", 0, 0.5f);
     }
-    if (kiss_mode == 4 && girl && me) {
+    if (kiss_mode == kiss_mode::bench && girl && me) {
         const engine::transform& t = me->transform();
         const engine::vec3 her_up = girl->transform().up();
         girl->transform().set_position_and_rotation(
@@ -207,7 +210,9 @@ void cs_gui_kiss::f_kiss_kiss() {
 
 void cs_gui_kiss::on_late_update() {
     if (!pocky_kind.empty() && kiss_state > 0) f_pstick_step();
-    if ((kiss_mode == 0 || kiss_mode == 2) && cs_body::kiss_angle > 0.0f) f_height_match();
+    if ((kiss_mode == kiss_mode::standing || kiss_mode == kiss_mode::sitting) &&
+        cs_body::kiss_angle > 0.0f)
+        f_height_match();
 }
 
 void cs_gui_kiss::f_pstick_step() {
@@ -218,7 +223,7 @@ void cs_gui_kiss::f_pstick_step() {
         const engine::vec3 sp = stick->transform().position();
         const engine::vec3 tp = target->transform().position();
         d = glm::distance(sp, tp);
-        if (kiss_mode != 4 || d < 0.15f) {
+        if (kiss_mode != kiss_mode::bench || d < 0.15f) {
             stick->transform().look_at(tp, world_up);
         } else if (d < 0.25f) {
             const engine::quat aim = turned(engine::look_rotation(sp - tp, world_up));
@@ -226,7 +231,7 @@ void cs_gui_kiss::f_pstick_step() {
                 engine::slerp(stick->transform().rotation(), aim, 0.1f));
         }
     }
-    if (kiss_mode == 2 || kiss_mode == 4) {
+    if (kiss_mode == kiss_mode::sitting || kiss_mode == kiss_mode::bench) {
         if (d < 0.1f && kiss_state == 1 && kiss_speed > 0.25f) {
             minigame::set_anim_float(obj_player, "kiss_speed", 0.0f);
             minigame::set_anim_float(obj_chara, "kiss_speed", 0.0f);
@@ -258,7 +263,7 @@ void cs_gui_kiss::f_height_match() {
 void cs_gui_kiss::f_petals_create() {
     cs_camera* cam = main_camera();
     engine::object* target = cam ? cam->cam_inv_target.get() : nullptr;
-    if (kiss_mode == 3 || !target || !pf_petals) return;
+    if (kiss_mode == kiss_mode::snack || !target || !pf_petals) return;
     engine::object* petals = world().instantiate(
         *pf_petals, target->transform().position() + petal_lift * target->transform().up(),
         engine::euler(engine::vec3(-90.0f, 0.0f, 0.0f)));

@@ -148,15 +148,12 @@ TEST_F(CsPianoTest, ASongPlaysToItsEndAndLeavesTheKeysToPractice) {
 }
 
 TEST_F(CsPianoTest, ASeatThatIsNoPianoOrAnUnknownSongStartsNothing) {
-    engine::object& music =
-        spawn(R"({"name": "obj_audio", "components": [{"type": "audio_source"}]})");
     on_chair("obj_chair");
     cs_main::gui_state = "none";
     piano->f_piano_start("plain");
     piano->f_piano_test();
     EXPECT_EQ(cs_main::gui_state, "none");
     EXPECT_EQ(piano->piano_mode, "none");
-    (void)music;
     on_chair("obj_chair_piano1");
     for (const char* uid : {"nosuch", "plain' or '1'='1", ""}) {
         piano->f_piano_start(uid);
@@ -185,6 +182,23 @@ TEST_F(CsPianoTest, TheChairAndThePartnerChooseTheHands) {
         EXPECT_EQ(piano->music_range, "c1/c2/c3/c4/c5/c6/c7/c8/d1/d2/d3/d4/d5/d6/d7/d8");
         m->f_close_all();
     }
+}
+
+TEST_F(CsPianoTest, AShortLeftHandRestsWhileTheRightPlaysOn) {
+    cs_main::player.gfref = 2;
+    at("gui_piano").set_active(true);
+    piano->f_update_btns();
+    piano->piano_mode = "play_right";
+    piano->music_right = "123";
+    piano->music_left = "5";
+    int steps = 0;
+    while (piano->f_music_step()) ++steps;
+    EXPECT_EQ(steps, 3);
+    int hers = 0, mine = 0;
+    for (engine::object* o : w().find_all_with_tag("tag_dot"))
+        ++(o->get<cs_kiss_dot>()->column > 8 ? hers : mine);
+    EXPECT_EQ(mine, 3);
+    EXPECT_EQ(hers, 1);
 }
 
 TEST_F(CsPianoTest, ASongWithoutItsSettingsPlaysOnTheDefaults) {
