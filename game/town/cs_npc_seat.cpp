@@ -45,9 +45,11 @@ cs_npc::obj_ref cs_npc::f_check_bench() {
          physics.overlap_sphere(transform().position() + engine::vec3(0, 0.5f, 0), seat_search))
         if (is_seat(c->owner().name)) seat = &c->owner();
     if (!seat) return {};
+    // Only somebody else on the seat makes it taken; the sitter's own body stands close by.
     const engine::vec3 above = seat->transform().position() + engine::vec3(0, 0.5f, 0);
-    if (physics.check_sphere(above, seat_taken, solid_mask, engine::query_triggers::ignore))
-        return {};
+    for (engine::collider* c :
+         physics.overlap_sphere(above, seat_taken, solid_mask, engine::query_triggers::ignore))
+        if (&c->owner() != &owner() && !c->owner().is_child_of(owner())) return {};
     return obj_ref(seat);
 }
 

@@ -54,8 +54,8 @@ protected:
     cs_npc& person(const std::string& name, engine::vec3 at, const std::string& fields,
                    const std::string& extra = "", const std::string& action = "npc") {
         engine::object& o =
-            spawn(R"({"name": ")" + name + R"(", "position": [)" + num(at.x) + "," + num(at.y) +
-                  "," + num(at.z) + R"(], "components": [
+            spawn(R"({"name": ")" + name + R"(", "layer": 11, "position": [)" + num(at.x) + "," +
+                  num(at.y) + "," + num(at.z) + R"(], "components": [
             {"type": "rigidbody", "use_gravity": false, "constraints": 112},
             {"type": "capsule_collider", "radius": 0.22, "height": 1.5, "center": [0, 0.75, 0]},
             {"type": "nav_agent", "radius": 0.25},
