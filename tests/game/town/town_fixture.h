@@ -52,10 +52,12 @@ protected:
     // A townsperson at `at` with the given cs_npc fields (JSON members after the type) and
     // extra components. Its own audio source carries both its footsteps and its sounds.
     cs_npc& person(const std::string& name, engine::vec3 at, const std::string& fields,
-                   const std::string& extra = "", const std::string& action = "npc") {
+                   const std::string& extra = "", const std::string& action = "npc",
+                   bool active = true) {
         engine::object& o =
-            spawn(R"({"name": ")" + name + R"(", "layer": 11, "position": [)" + num(at.x) + "," +
-                  num(at.y) + "," + num(at.z) + R"(], "components": [
+            spawn(R"({"name": ")" + name + R"(", "layer": 11, "active": )" +
+                  (active ? "true" : "false") + R"(, "position": [)" + num(at.x) + "," + num(at.y) +
+                  "," + num(at.z) + R"(], "components": [
             {"type": "rigidbody", "use_gravity": false, "constraints": 112},
             {"type": "capsule_collider", "radius": 0.22, "height": 1.5, "center": [0, 0.75, 0]},
             {"type": "nav_agent", "radius": 0.25},
