@@ -20,7 +20,9 @@
 #include "game/town/cs_cafe.h"
 #include "game/town/cs_cook_btn.h"
 #include "game/town/cs_npc.h"
+#include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
+#include "game/world/cs_rope.h"
 #include "tests/game/core/action_fixture.h"
 
 namespace game {
@@ -130,7 +132,7 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         {"final", "[]", "", "0", 0, "std", "final", ""},
         {"swimup", "[]", "", "0", 0, "std", "none", "cs_body.f_swim_up_pre"},
         {"suzu", "[]", R"({"name": "obj_suzu", "components": [{"type": "cs_rope"}]})", "0", 0,
-         "std", "none", "cs_rope.f_rope_start"},
+         "std", "none", ""},
         {"suzu", "[]", "", "0", 0, "std", "none", "!cs_body.f_hand"},
         {"hspillow", "[]", R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",
          "0", 0, "std", "message", ""},  // found: "hswin"
@@ -143,7 +145,7 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         {"sit", "[]", "", "90700", 0, "std", "message", ""},  // "handsfull"
         {"pillow", "[]", "", "0", 8, "kiss", "kiss", ""},
         {"pillow", "[]", "", "0", 8, "std", "none", ""},
-        {"wardrobe", "[]", "", "0", 0, "std", "wardrobe", "cs_door.f_door"},
+        {"wardrobe", "[]", "", "0", 0, "std", "wardrobe", ""},
     };
     for (const row& r : rows) {
         object* extra = *r.scene ? &spawn(r.scene) : nullptr;
@@ -194,6 +196,10 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         }
         if (kind == "wardrobe") {
             EXPECT_EQ(cs_main::rack_id, 0);
+            EXPECT_EQ(s.parent()->get<cs_door>()->door_state, 1);  // opening
+        }
+        if (auto* rope = extra ? extra->get<cs_rope>() : nullptr) {
+            EXPECT_EQ(rope->rope_swing, 5);  // pulled
         }
         settle();
         at("gui_toolbar").set_active(true);
@@ -679,7 +685,7 @@ TEST_F(CsMainActionTest, AStoryGirlIsPausedAndCanBeInvited) {
     cs_main::action_trigger = obj_ref(girl.find_child("obj_h_dummy"));
     cs_main::player.gfref = 0;
     act();
-    EXPECT_TRUE(call_log::has("cs_npc.f_npc_disable"));
+    EXPECT_EQ(girl.get<cs_npc>()->sub_behavior, "npctalk");  // paused for the talk
     EXPECT_EQ(cs_main::gui_state, "npcgirl");  // the top-right set with the date button
 
     struct row {
