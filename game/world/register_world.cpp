@@ -26,7 +26,10 @@ void register_world(engine::type_registry& r) {
         .field("max_steer", &cs_bicycle::max_steer)
         .field("steer_angle", &cs_bicycle::steer_angle)
         .field("wheelColliders", &cs_bicycle::wheelColliders);
-    r.add<cs_door>("cs_door").field("door_state", &cs_door::door_state);
+    r.add<cs_door>("cs_door")
+        .field("door_state", &cs_door::door_state)
+        .field("move_target", &cs_door::move_target)
+        .field("door_lock", &cs_door::door_lock);
     r.add<cs_mgr>("cs_mgr");
     r.add<cs_cart>("cs_cart");
     r.add<cs_weather>("cs_weather");
