@@ -2,6 +2,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collider.h"
@@ -172,6 +173,11 @@ void cs_behavior::f_check_apartment() {
     engine::object* spot = nullptr;
     if (table && !her.reqfood.empty()) {
         if (her.reqfood.compare(0, 3, "330") != 0) return;
+        if (!cs_chara::food_known(her.reqfood)) {
+            engine::log::warn("obj_chara: wished-for dish '", her.reqfood,
+                              "' is not in the food document; she does not go to the table");
+            return;
+        }
         hold("0");
         spot = table->find_child("trigger_cspot");
     } else if (cs_main::player.timecount > 15.0f) {

@@ -164,6 +164,8 @@ public:
         sfx_swim1;
 
     void f_initialize();
+    // Whether the food document knows the item of a food value.
+    static bool food_known(const std::string& value);
     // Binds her looks, body and agent to the partner's record.
     void f_initialize_reset();
     void f_food_decrease();

@@ -25,6 +25,7 @@
 #include "game/companion/cs_chara.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
+#include "game/core/item_value.h"
 #include "game/core/manager_helpers.h"
 #include "game/dialogue/cs_ico_alert.h"
 #include "game/dialogue/cs_message.h"
@@ -81,6 +82,13 @@ portions parse_food(const std::string& value) {
 
 std::string uid_of(const std::string& value) { return value.substr(0, 5); }
 
+// A dish or a held food the food document does not know is left alone.
+bool known_food(const std::string& value) {
+    if (cs_chara::food_known(value)) return true;
+    engine::log::warn("obj_chara: food '", value, "' is not in the food document; not eaten");
+    return false;
+}
+
 bool one_of(const std::string& s, std::initializer_list<const char*> names) {
     for (const char* n : names)
         if (s == n) return true;
@@ -88,6 +96,12 @@ bool one_of(const std::string& s, std::initializer_list<const char*> names) {
 }
 
 }  // namespace
+
+bool cs_chara::food_known(const std::string& value) {
+    const std::string uid = uid_of(value);
+    return item_value::is_uid(uid) &&
+           cs_main::index(cs_main::data_doc::food).find_number(std::stoi(uid));
+}
 
 void cs_chara::on_enable() {
     if (!set_up_) f_initialize();
@@ -279,7 +293,7 @@ void cs_chara::f_bite_at_seat() {
             if (slot >= 0 && slot < static_cast<int>(cs_cafe::cafe_array.size()))
                 dish = &cs_cafe::cafe_array[static_cast<std::size_t>(slot)];
         }
-    if (*dish == "0") return;
+    if (*dish == "0" || !known_food(*dish)) return;
     const portions p = parse_food(*dish);
     if (p.left < 1) {
         cs_message::f_gui_message("dinnerend");
@@ -298,6 +312,7 @@ void cs_chara::f_bite_from_hand(const std::string& held_name) {
     gstats* her = partner();
     if (!her) return;
     std::string& slot = her->equip[hand_slot];
+    if (!known_food(slot)) return;
     const portions p = parse_food(slot);
     if (p.left < 1) {
         slot = "0";
