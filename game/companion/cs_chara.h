@@ -13,6 +13,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/math.h"
 #include "engine/physics/layers.h"
+#include "engine/resource/resource_fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "game/avatar/body_common.h"
@@ -146,7 +147,7 @@ private:
 public:
     // Her set-up and life loop: needs, meals, held food, moods, the kiss window, icons and
     // being hit (cs_chara_life.cpp).
-    engine::ref<engine::object> pf_ico_alert;  // template of her 3D icons
+    engine::template_ref pf_ico_alert;  // her 3D icons
     engine::ref<engine::object> chest_bone;
     engine::ref<engine::object> obj_look_target;  // the look-at point near her, or none
     engine::vec3 head_rot_target{0.0f};           // degrees

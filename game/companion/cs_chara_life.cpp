@@ -376,7 +376,7 @@ engine::routine cs_chara::f_ico_alert(std::string tmp_food) {
         if (cat == "300" && sfx_sip) src->play_one_shot(sfx_sip, 1.0f);
         if ((cat == "310" || cat == "330") && sfx_bite) src->play_one_shot(sfx_bite, 1.0f);
     }
-    if (engine::object* tpl = pf_ico_alert.get(); tpl && obj_h_dummy) {
+    if (const engine::object* tpl = pf_ico_alert.get(); tpl && obj_h_dummy) {
         const engine::vec3 at = obj_h_dummy->transform().position() + engine::vec3(0, 0.3f, 0);
         if (engine::object* ico = world().instantiate(*tpl, at, transform().rotation())) {
             ico->set_parent(&owner(), true);
@@ -494,7 +494,7 @@ void cs_chara::f_icons() {
 
 void cs_chara::f_ico_spawn(const std::string& kind) {
     ico_spawn_counter = ico_spawn_counter < 25 ? ico_spawn_counter + 1 : 0;
-    engine::object* tpl = pf_ico_alert.get();
+    const engine::object* tpl = pf_ico_alert.get();
     if (!tpl) return;
     engine::vec3 at;
     if (kind == "chuu") {

@@ -53,7 +53,7 @@ protected:
     cs_chara& her(engine::vec3 at = engine::vec3(0.0f), const std::string& extra = "") {
         girl = &spawn(R"({"name": "obj_chara", "layer": 11, "position": )" + v3(at) +
                       R"(, "components": [
-            {"type": "rigidbody", "mass": 50, "constraints": 112},
+            {"type": "rigidbody", "mass": 50, "constraints": 80},
             {"type": "capsule_collider", "radius": 0.22, "height": 1.6, "center": [0, 0.8, 0]},
             {"type": "nav_agent"}, {"type": "audio_source"},
             {"type": "animator", "controller": "companion/chara_poses"},
