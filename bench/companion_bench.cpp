@@ -1,7 +1,7 @@
 // The companion and 20 more of her kind following the moving avatar through the park: the
 // game's frame (every component, the physics steps and the crowd) against the floor of the
-// same run, the crowd's own update plus a bare Bullet step of as many capsules on the ground.
-// Target: ratio at most 1.5.
+// same run, the crowd's own update plus a bare Bullet step of as many capsules on the ground
+// (ratio), and the crowd plus the park's own physics step (ratio_scene). Target: at most 1.5.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -14,6 +14,7 @@
 #include "engine/physics/bullet/bare_scene.h"
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
+#include "game/companion/cs_behavior.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
 
@@ -25,6 +26,21 @@ using bare = physics_detail::bare_scene;
 
 constexpr int extra_girls = 20;
 
+// Brackets the physics world's step (order -100), so the time of the game's own physics step
+// is known besides the bare one.
+double physics_seconds = 0.0;
+bench_clock::time_point step_started;
+struct bracket_open : engine_system {
+    int order() const override { return -101; }
+    void physics_step(float) override { step_started = bench_clock::now(); }
+};
+struct bracket_close : engine_system {
+    int order() const override { return -99; }
+    void physics_step(float) override {
+        physics_seconds += std::chrono::duration<double>(bench_clock::now() - step_started).count();
+    }
+};
+
 void BM_CompanionsFollowingInThePark(benchmark::State& state) {
     bench::game_session game;
     if (!game.enter("scene_park")) {
@@ -33,13 +49,17 @@ void BM_CompanionsFollowingInThePark(benchmark::State& state) {
     }
     game::cs_main::player.gfref = 2;
     game::cs_main::player.mode = 0;
-    object* her = game.w->find("obj_chara");
+    // The default player has no partner, so she switched herself off on arrival.
+    game::cs_main* m = game::cs_main::manager();
+    object* her = m ? m->obj_chara.get() : nullptr;
     object* avatar = game.w->find("obj_player");
     if (!her || !avatar) {
         state.SkipWithError("the park has no companion or avatar");
         return;
     }
     her->set_active(true);
+    if (auto* c = her->get<game::cs_chara>()) c->f_initialize_reset();
+    if (auto* d = her->get<game::cs_behavior>()) d->f_navmesh_enable();
     nav_world& nav = game.w->system<nav_world>();
     const vec3 centre = avatar->transform().position();
     for (int i = 0; i < extra_girls; ++i) {
@@ -49,6 +69,9 @@ void BM_CompanionsFollowingInThePark(benchmark::State& state) {
         game.w->instantiate(*her, at.found ? at.position : centre, her->transform().rotation());
     }
     game.frames(60);
+    game.w->system<bracket_open>();
+    game.w->system<bracket_close>();
+    physics_seconds = 0.0;
 
     bare floor_scene;
     floor_scene.add_static(bare::box, vec3(0.0f, -20.0f, 0.0f), 40.0f, false);
@@ -79,8 +102,12 @@ void BM_CompanionsFollowingInThePark(benchmark::State& state) {
     state.counters["crowd_us"] = crowd / n * 1e6;
     state.counters["bullet_us"] = bullet / n * 1e6;
     state.counters["agents_on"] = agents;
+    state.counters["physics_us"] = physics_seconds / n * 1e6;
     const double floor = crowd + bullet;
     state.counters["ratio"] = floor > 0.0 ? frame / floor : 0.0;
+    // Against the park's own physics step in place of the bare one: the whole scene's bodies.
+    const double scene_floor = crowd + physics_seconds;
+    state.counters["ratio_scene"] = scene_floor > 0.0 ? frame / scene_floor : 0.0;
 }
 BENCHMARK(BM_CompanionsFollowingInThePark)->Unit(benchmark::kMicrosecond)->Iterations(1500);
 

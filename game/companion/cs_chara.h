@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -21,6 +22,7 @@
 
 namespace engine {
 struct collision;
+class collider;
 class animator;
 class nav_agent;
 class rigidbody;
@@ -217,6 +219,7 @@ public:
     engine::routine f_wait_door();
 
 private:
+    std::vector<engine::collider*> scan_hits_;  // kept between steps: no allocation per step
     std::string walk_state() const;
     float cycle_time() const;  // layer 0's normalised time, modulo 1
 

@@ -85,7 +85,7 @@ void cs_chara::f_grounding() {
 
 void cs_chara::f_scan() {
     engine::transform& t = transform();
-    std::vector<engine::collider*> near;
+    std::vector<engine::collider*>& near = scan_hits_;
     world().system<engine::physics_world>().overlap_sphere(
         t.position() + engine::vec3(0.0f, 0.5f, 0.0f), scan_radius, near, engine::all_layers,
         engine::query_triggers::include);
