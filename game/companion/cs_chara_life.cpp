@@ -400,7 +400,7 @@ void cs_chara::f_kiss_window() {
     if (cs_main::kiss_counter == 1) close(!quiet);
     if (cs_main::kiss_counter > 0) {
         --cs_main::kiss_counter;
-        engine::object* avatar = world().find("obj_player");
+        engine::object* avatar = player();
         if (avatar &&
             engine::distance(avatar->transform().position(), transform().position()) > kiss_leave)
             close(true);
