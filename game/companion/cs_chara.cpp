@@ -18,11 +18,8 @@
 #include "engine/scene/world.h"
 #include "game/avatar/body_common.h"
 #include "game/avatar/posture.h"
-#include "game/companion/cs_behavior.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
-#include "game/dialogue/cs_ref.h"
-#include "game/dialogue/cs_sfx.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
 #include "game/world/buoyancy.h"
@@ -49,34 +46,9 @@ engine::quat upright(const engine::quat& q) {
 }
 }  // namespace
 
-void cs_chara::on_enable() {
-    if (!sfx_impact)
-        if (cs_sfx* bank = cs_sfx::bank()) sfx_impact = bank->sfx_impact;
-    if (!audio_src) audio_src = owner().get<engine::audio_source>();
-    if (!obj_player) obj_player = world().find("obj_player");
-    // Until her own set-up is built she plays the partner's record and is dressed once, on her
-    // body.
-    auto* looks = owner().get<cs_customize>();
-    auto* clothes = owner().get<cs_clothes>();
-    if (looks && looks->default_scale == engine::vec3(0.0f) &&
-        owner().find_child("body/mesh_body")) {
-        if (auto* marker = owner().get<cs_ref>())
-            marker->ref_id = cs_main::player.gfref;
-        else
-            owner().add<cs_ref>().ref_id = cs_main::player.gfref;
-        looks->f_initialize();
-        if (clothes) clothes->f_initialize();
-        looks->f_body_rebuild();
-        if (clothes) clothes->f_clothes_update();
-    }
-    if (looks) bscale = looks->bscale;
-}
-
-void cs_chara::on_update() { f_fix_height(false); }
-
-void cs_chara::on_fixed_update() {
-    // Her life loop's needs, moods and icons run before the walk-to once they exist.
-    f_walkto_step();
+void cs_chara::on_update() {
+    f_fix_height(false);
+    f_grounding();
 }
 
 engine::object* cs_chara::player() {

@@ -1,24 +1,28 @@
 #pragma once
-// The girlfriend companion. Her posture machine lives here: finding a free seat near her,
+// The girlfriend companion on "obj_chara". Her posture machine: finding a free seat near her,
 // sitting down on each kind of seat and getting up, sitting on the ground, the bed at night,
-// the Ferris-wheel gondola, rides, and the counted walk-to that carries her into place and
-// moves her posture on when she arrives. Her life loop (needs, moods, icons, set-up) and her
-// head and eye look come with their own work; their hooks are the stand-ins at the end.
+// the Ferris-wheel gondola, rides, and the counted walk-to that carries her into place. Her life
+// loop: needs, meals, held food, moods, the kiss window and icons. Her body in the world:
+// grounding, turning to look, doors, footsteps. Her director `cs_behavior` decides where she
+// goes; she registers herself as the manager's and the camera's `obj_chara` when she starts.
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/math.h"
 #include "engine/physics/layers.h"
+#include "engine/resource/resource_fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "game/avatar/body_common.h"
 #include "game/avatar/posture.h"
-#include "game/core/call_log.h"
 
 namespace engine {
+struct collision;
+class collider;
 class animator;
 class nav_agent;
 class rigidbody;
@@ -143,14 +147,99 @@ private:
     engine::vec3 rise_from_float(const engine::object& seat, bool bicycle);
 
 public:
-    // Not built yet: her life loop, her swimming and her director's work.
+    // Her set-up and life loop: needs, meals, held food, moods, the kiss window, icons and
+    // being hit (cs_chara_life.cpp).
+    engine::template_ref pf_ico_alert;  // her 3D icons
+    engine::ref<engine::object> chest_bone;
+    engine::ref<engine::object> obj_look_target;  // the look-at point near her, or none
+    engine::vec3 head_rot_target{0.0f};           // degrees
+    engine::vec3 chest_rot_target{0.0f};          // degrees
+    int look_target_lock = 0;                     // 1 while a pose keeps her look target
+    int mood_counter = 5;                         // physics steps to the next mood step
+    int idle_state = 0;                           // 0 none, 1 idle pose, 2 eating or holding
+    int idle_counter = 90;                        // physics steps to the next idle tick
+    int ico_spawn_counter = 0;                    // 0..25
+    int anim_cooldown = 0;                        // 1 while her face may not change
+    engine::ref<engine::animator> animator_comp;  // unset until her set-up has run
+    engine::ref<engine::rigidbody> rb_comp;
+    engine::ref<engine::nav_agent> navmesh_comp;
+    clip_ptr sfx_bite, sfx_sip, sfx_splash, sfx_fsteps, sfx_fsteps1, sfx_fsteps2, sfx_swim,
+        sfx_swim1;
+
+    void f_initialize();
+    // Whether the food document knows the item of a food value.
+    static bool food_known(const std::string& value);
+    // Binds her looks, body and agent to the partner's record.
+    void f_initialize_reset();
+    void f_food_decrease();
+    void f_hand_eat();
+    void f_hand();
+    engine::routine f_ico_alert(std::string tmp_food);
+    void f_ico_spawn(const std::string& kind);
+    void f_hit();
+    engine::routine f_anim_cooldown();
+    void on_collision_enter(const engine::collision& c) override;
+
+private:
+    void f_idle_tick();
+    void f_kiss_window();
+    void f_mood_step();
+    void f_mood_face(const std::string& pose_shape);
+    void f_icons();
+    void f_eat();
+    void f_bite_at_seat();
+    void f_bite_from_hand(const std::string& held_name);
+    void f_idle_cadence();
+    engine::object* held() const;
+    bool set_up_ = false;
+
+public:
+    // Her body in the world: grounding, the look-at turn, doors, extra gravity, footsteps,
+    // splashes, levelling a ride, and the director's racket swing and door pause
+    // (cs_chara_body.cpp).
+    engine::ref<engine::audio_source> audio_fsteps;  // her looping footsteps
+    engine::ref<engine::object> pf_ground_splash;    // her splash emitter, made when first needed
+    float action_h_angle = 0.0f;  // degrees from her facing to the last look-at point
+    std::string behavior_rem = "follow";
+    int sfx_cooldown = 0;
+    int ps_cooldown = 0;
+    int action_cooldown = 0;
+
+    void f_grounding();
+    void f_scan();
+    void f_extra_gravity();
+    void f_footsteps();
+    void f_water_and_splashes();
+    void f_level_ride();
+    engine::routine f_sfx_cooldown();
+    engine::routine f_ps_cooldown(float delay);
+    engine::routine f_tennis_use(engine::ref<engine::object> ball, float strength,
+                                 engine::vec3 direction);
+    engine::routine f_action_cooldown(float delay);
+    engine::routine f_wait_door();
+
+private:
+    std::vector<engine::collider*> scan_hits_;  // kept between steps: no allocation per step
+    std::string walk_state() const;
+    float cycle_time() const;  // layer 0's normalised time, modulo 1
+
+public:
+    // Her attention and swimming come with their own work; these do what her director and
+    // life loop need of them until then.
     std::string idle_kind;  // the idle last begun, empty for none
     // Begins an idle pose: "free", "head" or "sleep".
-    void f_idle_begin(const std::string& kind) { idle_kind = kind; }
-    void f_idle_stop() { idle_kind.clear(); }
-    void f_initialize_reset() { call_log::note("cs_chara.f_initialize_reset"); }
-    void f_hand() { call_log::note("cs_chara.f_hand"); }
-    void f_swim_up() { call_log::note("cs_chara.f_swim_up"); }
+    void f_idle_begin(const std::string& kind) {
+        idle_kind = kind;
+        idle_state = 1;
+    }
+    void f_idle_stop() {
+        idle_kind.clear();
+        idle_state = 0;
+    }
+    engine::routine f_idle_stop_delay(float seconds);
+    // Her climb out of the water at the exit the director chose.
+    void f_swim_up_pre();
+    void f_swim_up();
 };
 
 }  // namespace game

@@ -24,8 +24,9 @@ namespace {
 
 class EndingsTest : public testing::LoaderTest {
 protected:
-    // Arrives in the scene on an ordinary day, then links the companion and makes it the
-    // story's eighth day with the given partner, as the arrival's check would see it.
+    // Arrives in the scene on an ordinary day (the companion registers herself with the
+    // manager) and makes it the story's eighth day with the given partner, as the arrival's
+    // check would see it.
     // pillow: the pillow item the player has (set after the boot, whose title resets the game).
     void eighth_day_in(const char* scene, int partner, const char* pillow = nullptr) {
         if (!booted) boot();
@@ -34,7 +35,6 @@ protected:
         cs_main::gui_state = "none";
         cs_main::player.daycount = 1;
         ASSERT_TRUE(travel(scene));
-        manager().obj_chara = engine::ref<engine::object>(find("obj_chara"));
         cs_main::player.daycount = 8;
         cs_main::player.mode = 2;
         cs_main::player.gfref = partner;
@@ -77,7 +77,7 @@ TEST_F(EndingsTest, ClosingTheEndScreenReturnsToTheTitleWithTheDayCountCleared) 
 TEST_F(EndingsTest, AGirlPartnerSitsBesideThePlayerAtTheBonfire) {
     eighth_day_in("scene_jinja", 3);
     engine::object* player = find("obj_player");
-    engine::object* chara = find("obj_chara");
+    engine::object* chara = manager().obj_chara.get();
     const engine::transform& pt = player->transform();
     const engine::vec3 beside = pt.position() + pt.right() * 0.3f + pt.forward() * 0.05f;
     EXPECT_LT(glm::length(chara->transform().position() - beside), 1e-4f);
@@ -109,7 +109,7 @@ TEST_F(EndingsTest, AtTheSchoolTheGirlWaitsOnTheFinalSpotFacingThePlayer) {
     engine::object* spot = find("trigger_final");
     const engine::transform& st = spot->transform();
     engine::object* player = find("obj_player");
-    engine::object* chara = find("obj_chara");
+    engine::object* chara = manager().obj_chara.get();
     EXPECT_LT(glm::length(player->transform().position() - (st.position() - st.forward() * 5.0f)),
               1e-4f);
     EXPECT_LT(glm::length(chara->transform().position() - st.position()), 1e-4f);

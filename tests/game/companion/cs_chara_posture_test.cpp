@@ -49,7 +49,7 @@ protected:
         girl = &spawn(R"({"name": "obj_chara", "layer": 11, "components": [
             {"type": "rigidbody", "mass": 50, "constraints": 112, "is_kinematic": )" +
                       k + R"(},
-            {"type": "capsule_collider", "radius": 0.22, "height": 1.5, "center": [0, 0.75, 0]},
+            {"type": "capsule_collider", "radius": 0.22, "height": 1.6, "center": [0, 0.8, 0]},
             {"type": "animator", "controller": "companion/chara_poses"},
             {"type": "cs_chara"}, {"type": "cs_behavior"}, {"type": "cs_clothes"},
             {"type": "cs_customize"}],
@@ -526,27 +526,33 @@ TEST_F(PostureTest, SleepAndWaking) {
     EXPECT_TRUE(c->obj_h_dummy->active_self());
     EXPECT_GE(c->target_pos_counter, 48);  // a 50-step walk of 0.35 forward
     EXPECT_NEAR(c->target_pos.z, bed.transform().position().z + 0.35f, 1e-4f);
+    // Awake and free, she goes to her desk by the home routine.
+    object& desk = seat("trigger_desk", {10, 0, 10}, 0.0f, R"([{"name": "trigger_nspot"}])");
     ASSERT_TRUE(run_until([&] { return cs_chara::sit_state == 0; }, 60));
-    EXPECT_FALSE(call_log::has("cs_behavior.f_check_apartment"));
+    EXPECT_NE(cs_chara::behavior, "walktospot");
     step_seconds(2.0f);
-    EXPECT_TRUE(call_log::has("cs_behavior.f_check_apartment"));
+    EXPECT_EQ(cs_chara::behavior, "walktospot");
+    EXPECT_EQ(cs_main::walk_spot.get(), desk.find_child("trigger_nspot"));
 }
 
 TEST_F(PostureTest, TheHomeRoutineWaitsForHerToBeFree) {
     her();
     seat("trigger_bed");
+    seat("trigger_desk", {10, 0, 10}, 0.0f, R"([{"name": "trigger_nspot"}])");
     cs_chara::sit_state = 58;
     c->f_bench_up();
     step_seconds(3.0f);
     cs_chara::sit_state = 11;  // sat down again meanwhile
     step_seconds(2.0f);
-    EXPECT_FALSE(call_log::has("cs_behavior.f_check_apartment"));
+    EXPECT_NE(cs_chara::behavior, "walktospot");
+    EXPECT_EQ(cs_main::walk_spot.get(), nullptr);
 }
 
 TEST_F(PostureTest, TheSpotWarpKeepsTheEndingPostures) {
     object& spot = spawn(R"({"name": "return_spot", "position": [3, 0, 2]})");
     for (int s : {13, 99, 1}) {
         her();
+        girl->add<engine::nav_agent>().set_enabled(false);
         cs_chara::sit_state = s;
         cs_chara::behavior = "fw";
         c->target_pos_counter = 12;
@@ -556,7 +562,7 @@ TEST_F(PostureTest, TheSpotWarpKeepsTheEndingPostures) {
         EXPECT_EQ(pos(), vec3(3, 0, 2));
         EXPECT_EQ(c->target_pos_counter, 0);
         EXPECT_FALSE(kinematic());
-        EXPECT_TRUE(call_log::has("cs_behavior.f_navmesh_enable"));
+        EXPECT_TRUE(girl->get<engine::nav_agent>()->enabled());  // back on the mesh
     }
 }
 

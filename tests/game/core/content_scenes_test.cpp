@@ -52,6 +52,9 @@ TEST_F(ContentScenesTest, EveryTownSceneLoadsCleanlyWithWhatTheGameLooksUp) {
         {"scene_park", {"obj_player", "obj_pool", "trigger_map"}},
         {"scene_akihabara", {"obj_player", "obj_floor2", "trigger_map"}},
     };
+    // With a partner in the created-girl way of play the companion stays in every scene.
+    cs_main::player.gfref = 2;
+    cs_main::player.mode = 0;
     // The rig stays across loads, as in play: scene controls bind to its manager.
     ASSERT_TRUE(load_scene("boot"));
     step_frames(1);

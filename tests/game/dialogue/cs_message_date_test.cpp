@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/animator.h"
 #include "engine/core/random.h"
 #include "engine/core/source_dir.h"
 #include "engine/physics/box_collider.h"
@@ -79,6 +80,7 @@ protected:
                            {"type": "cs_customize"}]})");
         chara = &spawn(R"({"name": "obj_chara", "position": [5, 0.5, 5], "components": [
                           {"type": "cs_chara"}, {"type": "cs_customize"},
+                          {"type": "animator", "controller": "companion/chara_poses"},
                           {"type": "rigidbody", "use_gravity": false}]})");
         spot = &spawn(R"({"name": "trigger_date", "position": [0, 0, 0], "components": [
                          {"type": "box_collider", "is_trigger": true},
@@ -756,6 +758,7 @@ TEST_F(DateTest, TheConfessionRewardsOnceThenTravels) {
     for (const row& r : rows) {
         SCOPED_TRACE(r.gfref);
         call_log::clear();
+        chara->get<engine::animator>()->play("metarig|RArmNone", 3, 0.0f);
         cs_main::player.gfref = r.gfref;
         cs_main::player.daycount = 7;
         cs_loader::level_to_load.clear();
@@ -775,7 +778,10 @@ TEST_F(DateTest, TheConfessionRewardsOnceThenTravels) {
         // The last line is on show with the reward.
         EXPECT_EQ(cs_main::sett.achievements[static_cast<std::size_t>(r.gfref)], r.reward);
         EXPECT_TRUE(fs::exists(data_dir / "savesett.dat"));
-        EXPECT_EQ(call_log::has("cs_chara.f_hand"), r.gfref != 8);
+        const auto* arm = chara->get<engine::animator>();
+        EXPECT_EQ(arm->current_state(3).is_name("metarig|Hand") ||
+                      arm->next_state(3).is_name("metarig|Hand"),
+                  r.gfref != 8);  // her one-hand gesture
         EXPECT_EQ(cs_main::gui_state, "final");
         EXPECT_EQ(cs_main::player.daycount, 7);
         if (r.gfref == 8) {

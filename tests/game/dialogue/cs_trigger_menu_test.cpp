@@ -62,10 +62,10 @@ protected:
 
     // The companion as a child of `parent` (the seat's parent when null).
     object& companion(object* parent = nullptr, int sit = 1) {
+        cs_main::player.gfref = 2;  // before she starts: without a partner she switches off
         object& c = spawn(R"({"name": "obj_chara", "components": [{"type": "cs_chara"}]})");
         c.set_parent(parent ? parent : car);
         m->obj_chara = obj_ref(&c);
-        cs_main::player.gfref = 2;
         cs_main::girls[2].name = "Anette";
         cs_main::girls[2].food = cs_main::girls[2].drink = 100.0f;
         cs_chara::sit_state = sit;
