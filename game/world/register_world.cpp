@@ -8,20 +8,61 @@
 #include "game/world/buoyancy.h"
 #include "game/world/cs_bicycle.h"
 #include "game/world/cs_cart.h"
+#include "game/world/cs_clock.h"
 #include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
+#include "game/world/cs_fruit_spawn.h"
+#include "game/world/cs_gitd.h"
+#include "game/world/cs_light.h"
 #include "game/world/cs_mgr.h"
 #include "game/world/cs_rope.h"
 #include "game/world/cs_weather.h"
 
 namespace game {
 
-// The content names of the world's objects: doors, rides, floats and the weather.
-void register_world(engine::type_registry& r) {
+namespace {
+void register_water(engine::type_registry& r) {
     r.add<Buoyancy>("Buoyancy")
+        .field("Density", &Buoyancy::Density)
+        .field("SlicesPerAxis", &Buoyancy::SlicesPerAxis)
+        .field("IsConcave", &Buoyancy::IsConcave)
+        .field("VoxelsLimit", &Buoyancy::VoxelsLimit)
+        .field("WaveVelocity", &Buoyancy::WaveVelocity)
+        .field("pf_ripple", &Buoyancy::pf_ripple)
         .field("water_ref", &Buoyancy::water_ref)
-        .field("water_float", &Buoyancy::water_float)
-        .field("Density", &Buoyancy::Density);
+        .field("water_float", &Buoyancy::water_float);
+    r.add<cs_weather>("cs_weather")
+        .field("audio_rain", &cs_weather::audio_rain)
+        .field("audio_thunder", &cs_weather::audio_thunder)
+        .field("pf_splash", &cs_weather::pf_splash)
+        .field("pf_ripple", &cs_weather::pf_ripple)
+        .field("wind_zone", &cs_weather::wind_zone)
+        .field("weather_y", &cs_weather::weather_y)
+        .field("clouds_default", &cs_weather::clouds_default)
+        .field("clouds_max", &cs_weather::clouds_max);
+    r.add<cs_clock>("cs_clock");
+    r.add<cs_light>("cs_light").field("light_dist", &cs_light::light_dist);
+    r.add<cs_gitd>("cs_gitd");
+}
+
+void register_garden(engine::type_registry& r) {
+    r.add<cs_fruit>("cs_fruit")
+        .field("fruit_id", &cs_fruit::fruit_id)
+        .field("house_id", &cs_fruit::house_id);
+    r.add<cs_fruit_spawn>("cs_fruit_spawn")
+        .field("pf_fruit", &cs_fruit_spawn::pf_fruit)
+        .field("color1", &cs_fruit_spawn::color1)
+        .field("color2", &cs_fruit_spawn::color2)
+        .field("spawn0", &cs_fruit_spawn::spawn0)
+        .field("spawn1", &cs_fruit_spawn::spawn1)
+        .field("spawn2", &cs_fruit_spawn::spawn2);
+}
+}  // namespace
+
+// The content names of the world's objects: doors, rides, floats, the weather and the garden.
+void register_world(engine::type_registry& r) {
+    register_water(r);
+    register_garden(r);
     r.add<cs_bicycle>("cs_bicycle")
         .field("max_steer", &cs_bicycle::max_steer)
         .field("steer_angle", &cs_bicycle::steer_angle)
@@ -29,9 +70,7 @@ void register_world(engine::type_registry& r) {
     r.add<cs_door>("cs_door").field("door_state", &cs_door::door_state);
     r.add<cs_mgr>("cs_mgr");
     r.add<cs_cart>("cs_cart");
-    r.add<cs_weather>("cs_weather");
     r.add<cs_rope>("cs_rope");
-    r.add<cs_fruit>("cs_fruit");
 }
 
 }  // namespace game
