@@ -12,11 +12,16 @@
 #include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
 #include "game/world/cs_fruit_spawn.h"
+#include "game/world/cs_fw.h"
+#include "game/world/cs_fw_gates.h"
+#include "game/world/cs_fw_trigger.h"
 #include "game/world/cs_gitd.h"
 #include "game/world/cs_light.h"
 #include "game/world/cs_mgr.h"
+#include "game/world/cs_mgr_trigger.h"
 #include "game/world/cs_rope.h"
 #include "game/world/cs_weather.h"
+#include "game/world/cs_wslide.h"
 
 namespace game {
 
@@ -57,19 +62,39 @@ void register_garden(engine::type_registry& r) {
         .field("spawn1", &cs_fruit_spawn::spawn1)
         .field("spawn2", &cs_fruit_spawn::spawn2);
 }
+
+void register_rides(engine::type_registry& r) {
+    r.add<cs_cart>("cs_cart")
+        .field("a_sources", &cs_cart::a_sources)
+        .field("min_pitch", &cs_cart::min_pitch)
+        .field("min_volume", &cs_cart::min_volume)
+        .field("pitch_per_velocity", &cs_cart::pitch_per_velocity)
+        .field("lift_sound", &cs_cart::lift_sound)
+        .method("EnableLift", &cs_cart::EnableLift)
+        .method("DisableLift", &cs_cart::DisableLift);
+    r.add<cs_fw>("cs_fw").field("fw_speed", &cs_fw::fw_speed);
+    r.add<cs_fw_gates>("cs_fw_gates")
+        .field("gate1", &cs_fw_gates::gate1)
+        .field("gate2", &cs_fw_gates::gate2)
+        .field("gate3", &cs_fw_gates::gate3)
+        .field("gate4", &cs_fw_gates::gate4);
+    r.add<cs_fw_trigger>("cs_fw_trigger");
+    r.add<cs_mgr>("cs_mgr");
+    r.add<cs_mgr_trigger>("cs_mgr_trigger");
+    r.add<cs_wslide>("cs_wslide");
+}
 }  // namespace
 
 // The content names of the world's objects: doors, rides, floats, the weather and the garden.
 void register_world(engine::type_registry& r) {
     register_water(r);
     register_garden(r);
+    register_rides(r);
     r.add<cs_bicycle>("cs_bicycle")
         .field("max_steer", &cs_bicycle::max_steer)
         .field("steer_angle", &cs_bicycle::steer_angle)
         .field("wheelColliders", &cs_bicycle::wheelColliders);
     r.add<cs_door>("cs_door").field("door_state", &cs_door::door_state);
-    r.add<cs_mgr>("cs_mgr");
-    r.add<cs_cart>("cs_cart");
     r.add<cs_rope>("cs_rope");
 }
 
