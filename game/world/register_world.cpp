@@ -83,6 +83,27 @@ void register_rides(engine::type_registry& r) {
     r.add<cs_mgr_trigger>("cs_mgr_trigger");
     r.add<cs_wslide>("cs_wslide");
 }
+
+void register_bicycle(engine::type_registry& r) {
+    r.add<cs_bicycle>("cs_bicycle")
+        .field("frontWheelDrive", &cs_bicycle::frontWheelDrive)
+        .field("rearWheelDrive", &cs_bicycle::rearWheelDrive)
+        .field("wheelColliders", &cs_bicycle::wheelColliders)
+        .field("wheelMeshes", &cs_bicycle::wheelMeshes)
+        .field("pedal_axis", &cs_bicycle::pedal_axis)
+        .field("pedal_left", &cs_bicycle::pedal_left)
+        .field("pedal_right", &cs_bicycle::pedal_right)
+        .field("pedal_bone_left", &cs_bicycle::pedal_bone_left)
+        .field("pedal_bone_right", &cs_bicycle::pedal_bone_right)
+        .field("steeringWheelMesh", &cs_bicycle::steeringWheelMesh)
+        .field("rig_bicycle", &cs_bicycle::rig_bicycle)
+        .field("seat", &cs_bicycle::seat)
+        .field("centerOfMass", &cs_bicycle::centerOfMass)
+        .field("audio_src", &cs_bicycle::audio_src)
+        .field("max_steer", &cs_bicycle::max_steer)
+        .field("max_speed", &cs_bicycle::max_speed)
+        .field("steer_angle", &cs_bicycle::steer_angle);
+}
 }  // namespace
 
 // The content names of the world's objects: doors, rides, floats, the weather and the garden.
@@ -90,10 +111,7 @@ void register_world(engine::type_registry& r) {
     register_water(r);
     register_garden(r);
     register_rides(r);
-    r.add<cs_bicycle>("cs_bicycle")
-        .field("max_steer", &cs_bicycle::max_steer)
-        .field("steer_angle", &cs_bicycle::steer_angle)
-        .field("wheelColliders", &cs_bicycle::wheelColliders);
+    register_bicycle(r);
     r.add<cs_door>("cs_door").field("door_state", &cs_door::door_state);
     r.add<cs_rope>("cs_rope");
 }
