@@ -6,7 +6,12 @@
 #include "engine/resource/resource_fields.h"
 #include "engine/scene/type_registry.h"
 #include "game/world/buoyancy.h"
+#include "game/world/cs_ball.h"
+#include "game/world/cs_balloon.h"
+#include "game/world/cs_base.h"
 #include "game/world/cs_bicycle.h"
+#include "game/world/cs_bonfire.h"
+#include "game/world/cs_bounce_sfx.h"
 #include "game/world/cs_cart.h"
 #include "game/world/cs_clock.h"
 #include "game/world/cs_door.h"
@@ -16,10 +21,16 @@
 #include "game/world/cs_fw_gates.h"
 #include "game/world/cs_fw_trigger.h"
 #include "game/world/cs_gitd.h"
+#include "game/world/cs_grip.h"
+#include "game/world/cs_koi.h"
 #include "game/world/cs_light.h"
 #include "game/world/cs_mgr.h"
 #include "game/world/cs_mgr_trigger.h"
+#include "game/world/cs_petal.h"
+#include "game/world/cs_petal_create.h"
 #include "game/world/cs_rope.h"
+#include "game/world/cs_train_shake.h"
+#include "game/world/cs_tree.h"
 #include "game/world/cs_weather.h"
 #include "game/world/cs_wslide.h"
 
@@ -104,6 +115,22 @@ void register_bicycle(engine::type_registry& r) {
         .field("max_speed", &cs_bicycle::max_speed)
         .field("steer_angle", &cs_bicycle::steer_angle);
 }
+
+void register_props(engine::type_registry& r) {
+    r.add<cs_train_shake>("cs_train_shake");
+    r.add<cs_grip>("cs_grip");
+    r.add<cs_koi>("cs_koi").field("swim_bounds", &cs_koi::swim_bounds);
+    r.add<cs_tree>("cs_tree");
+    r.add<cs_petal_create>("cs_petal_create")
+        .field("kind", &cs_petal_create::kind)
+        .field("pf_petal", &cs_petal_create::pf_petal);
+    r.add<cs_petal>("cs_petal").field("destructible", &cs_petal::destructible);
+    r.add<cs_bonfire>("cs_bonfire");
+    r.add<cs_balloon>("cs_balloon").field("obj_handle", &cs_balloon::obj_handle);
+    r.add<cs_base>("cs_base").field("rot_speed", &cs_base::rot_speed);
+    r.add<cs_ball>("cs_ball");
+    r.add<cs_bounce_sfx>("cs_bounce_sfx");
+}
 }  // namespace
 
 // The content names of the world's objects: doors, rides, floats, the weather and the garden.
@@ -112,6 +139,7 @@ void register_world(engine::type_registry& r) {
     register_garden(r);
     register_rides(r);
     register_bicycle(r);
+    register_props(r);
     r.add<cs_door>("cs_door").field("door_state", &cs_door::door_state);
     r.add<cs_rope>("cs_rope");
 }
