@@ -159,19 +159,29 @@ void Buoyancy::on_fixed_update() {
     const engine::object* water = water_ref.get();
     if (!water || !water_float || !rb) return;
     const float level = water->transform().position().y;
-    const engine::transform& t = transform();
-    for (const engine::vec3& v : voxels) {
-        const engine::vec3 wp = t.transform_point(v);
+    // The body's motion is read once; each voxel's force then adds its push and its turn, as
+    // a force at that point would.
+    const engine::mat4& m = transform().local_to_world();
+    const engine::vec3 com = rb->world_center_of_mass();
+    const engine::vec3 v = rb->velocity();
+    const engine::vec3 w = rb->angular_velocity();
+    engine::vec3 force(0.0f), torque(0.0f);
+    for (const engine::vec3& local : voxels) {
+        const engine::vec3 wp = engine::vec3(m * engine::vec4(local, 1.0f));
         const float share = lift_share(wp.y, level, voxelHalfHeight);
         if (share <= 0.0f) continue;
-        const engine::vec3 damping = -Dampfer * rb->velocity_at_point(wp) * rb->mass;
-        rb->add_force_at_position(damping + engine::vec3(0.0f, share * localArchimedesForce, 0.0f),
-                                  wp);
+        const engine::vec3 arm = wp - com;
+        const engine::vec3 f = -Dampfer * (v + glm::cross(w, arm)) * rb->mass +
+                               engine::vec3(0.0f, share * localArchimedesForce, 0.0f);
+        force += f;
+        torque += glm::cross(arm, f);
     }
     if (const engine::object* wp = wp_current.get()) {
         const engine::vec3 f = wp->transform().forward();
-        if (f.y < 0.9999f) rb->add_force(f * river_push * rb->mass);
+        if (f.y < 0.9999f) force += f * river_push * rb->mass;
     }
+    rb->add_force(force);
+    rb->add_torque(torque);
 }
 
 void Buoyancy::on_update() {
