@@ -222,7 +222,7 @@ TEST_F(BuoyancyTest, OnlyTheCharactersLetGoOfTheWaterNinetyFramesAfterTheLastRen
 TEST_F(BuoyancyTest, ASplashPutsTheRippleOnTheWaterAndTheRipplesStayThere) {
     object& tpl = spawn(R"({"name": "pf_ripple", "active": true, "components": [
         {"type": "particle_system", "play_on_awake": false, "rate_over_time": 0,
-         "start_speed": 1, "start_lifetime": 5, "space": "world"}]})");
+         "start_speed": 1, "start_lifetime": 5, "simulation_space": "world"}]})");
     cs_weather::pf_water_ripple = engine::ref<object>(&tpl);
     object& pool = water("obj_pool", 0.5f);
     object& o = box("");
