@@ -34,6 +34,7 @@ TEST_F(WorldTemplatesTest, TheRainRigPublishesItsTemplatesAndFindsItsParts) {
     EXPECT_TRUE(weather->wind_zone);
     EXPECT_EQ(cs_weather::pf_water_ripple.get(), rain->find_child("pf_ripple"));
     EXPECT_EQ(cs_weather::pf_ground_splash.get(), rain->find_child("pf_splash"));
+    EXPECT_TRUE(cs_weather::pf_water_ripple->active_self());  // copies of it must run
 }
 
 TEST_F(WorldTemplatesTest, TheClockLampAndGlowTemplatesWork) {
