@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/time.h"
 
@@ -14,12 +15,17 @@ constexpr float rate_base = 60.0f;
 
 void cs_fw::on_awake() {
     const engine::object* base = owner().parent();
+    int missing = 0;
     for (std::size_t i = 0; i < anchors.size(); ++i) {
         const std::string n = std::to_string(i);
         anchors[i] = engine::ref<engine::object>(owner().find_child("anchor" + n));
         cabins[i] =
             engine::ref<engine::object>(base ? base->find_child("cabins/obj_cabin" + n) : nullptr);
+        if (!anchors[i] || !cabins[i]) ++missing;
     }
+    if (missing > 0)
+        engine::log::warn("cs_fw on '", owner().name, "': ", missing,
+                          " cabins or their anchors are missing; they are skipped");
 }
 
 void cs_fw::on_update() {

@@ -1,7 +1,9 @@
 #include "game/world/cs_mgr.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "game/avatar/cs_camera.h"
 #include "game/core/cs_main.h"
@@ -29,6 +31,11 @@ void cs_mgr::on_awake() {
             engine::ref<engine::object>(owner().find_child("horses/obj_horse" + std::to_string(i)));
     if (const engine::object* first = horses[0].get())
         horse_y_start = first->transform().local_position().y;
+    const auto missing =
+        std::count_if(horses.begin(), horses.end(), [](const auto& h) { return !h; });
+    if (missing > 0)
+        engine::log::warn("cs_mgr on '", owner().name, "': ", missing,
+                          " of its six horses are missing; the ride turns without them");
 }
 
 void cs_mgr::f_activate() {

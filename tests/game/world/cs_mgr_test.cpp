@@ -57,5 +57,13 @@ TEST_F(CsMgrTest, ARideIsOneTurnOf1850StepsWithTheMusicInAndOutAndAScore) {
     EXPECT_GE(mgr.horse_y, kept);
 }
 
+TEST_F(CsMgrTest, MissingHorsesAreSkippedWithOneLine) {
+    object& r = spawn(R"({"name": "mgr_rot", "components": [{"type": "cs_mgr"}]})");
+    EXPECT_TRUE(logged_containing("six horses are missing"));
+    r.get<cs_mgr>()->f_activate();
+    step_seconds(1.0f);
+    EXPECT_NEAR(r.get<cs_mgr>()->rot_y, 10.0f, 0.3f);
+}
+
 }  // namespace
 }  // namespace game
