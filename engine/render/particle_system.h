@@ -63,6 +63,8 @@ public:
     bool is_alive() const { return playing_ || !particles_.empty(); }
     int particle_count() const { return static_cast<int>(particles_.size()); }
     const std::vector<particle>& particles() const { return particles_; }
+    // The live particles, for effects that hold them in place (ripples kept on a water surface).
+    std::vector<particle>& particles() { return particles_; }
     // Live particle positions in world space.
     std::vector<vec3> world_positions() const;
     float playback_time() const { return time_; }

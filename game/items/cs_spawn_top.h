@@ -5,6 +5,7 @@
 
 #include "engine/scene/component.h"
 #include "game/core/call_log.h"
+#include "game/world/cs_fruit_spawn.h"
 
 namespace game {
 
@@ -16,12 +17,23 @@ public:
     void f_daily_update() {
         call_log::note("cs_spawn_top.f_daily_update");
         ++days_grown;
+        if (auto* plant = shown_plant()) plant->f_grow();
     }
 
     // Action button and interaction spots
     std::string array_ref;  // the backing array: "cook_array", "cafecook_array", "cafe_array" ...
     int rack_id = 0;        // the storage rack it shows
-    void f_spawn_top() { call_log::note("cs_spawn_top.f_spawn_top"); }
+    void f_spawn_top() {
+        call_log::note("cs_spawn_top.f_spawn_top");
+        if (array_ref != "house_array") return;
+        if (auto* plant = shown_plant()) plant->f_spawn();
+    }
+
+private:
+    cs_fruit_spawn* shown_plant() const {
+        const engine::object* model = owner().find_child("obj_spawned");
+        return model ? model->get<cs_fruit_spawn>() : nullptr;
+    }
 };
 
 }  // namespace game

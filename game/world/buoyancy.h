@@ -1,29 +1,80 @@
 #pragma once
-// The floating body of the avatar and of floats. A placeholder until the water work lands:
-// it keeps the fields the avatar and the companion read and notes the splashes.
+// Makes a rigid body float in the pool and the river. At start the collider's volume is cut
+// into a few sample points (voxels); each physics step every submerged voxel is pushed up and
+// damped, and in the river the body drifts along the nearest waypoint. The avatar and the
+// companion carry it too, but decide for themselves when they are in water and use only the
+// binding, its timeout in frames, the ripple emitter and the splashes.
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/object.h"
-#include "game/core/call_log.h"
+
+namespace engine {
+class collider;
+}
 
 namespace game {
 
 class Buoyancy : public engine::component {
 public:
-    engine::ref<engine::object> water_ref;  // the water floated in; empty out of water
-    bool water_float = false;               // inside a pool or river volume
-    int sea_delay = 0;                      // frames until water_ref lets go
-    float Density = 500.0f;
+    // Scene settings
+    float Density = 700.0f;  // water is 1000
+    int SlicesPerAxis = 2;
+    bool IsConcave = false;
+    int VoxelsLimit = 16;
+    float WaveVelocity = 0.05f;  // the water is flat, so it weighs nothing yet
+    static constexpr float Dampfer = 0.1f;
+    static constexpr float WaterDensity = 1000.0f;
 
-    void f_new_density(float density) {
-        call_log::note("Buoyancy.f_new_density");
-        Density = density;
-    }
-    void f_splash() { call_log::note("Buoyancy.f_splash"); }
-    void f_splash_delay(float seconds) {
-        (void)seconds;
-        call_log::note("Buoyancy.f_splash_delay");
-    }
+    // Measured at start
+    float voxelHalfHeight = 0.0f;
+    float localArchimedesForce = 0.0f;  // newtons on one fully submerged voxel
+    std::vector<engine::vec3> voxels;   // body-local
+    engine::ref<engine::rigidbody> rb_comp;
+
+    // Water binding, read and written by the avatar and the companion
+    engine::ref<engine::object> water_ref;  // empty out of water
+    bool water_float = false;               // inside a pool or river volume: forces on
+    int sea_delay = 0;                      // frames until a character's binding lets go
+    engine::ref<engine::object> pf_ripple;
+    std::vector<engine::ref<engine::object>> wp_river;
+    engine::ref<engine::object> wp_current;
+
+    void on_enable() override;
+    void on_start() override;
+    void on_update() override;
+    void on_late_update() override;
+    void on_fixed_update() override;
+    void on_trigger_enter(engine::collider& other) override;
+    void on_trigger_exit(engine::collider& other) override;
+
+    void f_activate(engine::object& water);
+    void f_new_density(float new_density);
+    void f_splash();
+    void f_splash_delay(float delay);
+    engine::routine f_spl_delay(float delay);
+    void f_river_activate();
+    engine::routine f_river();
+
+    // The grid points of a box, x outermost, z innermost.
+    static std::vector<engine::vec3> slice(const engine::vec3& min, const engine::vec3& size,
+                                           int per_axis);
+    // Merges the closest pair into its midpoint, appended last, until at most limit remain.
+    static void weld(std::vector<engine::vec3>& points, int limit);
+    // The lift of one voxel whose centre stands at height y: sqrt of the submerged share.
+    static float lift_share(float y, float water_level, float half_height);
+    // All six world-axis rays from far outside hit the collider.
+    static bool inside(const engine::collider& c, const engine::vec3& point);
+
+private:
+    void set_up();
+    void recompute_lift();
+    bool set_up_done_ = false;
+    bool density_warned_ = false;
 };
 
 }  // namespace game

@@ -1,20 +1,18 @@
 #pragma once
-// A fruit on a garden plant. A placeholder until the world objects land: the value last
-// written into the plant's house slot.
+// The pickup of a ripe garden fruit: taking it writes its position's digit in the plant's
+// house slot.
 #include <string>
 
 #include "engine/scene/component.h"
-#include "game/core/call_log.h"
 
 namespace game {
 
 class cs_fruit : public engine::component {
 public:
-    std::string value;  // what f_fruit_update last wrote
-    void f_fruit_update(const std::string& v) {
-        value = v;
-        call_log::note("cs_fruit.f_fruit_update");
-    }
+    int fruit_id = 0;   // the fruit position, 0..2
+    int house_id = -1;  // the plant's house slot; outside the slots nothing is written
+
+    void f_fruit_update(const std::string& new_value);
 };
 
 }  // namespace game

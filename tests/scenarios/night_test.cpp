@@ -10,6 +10,7 @@
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/items/cs_spawn_top.h"
+#include "game/world/cs_weather.h"
 #include "tests/game/core/loader_fixture.h"
 
 namespace game {
@@ -175,9 +176,9 @@ TEST_F(NightTest, RainComesAQuarterOfTheNightsAndStartsMinutesIntoTheDay) {
     call_log::clear();
     frame_delta = 0.25f;  // longer frames are cut to a third of a second
     step_seconds(55.0f);
-    EXPECT_FALSE(call_log::has("cs_weather.f_rain_start"));
+    EXPECT_EQ(cs_weather::weather, 0);
     step_seconds(250.0f);
-    EXPECT_TRUE(call_log::has("cs_weather.f_rain_start"));
+    EXPECT_NE(cs_weather::weather, 0);  // raining, not yet cleared
     frame_delta = 1.0f / 60.0f;
     int rainy = 0;
     for (int night = 0; night < 40; ++night) {

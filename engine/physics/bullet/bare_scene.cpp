@@ -163,4 +163,19 @@ vec3 bare_scene::body_position(std::size_t i) const {
     return from_bt(impl_->bodies[i]->getWorldTransform().getOrigin());
 }
 
+vec3 bare_scene::body_point(std::size_t i, const vec3& local) const {
+    return from_bt(impl_->bodies[i]->getWorldTransform() * to_bt(local));
+}
+
+vec3 bare_scene::body_velocity_at(std::size_t i, const vec3& world_point) const {
+    const btRigidBody& b = *impl_->bodies[i];
+    return from_bt(b.getVelocityInLocalPoint(to_bt(world_point) - b.getCenterOfMassPosition()));
+}
+
+void bare_scene::apply_force_at(std::size_t i, const vec3& force, const vec3& world_point) {
+    btRigidBody& b = *impl_->bodies[i];
+    b.activate(true);
+    b.applyForce(to_bt(force), to_bt(world_point) - b.getCenterOfMassPosition());
+}
+
 }  // namespace engine::physics_detail

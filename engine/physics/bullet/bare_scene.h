@@ -29,6 +29,10 @@ public:
     // box: the least an overlap query can do.
     std::size_t overlap_sphere_broadphase(const vec3& center, float radius);
     vec3 body_position(std::size_t i) const;
+    // For forces computed outside the world, as a floating body's are.
+    vec3 body_point(std::size_t i, const vec3& local) const;
+    vec3 body_velocity_at(std::size_t i, const vec3& world_point) const;
+    void apply_force_at(std::size_t i, const vec3& force, const vec3& world_point);
 
 private:
     struct impl;

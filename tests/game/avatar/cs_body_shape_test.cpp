@@ -120,8 +120,10 @@ TEST_F(BodyShapeTest, AnInstantFitSnapsTheSolesButMovesTheCapsuleOnlyAfterAStep)
 
 TEST_F(BodyShapeTest, TheBicyclePoseFollowsTheSteeringAndThePedalsFollowTheLegs) {
     engine::object& bike = spawn(R"({"name": "obj_bicycle",
-        "components": [{"type": "cs_bicycle", "max_steer": 30, "steer_angle": 15}],
-        "children": [{"name": "frame", "children": [{"name": "trigger_bicycle"}]}]})");
+        "components": [{"type": "cs_bicycle", "max_steer": 30, "steer_angle": 15,
+                        "pedal_axis": "obj_bicycle/crank"}],
+        "children": [{"name": "frame", "children": [{"name": "trigger_bicycle"}]},
+                     {"name": "crank"}]})");
     auto* anim = player_->get_in_children<engine::animator>();
     ASSERT_EQ(body_->animator_comp.get(), anim);
     EXPECT_TRUE(anim->current_state(0).is_name("metarig|AAAIdle"));
@@ -132,7 +134,10 @@ TEST_F(BodyShapeTest, TheBicyclePoseFollowsTheSteeringAndThePedalsFollowTheLegs)
     EXPECT_TRUE(anim->current_state(5).is_name("metarig|Bicycle"));
     EXPECT_NEAR(anim->current_state(5).normalized_time, 0.75f, 1e-5f);
     EXPECT_EQ(anim->get_float("bicycle_speed"), 0.0f);  // no wheels turning
-    EXPECT_NEAR(bike.get<cs_bicycle>()->pedal_phase, 0.25f, 1e-5f);
+    const engine::vec3 crank =
+        bike.find_child("crank")->transform().local_rotation() * engine::vec3(0, 0, 1);
+    EXPECT_LT(glm::distance(crank, engine::euler(270.0f, 0.0f, 0.0f) * engine::vec3(0, 0, 1)),
+              1e-4f);  // a quarter of the way round from the bottom
     // Off the bicycle's seat the pose is left alone.
     bike.get<cs_bicycle>()->steer_angle = -30.0f;
     cs_main::bench_spot.reset();

@@ -18,6 +18,7 @@
 #include "game/interaction/cs_action.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
+#include "game/world/cs_bicycle.h"
 #include "tests/game/game_fixture.h"
 
 namespace game {
@@ -543,10 +544,11 @@ TEST_F(BodyTest, RideResetGetsOffTheBicycleWithThePillowAndFreesTheBody) {
     engine::object* seat = bike.find_child("frame/trigger_bicycle");
     engine::object* pillow = seat->find_child("pf_pillow");
     player_->set_parent(seat, true);
+    bike.get<cs_bicycle>()->active = true;
     body_->f_enable_kinematic();
     body_->run_force = 1.0f;
     body_->f_rb_reset();
-    EXPECT_TRUE(call_log::has("cs_bicycle.f_deactivate"));
+    EXPECT_FALSE(bike.get<cs_bicycle>()->active);
     EXPECT_EQ(cs_main::player.equip[8], "94001");
     EXPECT_EQ(pillow->find_child("pf_item_obtain"), nullptr);
     EXPECT_FALSE(pillow->get<engine::collider>()->is_trigger);

@@ -293,9 +293,9 @@ TEST_F(PostureTest, AFloatMustFloatAndStandUpright) {
     EXPECT_EQ(cs_chara::sit_state, 54);
     EXPECT_EQ(girl->parent(), ring.find_child("trigger_swimring2"));
     EXPECT_EQ(ring.layer(), 9);
-    EXPECT_TRUE(call_log::has("Buoyancy.f_splash_delay"));
     steps(89);
     EXPECT_EQ(cs_chara::sit_state, 55);
+    EXPECT_LT(ring.get<engine::rigidbody>()->velocity().y, -1.0f);  // the delayed splash
     EXPECT_EQ(ring.get<Buoyancy>()->Density, 550.0f);
 }
 
@@ -462,7 +462,7 @@ TEST_F(PostureTest, ThePlayerAboardKeepsTheFloatAsItIs) {
     c->f_bench_up();
     EXPECT_EQ(cs_chara::sit_state, 56);
     EXPECT_EQ(ring.layer(), 9);
-    EXPECT_EQ(ring.get<Buoyancy>()->Density, 500.0f);
+    EXPECT_EQ(ring.get<Buoyancy>()->Density, 700.0f);
 }
 
 TEST_F(PostureTest, AtTheDeskSheFindsSomethingToDo) {

@@ -484,7 +484,7 @@ TEST_F(CsMainActionTest, AFloatIsBoardedByThePillowAndRefusedWhileTaken) {
             {"name": "trigger_dolphin"},
             {"name": "trigger_spot", "components": [
               {"type": "cs_action", "action": "obtain", "obtain": "90605"},
-              {"type": "cs_fruit"}]}]}]}]})");
+              {"type": "cs_fruit", "fruit_id": 1, "house_id": 3}]}]}]}]})");
     object& float_spot = *ring.find_child("trigger_dolphin/pf_dolphin/trigger_spot");
     cs_main::action_trigger = obj_ref(&float_spot);
 
@@ -505,10 +505,11 @@ TEST_F(CsMainActionTest, AFloatIsBoardedByThePillowAndRefusedWhileTaken) {
     settle();
 
     w().destroy(&rider);
+    cs_main::storage.house[3] = "40001/222/100";
     act();
     EXPECT_TRUE(call_log::has("cs_main.f_item_obtain"));
     EXPECT_TRUE(ring.find_child("trigger_dolphin/pf_item_obtain")->active_self());
-    EXPECT_EQ(float_spot.get<cs_fruit>()->value, "0");
+    EXPECT_EQ(cs_main::storage.house[3], "40001/202/100");
     EXPECT_FALSE(w().find("obj_pool/trigger_dolphin/pf_dolphin"));
 }
 

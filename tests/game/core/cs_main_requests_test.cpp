@@ -10,6 +10,7 @@
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
 #include "game/dialogue/ui_bridge.h"
+#include "game/world/cs_mgr.h"
 #include "tests/game/core/rig_fixture.h"
 
 namespace game {
@@ -137,7 +138,7 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
         {"type": "cs_wg"}, {"type": "cs_100m"}, {"type": "cs_arubaito"}, {"type": "cs_hideseek"},
         {"type": "cs_action", "stamina": 3}]})");
     spawn(R"({"name": "obj_tennis_net", "components": [{"type": "cs_tennis"}]})");
-    spawn(R"({"name": "mgr_rot", "components": [{"type": "cs_mgr"}]})");
+    engine::object& mgr = spawn(R"({"name": "mgr_rot", "components": [{"type": "cs_mgr"}]})");
     spawn(R"({"name": "obj_chara"})");
     cs_main::action_trigger = engine::ref<engine::object>(&spot);
     cs_main::storage.inventory[4] = "90102";
@@ -152,7 +153,7 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
                 {"100mreq", "", 6},
                 {"arubaitoreq", "cs_arubaito.f_event_start", -1},
                 {"tennisreq", "", 2},
-                {"mgrreq", "cs_mgr.f_activate", -1},
+                {"mgrreq", "", -1},
                 {"pianoreq", "cs_book.f_book_index", -1}};
     for (const row& r : rows) {
         call_log::clear();
@@ -168,6 +169,7 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
         EXPECT_EQ(cs_main::req_action, "none");
         EXPECT_FALSE(shown("gui_misc/gui_req")) << r.key;
     }
+    EXPECT_EQ(mgr.get<cs_mgr>()->step, 1);          // the merry-go-round turns
     EXPECT_EQ(cs_main::storage.inventory[4], "0");  // the battle took its ticket
     EXPECT_EQ(ui::text_of(at("gui_vr").find_child("gui_tennis/gui_img1/gui_name/gui_text")), "Mio");
 }
