@@ -179,7 +179,7 @@ TEST_F(CsBehaviorTest, ArrivesAtTheSpotByItsParent) {
     EXPECT_FALSE(agent().enabled());
 }
 
-class TennisTest : public CsBehaviorTest {
+class TennisPartnerTest : public CsBehaviorTest {
 protected:
     void court() {
         net = &spawn(R"({"name": "obj_tennis_net", "children": [
@@ -199,7 +199,7 @@ protected:
     object* ball = nullptr;
 };
 
-TEST_F(TennisTest, RunsToTheBallOnHerSideOnly) {
+TEST_F(TennisPartnerTest, RunsToTheBallOnHerSideOnly) {
     court();
     agent().set_enabled(false);
     ball_at({2, 1, 6}, -0.6f);  // on its way to the net
@@ -213,7 +213,7 @@ TEST_F(TennisTest, RunsToTheBallOnHerSideOnly) {
     EXPECT_NEAR(agent().destination().z, 10.0f, 0.3f);  // 8 + 2.5 / 1.25
 }
 
-TEST_F(TennisTest, SwingsWithinTwoAfterAThirdOfASecondAndCoolsDown) {
+TEST_F(TennisPartnerTest, SwingsWithinTwoAfterAThirdOfASecondAndCoolsDown) {
     court();
     ball_at(pos() + vec3(0, 1, 1.5f), 0.0f);
     director->f_tennis_check();

@@ -110,26 +110,24 @@ TEST_F(CsCharaBodyTest, OpensAClosedDoorWithOnePauseAndResumesHerWalk) {
     call_log::clear();
     step_frames(1);
     EXPECT_EQ(cs_chara::behavior, "wait");
-    EXPECT_EQ(call_log::count("cs_door.f_door"), 1);
+    EXPECT_EQ(door.get<cs_door>()->door_state, 1);  // she asked it to slide open
     EXPECT_FALSE(agent().enabled());
-    door.get<cs_door>()->door_state = 1;  // the door slides open
     step_seconds(0.5f);
-    EXPECT_EQ(call_log::count("cs_door.f_door"), 1);  // she waits, she does not knock again
+    EXPECT_NE(door.get<cs_door>()->door_state, 3);  // she waits: a second ask would shut it
     step_seconds(0.6f);
     EXPECT_EQ(cs_chara::behavior, "walktospot");
     EXPECT_TRUE(agent().enabled());
     // A locked door is left alone.
     w().destroy(&door);
     step_frames(1);
-    call_log::clear();
-    spawn(R"({"name": "obj_door", "position": [0, 0, 0.6],
+    object& locked = spawn(R"({"name": "obj_door", "position": [0, 0, 0.6],
         "components": [{"type": "cs_door", "move_target": 1.2, "door_lock": "91001"}],
         "children": [{"name": "door_spot", "tag": "tag_action", "components": [
             {"type": "box_collider", "is_trigger": true, "size": [0.4, 0.4, 0.4],
              "center": [0, 0.5, 0]},
             {"type": "cs_action", "action": "door"}]}]})");
     step_frames(2);
-    EXPECT_EQ(call_log::count("cs_door.f_door"), 0);
+    EXPECT_EQ(locked.get<cs_door>()->door_state, 0);
     EXPECT_EQ(cs_chara::behavior, "walktospot");
 }
 
