@@ -18,6 +18,7 @@
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
 #include "game/dialogue/cs_ref.h"
+#include "game/looks/item_look.h"
 #include "game/town/cs_npc.h"
 
 namespace game {
@@ -49,25 +50,9 @@ const cs_clothes::record* girl_record(const engine::object& o) {
     return &cs_main::girls[static_cast<std::size_t>(marker->ref_id)].equip;
 }
 
-// The text of one field of an item's entry; nothing when the uid is not a uid, the entry is
-// not there or has no such field.
-std::optional<std::string> item_field(std::string_view uid, const char* query) {
-    if (!item_value::is_uid(uid)) return std::nullopt;
-    const pugi::xml_document& doc = cs_clothes::f_choose_xml(uid);
-    const pugi::xml_node n = engine::xml::select_node(doc, query, {{"uid", uid}});
-    if (!n) return std::nullopt;
-    return std::string(n.text().get());
-}
-
-std::optional<std::string> tex_of(std::string_view uid) {
-    return item_field(uid, "/index/item[uid=number($uid)]/tex");
-}
-std::optional<std::string> tex2_of(std::string_view uid) {
-    return item_field(uid, "/index/item[uid=number($uid)]/tex2");
-}
-std::optional<std::string> color_of(std::string_view uid) {
-    return item_field(uid, "/index/item[uid=number($uid)]/color");
-}
+std::optional<std::string> tex_of(std::string_view uid) { return item_look::field(uid, "tex"); }
+std::optional<std::string> tex2_of(std::string_view uid) { return item_look::field(uid, "tex2"); }
+std::optional<std::string> color_of(std::string_view uid) { return item_look::field(uid, "color"); }
 
 cs_clothes::texture_ptr load_texture(const std::string& path) {
     return engine::resources::load<engine::texture>(path);

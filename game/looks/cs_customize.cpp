@@ -18,6 +18,7 @@
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_ref.h"
+#include "game/looks/cs_clothes.h"
 #include "game/looks/cs_hair.h"
 
 namespace game {
@@ -147,13 +148,19 @@ void cs_customize::f_body_scale(float new_scale) {
     const engine::vec3 d = default_scale;
     bscale = s;
     owner().transform().set_local_scale(d - engine::vec3(s * d.y));
+    float shirt_fit = 100.0f;
     if (s > 0.0f) {
         set_shape(small_body_shape, s >= 0.1f ? 100.0f : s * 1000.0f);
         set_shape(full_body_shape, 0.0f);
+        shirt_fit = 0.0f;
     } else {
         set_shape(small_body_shape, 0.0f);
         set_shape(full_body_shape, 100.0f);
     }
+    const auto* clothes = get<cs_clothes>();
+    engine::object* shirt = clothes ? clothes->obj_shirt.get() : nullptr;
+    if (auto* fit = shirt ? shirt->get_in_children<engine::skinned_mesh_renderer>(true) : nullptr)
+        fit->set_blend_shape_weight(0, shirt_fit);
 }
 
 void cs_customize::f_hair_type(const std::string& id) {
@@ -242,6 +249,11 @@ void cs_customize::f_hair_rebuild() {
     const looks_record r = record();
     f_hair_type(r.hair);
     f_hair_color(r.hcolor);
+    // An accessory pair hangs on the old hair's points and went with it.
+    auto* clothes = get<cs_clothes>();
+    if (!clothes) return;
+    const std::string& acc = clothes->dress_record()[charm_slot];
+    if (acc != "0") clothes->f_change_acc(acc);
 }
 
 void cs_customize::f_body_rebuild() {
