@@ -1904,7 +1904,8 @@ RIGID_ITEMS = {
                 {"name": "bone_tail.001", "position": [0, 0.0006, 0], "children": [
                     {"name": "bone_tail.002", "position": [0, 0.0006, 0], "children": [
                         {"name": "bone_tail.003", "position": [0, 0.0006, 0]}]}]}]}]},
-        prim("fur", "capsule", (0, 0.1, 0), (0.05, 0.12, 0.05))]),
+        prim("fur", "capsule", (0, 0.1, 0), (0.05, 0.12, 0.05))],
+        components=[{"type": "animator", "controller": "anim/tail"}, {"type": "cs_tail"}]),
     "tails/obj_randoseru": rigid("obj_randoseru", [prim("bag", "cube", (0, 0, -0.04), (0.2, 0.24, 0.1))]),
     "tails/pf_wings_811": rigid("pf_wings_811", [
         prim("wing.L", "sphere", (-0.08, 0.02, -0.03), (0.14, 0.1, 0.02), rot=(0, 20, 20)),
@@ -1914,6 +1915,32 @@ RIGID_ITEMS = {
     "wrists/pf_wrist_550": rigid("pf_wrist_550", [prim("watch", "cylinder", (0, 0, 0), (0.06, 0.02, 0.06))]),
     "wrists/pf_wrist_551": rigid("pf_wrist_551", [prim("band", "cylinder", (0, 0, 0), (0.08, 0.015, 0.08))]),
 }
+
+
+TAIL_CHAIN = ["rig_tail/bone_tail", "rig_tail/bone_tail/bone_tail.001",
+              "rig_tail/bone_tail/bone_tail.001/bone_tail.002",
+              "rig_tail/bone_tail/bone_tail.001/bone_tail.002/bone_tail.003"]
+
+
+def write_tail_animation():
+    # A slow wag from side to side, more at the tip; "tail_speed" sets its pace.
+    keys = 9
+    tracks = {}
+    for k, path in enumerate(TAIL_CHAIN):
+        amp = 6.0 + 4.0 * k
+        tracks[path] = {"rotation": [[round(t / (keys - 1), 4), 0, 0,
+                                      round(amp * math.sin(2 * math.pi * t / (keys - 1)), 3)]
+                                     for t in range(keys)]}
+    clip = {"name": "rig_tail|Tail", "length": 1.0, "loop": True, "tracks": tracks}
+    path = os.path.join(ROOT, "anim", "clips", "rig_tail_Tail.json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(json.dumps(clip) + "\n")
+    ctrl = {"parameters": {"tail_speed": {"type": "float", "default": 0.5}},
+            "layers": [{"name": "tail", "default": "rig_tail|Tail",
+                        "states": [{"name": "rig_tail|Tail", "clip": "anim/clips/rig_tail_Tail",
+                                    "loop": True, "speed_parameter": "tail_speed"}]}]}
+    write_controller(os.path.join(ROOT, "anim", "tail.json"), ctrl)
 
 
 def garment_texture(seed):
@@ -1930,6 +1957,7 @@ def build_items():
         total += build_garment(name, parts(), bones, legs, fit)
     for rel, doc in RIGID_ITEMS.items():
         write_template(rel, doc)
+    write_tail_animation()
     for seed, key in enumerate(ITEM_TEXTURES):
         garment_texture(seed).png(tex_path("clothes", key))
     return total

@@ -5,6 +5,8 @@
 #include "game/looks/cs_clothes.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/skinned_mesh_renderer.h"
 #include "engine/core/colour.h"
@@ -133,9 +135,18 @@ void cs_clothes::f_initialize() {
         mat_item = m->mat_item;
         mat_item2 = m->mat_item2;
     }
+    // Each bone is found under the last one found on its path, not from the root again.
     std::string missing;
+    std::vector<std::pair<std::string_view, engine::object*>> found;
     for (const bone_path& b : bone_paths) {
-        engine::object* bone = self.find_child(b.path);
+        const std::string_view path = b.path;
+        engine::object* bone = nullptr;
+        for (auto it = found.rbegin(); it != found.rend() && !bone; ++it)
+            if (path.size() > it->first.size() && path.starts_with(it->first) &&
+                path[it->first.size()] == '/')
+                bone = it->second->find_child(path.substr(it->first.size() + 1));
+        if (!bone) bone = self.find_child(path);
+        if (bone) found.emplace_back(path, bone);
         if (!bone) missing += std::string(missing.empty() ? "" : ", ") + b.path;
         this->*b.field = bone;
     }

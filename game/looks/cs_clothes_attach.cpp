@@ -15,6 +15,7 @@
 #include "game/core/item_value.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
+#include "game/looks/cs_hair.h"
 #include "game/looks/item_look.h"
 
 namespace game {
@@ -49,6 +50,11 @@ engine::object* find_deep(engine::object* root, std::string_view name) {
         for (engine::object* c : queue[i]->children()) queue.push_back(c);
     }
     return nullptr;
+}
+
+engine::object* hair_of(const cs_clothes& c) {
+    const auto* looks = c.get<cs_customize>();
+    return looks ? looks->obj_hair.get() : nullptr;
 }
 
 }  // namespace
@@ -237,6 +243,9 @@ void cs_clothes::f_change_tail(const std::string& id) {
         tail->transform().set_local_position(staff ? staff_offset : back_offset);
         tail->transform().set_local_rotation(staff ? engine::euler(staff_turn)
                                                    : engine::identity_quat());
+        if (look->template_name == "obj_randoseru")
+            if (auto* hair = engine::component_on<cs_hair>(hair_of(*this)))
+                hair->f_randoseru(*tail);
     }
     layer_with_children(*tail, clothes_layer);
     dress_rigid(*tail, *look, false);

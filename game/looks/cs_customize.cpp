@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -70,14 +71,34 @@ struct hair_entry {
     std::string file, tex;
 };
 
+// The styles of the hair document, read once per asset: a reloaded document is a new asset and
+// is read afresh. The first entry of a style wins, as the path "/index/item[uid=...]" gives.
+const std::unordered_map<std::string, hair_entry>* hair_styles(
+    const std::shared_ptr<const engine::text_asset>& asset) {
+    static std::weak_ptr<const engine::text_asset> read_from;
+    static std::unordered_map<std::string, hair_entry> styles;
+    static bool ok = false;
+    if (read_from.lock() != asset) {
+        styles.clear();
+        pugi::xml_document doc;
+        ok = engine::xml::load(doc, asset->text, asset->path);
+        for (const pugi::xml_node item : doc.child("index").children("item"))
+            styles.try_emplace(engine::xml::child_text(item, "uid"),
+                               hair_entry{engine::xml::child_text(item, "file"),
+                                          engine::xml::child_text(item, "tex")});
+        read_from = asset;
+    }
+    return ok ? &styles : nullptr;
+}
+
 // The template and texture paths of a style, empty when the document has no such style.
 hair_entry find_hair(std::string_view id) {
     cs_main* m = cs_main::manager();
     if (!m || !m->xml_hair) return {};
-    pugi::xml_document doc;
-    if (!engine::xml::load(doc, m->xml_hair->text, m->xml_hair->path)) return {};
-    const pugi::xml_node item = engine::xml::select_node(doc, "/index/item[uid=$id]", {{"id", id}});
-    return {engine::xml::child_text(item, "file"), engine::xml::child_text(item, "tex")};
+    const auto* styles = hair_styles(m->xml_hair);
+    if (!styles) return {};
+    const auto it = styles->find(std::string(id));
+    return it == styles->end() ? hair_entry{} : it->second;
 }
 
 std::shared_ptr<engine::material> own_copy(const std::shared_ptr<engine::material>& scene_mat,

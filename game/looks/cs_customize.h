@@ -74,6 +74,14 @@ public:
     void f_restore_pose();
     void on_fixed_update() override;
 
+    // After animation each frame: the head by the body size, then the seat, ride, tool,
+    // selfie and kiss corrections on top of the animated pose.
+    void on_late_update() override;
+    void f_rot_reset();
+    // A piano key struck with that hand: the forearm dips for a moment.
+    void f_piano_left();
+    void f_piano_right();
+
     int eyes_shape_now() const { return eyes_shape; }
     int mouth_shape_now() const { return mouth_shape; }
 
@@ -103,6 +111,16 @@ private:
     void step_talk();
     void step_blink();
     engine::routine f_restr_pose();
+    int pose_posture() const;
+    void pose_small_arms(int s, const std::string& seat);
+    bool pose_legs(int s, const std::string& seat);  // false: the piano, skip to the bicycle
+    void pose_seesaw(int s, const std::string& seat);
+    void pose_float(int s);
+    void pose_bicycle(int s);
+    void pose_water_gun();
+    void pose_selfie();
+    void pose_kiss();
+    engine::routine piano_stroke_for(float& side);
 };
 
 }  // namespace game

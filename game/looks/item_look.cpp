@@ -1,20 +1,22 @@
 #include "game/looks/item_look.h"
 
 #include "engine/core/log.h"
-#include "engine/data/xml.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/resource/resources.h"
+#include "game/core/cs_main.h"
 #include "game/core/item_value.h"
-#include "game/looks/cs_clothes.h"
 
 namespace game::item_look {
 
 std::optional<std::string> field(std::string_view uid, std::string_view name) {
     if (!item_value::is_uid(uid)) return std::nullopt;
-    const pugi::xml_document& doc = cs_clothes::f_choose_xml(uid);
-    const std::string query = "/index/item[uid=number($uid)]/" + std::string(name);
-    const pugi::xml_node n = engine::xml::select_node(doc, query.c_str(), {{"uid", uid}});
+    // The document's uid index finds the entry "/index/item[uid=<uid as a number>]" without
+    // walking every item; a dressing reads a few fields of every slot.
+    int number = 0;
+    for (const char ch : uid) number = number * 10 + (ch - '0');
+    const pugi::xml_node item = cs_main::index(cs_main::item_document(uid)).find_number(number);
+    const pugi::xml_node n = item.child(std::string(name).c_str());
     if (!n) return std::nullopt;
     return std::string(n.text().get());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // How the looks read an item: one field of its entry in the item document that its uid's
-// first digit chooses, the uid bound as a number, never pasted into the query; and the
-// resources those fields name, each missing one logged.
+// first digit chooses, found through the document's uid index by the uid's number, so no text
+// of a record enters a query; and the resources those fields name, each missing one logged.
 #include <memory>
 #include <optional>
 #include <string>

@@ -9,6 +9,7 @@
 #include "game/looks/cs_customize.h"
 #include "game/looks/cs_hair.h"
 #include "game/looks/cs_skirt.h"
+#include "game/looks/cs_tail.h"
 
 namespace game {
 
@@ -47,6 +48,7 @@ void register_looks(engine::type_registry& r) {
         .field("clothes_layer", &cs_clothes::clothes_layer);
     r.add<cs_hair>("cs_hair").field("parent_body", &cs_hair::parent_body);
     r.add<cs_skirt>("cs_skirt").field("miniskirt", &cs_skirt::miniskirt);
+    r.add<cs_tail>("cs_tail");
 }
 
 }  // namespace game

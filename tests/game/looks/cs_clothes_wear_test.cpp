@@ -312,6 +312,7 @@ TEST_F(ClothesWearTest, AnItemWithoutItsTemplateOrBonesLeavesTheSlotBare) {
     item.append_child("uid").text().set("60999");
     item.append_child("tex").text().set("textures/clothes/shirt");
     item.append_child("file").text().set("templates/clothes/pf_missing");
+    cs_main::reindex(cs_main::data_doc::clothes);
     c.f_change_shirt("60999");
     EXPECT_FALSE(c.obj_shirt);
     EXPECT_TRUE(logged_containing("no template at 'templates/clothes/pf_missing'"));
@@ -319,6 +320,7 @@ TEST_F(ClothesWearTest, AnItemWithoutItsTemplateOrBonesLeavesTheSlotBare) {
     // Shoes made from a skirt lack their leg bones: not worn.
     item.child("uid").text().set("72999");
     item.child("file").text().set("templates/clothes/pf_skirt_800");
+    cs_main::reindex(cs_main::data_doc::clothes);
     c.f_change_shoes("72999");
     EXPECT_FALSE(c.obj_shoes);
     EXPECT_TRUE(logged_containing("lacks the bone 'metarig/thigh.R'"));
