@@ -110,7 +110,7 @@ void cs_clothes::dress_rigid(engine::object& item, const rigid_look& look, bool 
     auto* r = item.get_in_children<engine::renderer>(true);
     if (!r) return;
     material_list list = r->materials();
-    if (list.empty()) list.resize(1);
+    if (list.empty()) list.push_back(std::make_shared<engine::material>());
     if (mat_item) list[0] = mat_item;
     if (look.mat) list[0] = std::make_shared<engine::material>(*look.mat);
     r->set_materials(list);

@@ -225,6 +225,13 @@ void graft_in_order(cs_clothes& cl, const cs_clothes::graft_bone* map, std::size
     }
 }
 
+// The shared item material for a slot; until the scene sets one, the garment's own stays.
+std::shared_ptr<engine::material> item_material(const std::shared_ptr<engine::material>& shared,
+                                                const std::shared_ptr<engine::material>& kept) {
+    if (shared) return shared;
+    return kept ? kept : std::make_shared<engine::material>();
+}
+
 engine::renderer* garment_renderer(engine::object& g) {
     return g.get_in_children<engine::renderer>(true);
 }
@@ -278,10 +285,10 @@ void cs_clothes::f_change_shirt(const std::string& id) {
         // The grey goes onto the shared item materials themselves; the textures only onto this
         // renderer's copies.
         if (mat_item) mat_item->set_color(item_look::item_grey);
-        dress_materials[0] = mat_item;
+        dress_materials[0] = item_material(mat_item, dress_materials[0]);
         if (tex2) {
             if (mat_item2) mat_item2->set_color(item_look::item_grey);
-            dress_materials[1] = mat_item2;
+            dress_materials[1] = item_material(mat_item2, dress_materials[1]);
         }
         rn->set_materials(dress_materials);
         const material_list& own = rn->materials();
@@ -323,7 +330,7 @@ void cs_clothes::f_change_skirt(const std::string& id) {
     if (auto* rn = garment_renderer(*skirt)) {
         material_list list = rn->materials();
         if (list.empty()) list.resize(1);
-        list[0] = mat_item;
+        list[0] = item_material(mat_item, list[0]);
         rn->set_materials(list);
         if (engine::material* own = rn->first_material()) own->set_main_texture(tex_skirt);
     }
@@ -368,7 +375,7 @@ void cs_clothes::f_change_shoes(const std::string& id) {
     if (auto* rn = garment_renderer(*shoes)) {
         material_list list = rn->materials();
         if (list.empty()) list.resize(1);
-        list[0] = mat_item;
+        list[0] = item_material(mat_item, list[0]);
         if (const auto mat = item_look::field(uid, "mat"))
             if (auto m = item_look::material_at(*mat, "shoes"))
                 list[0] = std::make_shared<engine::material>(*m);

@@ -78,6 +78,13 @@ TEST_F(ClothesWearTest, TheDefaultRecordIsWornWithEveryGarmentBoneOnItsBodyBone)
     EXPECT_FLOAT_EQ(body_shape(c, 5), 100.0f) << "an \"800\" skirt";
     EXPECT_NE(c.owner().get<cs_skirt>(), nullptr);
     EXPECT_FLOAT_EQ(shirt_fit(c), 100.0f) << "full size";
+    // Without shared item materials in the scene each garment keeps its own, textured.
+    for (object* g : {c.obj_shirt.get(), c.obj_skirt.get(), c.obj_shoes.get()}) {
+        const auto& mats = g->get_in_children<engine::renderer>(true)->materials();
+        ASSERT_FALSE(mats.empty());
+        ASSERT_TRUE(mats[0]) << g->name;
+        EXPECT_TRUE(mats[0]->main_texture()) << g->name;
+    }
 }
 
 TEST_F(ClothesWearTest, LongSleevesHideTheWristItemsButAnUpperArmBand) {
