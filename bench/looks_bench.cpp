@@ -127,15 +127,20 @@ engine::object* dressed_avatar(looks_rig& rig) {
     return o;
 }
 
+// A character's first dressing, as its owner's set-up does it (a character already wearing a
+// tail would also rebuild its hair first).
 void BM_DressTwelveSlots(benchmark::State& state) {
     looks_rig rig;
     fill_record();
-    engine::object* o = dressed_avatar(rig);
-    auto* clothes = o->get<game::cs_clothes>();
+    std::vector<engine::object*> made;
     for (auto _ : state) {
-        clothes->f_clothes_update();
         state.PauseTiming();
-        rig.s.frames(1);
+        engine::object* o = dressed_avatar(rig);
+        made.push_back(o);
+        state.ResumeTiming();
+        o->get<game::cs_clothes>()->f_clothes_update();
+        state.PauseTiming();
+        rig.clear(made);
         state.ResumeTiming();
     }
 }
