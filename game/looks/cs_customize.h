@@ -16,6 +16,8 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/object.h"
+#include "game/looks/cs_clothes.h"
 
 namespace engine {
 class renderer;
@@ -72,15 +74,15 @@ public:
     void f_talk(int id);
     // A second later the kiss pose plays again while the kiss lasts.
     void f_restore_pose();
+    // A forearm flick at the piano: up, and back 0.15 s later (only with the hand empty).
+    engine::routine f_piano_left() { return f_piano_flick(piano_left); }
+    engine::routine f_piano_right() { return f_piano_flick(piano_right); }
     void on_fixed_update() override;
 
     // After animation each frame: the head by the body size, then the seat, ride, tool,
     // selfie and kiss corrections on top of the animated pose.
     void on_late_update() override;
     void f_rot_reset();
-    // A piano key struck with that hand: the forearm dips for a moment.
-    void f_piano_left();
-    void f_piano_right();
 
     int eyes_shape_now() const { return eyes_shape; }
     int mouth_shape_now() const { return mouth_shape; }
@@ -120,7 +122,13 @@ private:
     void pose_water_gun();
     void pose_selfie();
     void pose_kiss();
-    engine::routine piano_stroke_for(float& side);
+    engine::routine f_piano_flick(float& arm) {
+        const auto* clothes = owner().get<cs_clothes>();
+        if (clothes && clothes->obj_hold) co_return;
+        arm = 4.0f;
+        co_await engine::wait_seconds{0.15f};
+        arm = 0.0f;
+    }
 };
 
 }  // namespace game

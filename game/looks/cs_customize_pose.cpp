@@ -36,8 +36,6 @@ using namespace posture;
 constexpr float ease_rate = 6.0f;   // per second, the arm and leg angles
 constexpr float wgun_rate = 10.0f;  // per second, the water-gun aim
 constexpr int mouth_open_shape = 13;
-constexpr float piano_stroke = 4.0f;  // degrees
-constexpr float piano_stroke_seconds = 0.15f;
 
 float lerp_by(float a, float t, float rate) {
     return a + (t - a) * std::clamp(engine::time::delta() * rate, 0.0f, 1.0f);
@@ -331,17 +329,6 @@ void cs_customize::pose_kiss() {
 void cs_customize::f_rot_reset() {
     set_rotation(chest_bone, 0, 0, 0);
     set_rotation(head_bone, 0, 0, 0);
-}
-
-void cs_customize::f_piano_left() { start_routine(piano_stroke_for(piano_left)); }
-void cs_customize::f_piano_right() { start_routine(piano_stroke_for(piano_right)); }
-
-engine::routine cs_customize::piano_stroke_for(float& side) {
-    const auto* clothes = get<cs_clothes>();
-    if (clothes && clothes->obj_hold) co_return;
-    side = piano_stroke;
-    co_await engine::wait_seconds{piano_stroke_seconds};
-    side = 0.0f;
 }
 
 }  // namespace game
