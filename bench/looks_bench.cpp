@@ -2,17 +2,26 @@
 // the way their owners do it (looks and clothes initialised, the body rebuilt from the record,
 // the clothes updated), against the floor of making the same character and hair templates
 // bare. The target: the set-up costs at most 1.5 times the bare copies.
+//
+// Dressing all twelve slots (garments grafted, rigid items attached) against making the same
+// item templates and parenting them bare: at most 2 times. And 30 walking characters' pose
+// corrections and sway after animation against their animators' own evaluation: at most 0.3
+// times.
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
 #include "bench/game_session.h"
+#include "engine/anim/animator.h"
 #include "engine/resource/resources.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/world.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
+#include "game/looks/cs_hair.h"
+#include "game/looks/cs_skirt.h"
+#include "game/looks/cs_tail.h"
 #include "tests/game/looks/model_entry_stand_in.h"
 
 namespace {
@@ -93,6 +102,114 @@ void BM_Instantiate30CharactersAndHairBare(benchmark::State& state) {
         characters, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Instantiate30CharactersAndHairBare)->Unit(benchmark::kMillisecond);
+
+// The avatar's record with every slot filled: garments, a hat, a tail, both wrists and a pair.
+void fill_record() {
+    game::cs_main::player.equip = {"11001", "10010", "70001", "72000", "80002", "60003",
+                                   "81001", "51013", "0",     "55010", "55101", "52007"};
+}
+
+const char* const item_templates[] = {
+    "templates/clothes/pf_skirt_800", "templates/clothes/pf_shirt_long",
+    "templates/clothes/pf_shoes_720", "templates/tails/pf_tail_810",
+    "templates/hats/pf_hat_510",      "templates/wrists/pf_wrist_550",
+    "templates/wrists/pf_wrist_551",  "templates/hats/pf_hat_520",
+    "templates/hats/pf_hat_520"};
+
+engine::object* dressed_avatar(looks_rig& rig) {
+    engine::object* o = rig.s.w->instantiate(*rig.character);
+    o->name = "obj_player";
+    auto* looks = o->get<game::cs_customize>();
+    auto* clothes = o->get<game::cs_clothes>();
+    looks->f_initialize();
+    clothes->f_initialize();
+    looks->f_body_rebuild();
+    return o;
+}
+
+// A character's first dressing, as its owner's set-up does it (a character already wearing a
+// tail would also rebuild its hair first).
+void BM_DressTwelveSlots(benchmark::State& state) {
+    looks_rig rig;
+    fill_record();
+    std::vector<engine::object*> made;
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::object* o = dressed_avatar(rig);
+        made.push_back(o);
+        state.ResumeTiming();
+        o->get<game::cs_clothes>()->f_clothes_update();
+        state.PauseTiming();
+        rig.clear(made);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DressTwelveSlots)->Unit(benchmark::kMillisecond);
+
+void BM_ItemTemplatesBare(benchmark::State& state) {
+    looks_rig rig;
+    fill_record();
+    engine::object* o = dressed_avatar(rig);
+    engine::object* chest = o->find_child("body/metarig/hips/spine/chest");
+    std::vector<engine::object*> templates;
+    for (const char* path : item_templates)
+        templates.push_back(engine::resources::load_template(path));
+    std::vector<engine::object*> made;
+    for (auto _ : state) {
+        for (engine::object* t : templates) {
+            engine::object* item = rig.s.w->instantiate(*t);
+            item->set_parent(chest, true);
+            made.push_back(item);
+        }
+        state.PauseTiming();
+        rig.clear(made);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ItemTemplatesBare)->Unit(benchmark::kMillisecond);
+
+// 30 dressed avatars walking; both benchmarks step the same frames and time one side of them.
+struct walkers {
+    looks_rig rig;
+    std::vector<engine::object*> people;
+    walkers() {
+        fill_record();
+        for (int i = 0; i < characters; ++i) {
+            engine::object* o = dressed_avatar(rig);
+            o->get<game::cs_clothes>()->f_clothes_update();
+            o->get<engine::animator>()->play("metarig|Walk", 0);
+            people.push_back(o);
+        }
+        rig.s.frames(2);
+    }
+};
+
+void BM_CorrectionsAndSway30Walking(benchmark::State& state) {
+    walkers w;
+    std::vector<engine::component*> after;
+    for (engine::object* o : w.people) {
+        after.push_back(o->get<game::cs_customize>());
+        if (auto* skirt = o->get<game::cs_skirt>()) after.push_back(skirt);
+        engine::object* hair = o->get<game::cs_customize>()->obj_hair.get();
+        if (auto* h = hair ? hair->get<game::cs_hair>() : nullptr) after.push_back(h);
+        engine::object* tail = o->get<game::cs_clothes>()->obj_tail.get();
+        if (auto* t = tail ? tail->get<game::cs_tail>() : nullptr) after.push_back(t);
+    }
+    for (auto _ : state) {
+        for (engine::component* c : after) c->on_late_update();
+    }
+}
+BENCHMARK(BM_CorrectionsAndSway30Walking)->Unit(benchmark::kMicrosecond);
+
+void BM_Animators30Walking(benchmark::State& state) {
+    walkers w;
+    std::vector<engine::animator*> anims;
+    for (engine::object* o : w.people) anims.push_back(o->get<engine::animator>());
+    for (auto _ : state) {
+        for (engine::animator* a : anims) a->update(1.0f / 60.0f);
+    }
+}
+BENCHMARK(BM_Animators30Walking)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1726,6 +1726,246 @@ def build_hair(name, style, seed):
     return size
 
 
+# ---------------------------------------------------------------- garments
+
+# Bones of the garment armatures, by the body's names; a garment's "metarig" sits at the body's.
+SHIRT_BONES = ["hips", "hips.001", "spine", "chest", "neck", "thigh.L", "thigh.R", "shoulder.L",
+               "shoulder.R", "upper_arm.L", "upper_arm.R"]
+SLEEVE_BONES = ["forearm.L", "hand.L", "forearm.R", "hand.R"]
+RING1 = ["bone_skirt_l", "bone_skirt_l.001", "bone_skirt_l.002", "bone_skirt_r", "bone_skirt_r.001",
+         "bone_skirt_r.002"]
+RING2 = ["bone_skirt_l.003", "bone_skirt_l.004", "bone_skirt_l.005", "bone_skirt_r.003",
+         "bone_skirt_r.004", "bone_skirt_r.005"]
+SKIRT_BONES = ["hips", "hips.001", "spine", "chest", "thigh.L", "thigh.R"]
+SHOE_BONES = ["thigh.R", "shin.R", "foot.R", "toe.R", "thigh.L", "shin.L", "foot.L", "toe.L"]
+CLOTH_OUT = 0.008  # how far cloth stands off the skin, metres
+FIT_OUT = 0.010    # the shirt's fit shape 0: fuller for the full-sized body
+
+
+def garment_armature(names, legs_on_rig=False):
+    keep = set(names)
+    out = []
+    for n, par, pos in BODY_BONES:
+        if n not in keep:
+            continue
+        if legs_on_rig and n.startswith("thigh."):
+            par = None
+        out.append((n, par, pos, (1.0, 0.0, 0.0, 0.0)))
+    return out
+
+
+def cloth_torso(name, y0, y1, flare_to=None):
+    rows = [(y, rx * 1.04 + CLOTH_OUT, rz * 1.04 + CLOTH_OUT) for y, rx, rz in TORSO if y0 <= y <= y1]
+    if flare_to is not None:
+        # A skirt or a dress hangs from the hips and widens toward its hem.
+        hem_y, hem_r = flare_to
+        top = rows[0]
+        steps = 5
+        extra = []
+        for k in range(1, steps + 1):
+            t = k / steps
+            y = top[0] + (hem_y - top[0]) * t
+            extra.append((y, top[1] + (hem_r - top[1]) * t, top[2] + (hem_r * 0.85 - top[2]) * t))
+        rows = list(reversed(extra)) + rows
+    part = torso_part(0, name, rows, (0.0, 1.0))
+    return part
+
+
+def cloth_sleeve(side, long):
+    s = L if side == "L" else R
+    a0 = BONE_POS["upper_arm." + side]
+    e = BONE_POS["forearm." + side]
+    w = BONE_POS["hand." + side]
+    pts = [add(a0, (-0.035 * s, 0.005, 0)), a0, lerp(a0, e, 0.5)]
+    radii = [0.036, 0.038, 0.033]
+    if long:
+        pts += [e, lerp(e, w, 0.5), add(w, (0, 0.02, 0))]
+        radii += [0.029, 0.026, 0.024]
+    part = Part(0, "sleeve." + side)
+    tube(part, pts, [r + CLOTH_OUT for r in radii], 13, ref=(0, 0, 1), tag="arm")
+    part.orient(radial_out(part))
+    return part
+
+
+def cloth_shoe(side):
+    s = L if side == "L" else R
+    part = Part(0, "shoe." + side)
+    ellipsoid(part, (0.075 * s, 0.045, 0.035), (0.040, 0.048, 0.095), 13, 9, tag="foot")
+    part.orient(radial_out(part))
+    return part
+
+
+def cloth_weights(part, k, bones):
+    index = {n: i for i, (n, _, _, _) in enumerate(bones)}
+    p = part.pos[k]
+    nm = part.name
+    if nm.startswith("shoe."):
+        side = nm[-1]
+        cands = ["shin." + side, "foot." + side, "toe." + side]
+    elif nm.startswith("sleeve."):
+        side = nm[-1]
+        cands = [c for c in ("chest", "shoulder." + side, "upper_arm." + side, "forearm." + side,
+                             "hand." + side) if c in index]
+    else:
+        cands = [n for n in index if not n.startswith(("forearm", "hand"))]
+        if p[1] > 0.88:
+            cands = [n for n in cands if not n.startswith("bone_skirt")]
+    return skin_weights(p, cands, bone_segment, index)
+
+
+def fit_delta(_s, part, k):
+    if part.name.startswith("shoe"):
+        return (0.0, 0.0, 0.0)
+    p, ax = part.pos[k], part.axis[k]
+    d = (p[0] - ax[0], 0.0, p[2] - ax[2])
+    return mul(norm(d), FIT_OUT) if length(d) > 1e-9 else (0.0, 0.0, 0.0)
+
+
+def build_garment(name, parts, bone_names, legs_on_rig=False, fit=False, slots=1):
+    g = Gltf()
+    bones = garment_armature(bone_names, legs_on_rig)
+    for p in parts:
+        p.skin = [cloth_weights(p, k, bones) for k in range(len(p.pos))]
+    mats = [g.material("mat_cloth%d" % k, (1.0, 1.0, 1.0, 1.0)) for k in range(slots)]
+    mesh = write_mesh(g, "mesh_" + name, parts, mats, 1 if fit else 0, fit_delta if fit else None,
+                      ["fit"] if fit else [])
+    rig, nodes, ibms = write_armature(g, None, bones)
+    mesh_node = g.node("mesh_" + name, None, mesh=mesh)
+    add_skin(g, mesh_node, "metarig", [nodes[n] for n, _, _, _ in bones], ibms, rig)
+    size = g.save(os.path.join(ROOT, "models", "clothes", name + ".glb"))
+    write_template(os.path.join("clothes", name), {"name": name, "model": "models/clothes/" + name})
+    return size
+
+
+GARMENTS = {
+    # name: (parts, bones, legs on the rig, fit shape)
+    "pf_shirt_long": (lambda: [cloth_torso("shirt", 0.84, 1.25), cloth_sleeve("L", True),
+                               cloth_sleeve("R", True)], SHIRT_BONES + SLEEVE_BONES, False, True),
+    "pf_shirt_short": (lambda: [cloth_torso("shirt", 0.84, 1.25), cloth_sleeve("L", False),
+                                cloth_sleeve("R", False)], SHIRT_BONES, False, True),
+    "pf_dress_610": (lambda: [cloth_torso("dress", 0.85, 1.25, (0.45, 0.24)),
+                              cloth_sleeve("L", True), cloth_sleeve("R", True)],
+                     SHIRT_BONES + SLEEVE_BONES + RING1 + RING2, False, True),
+    "pf_dress_620": (lambda: [cloth_torso("dress", 0.85, 1.25, (0.58, 0.20)),
+                              cloth_sleeve("L", False), cloth_sleeve("R", False)],
+                     SHIRT_BONES, False, True),
+    "pf_skirt_800": (lambda: [cloth_torso("skirt", 0.84, 0.90, (0.62, 0.20))],
+                     SKIRT_BONES + RING1, False, False),
+    "pf_skirt_801": (lambda: [cloth_torso("skirt", 0.84, 0.90, (0.40, 0.24))],
+                     SKIRT_BONES + RING1 + RING2, False, False),
+    "pf_shoes_720": (lambda: [cloth_shoe("L"), cloth_shoe("R")], SHOE_BONES, True, False),
+    "pf_shoes_721": (lambda: [cloth_shoe("L"), cloth_shoe("R")], SHOE_BONES, True, False),
+}
+
+
+def write_template(rel, doc):
+    path = os.path.join(ROOT, "templates", rel + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(json.dumps(doc, indent=1) + "\n")
+
+
+# ---------------------------------------------------------------- rigid worn and held items
+
+# Rigid items are built at root scale 100 (the armature's), so their shapes are in 1/100 units.
+def prim(name, mesh, pos, scale, colour="#ffffff", rot=None):
+    o = {"name": name, "position": [c / RIG_SCALE for c in pos],
+         "scale": [c / RIG_SCALE for c in scale],
+         "components": [{"type": "mesh_renderer", "mesh": "builtin/" + mesh,
+                         "materials": [{"properties": {"_Color": colour}}]}]}
+    if rot:
+        o["rotation"] = list(rot)
+    return o
+
+
+def rigid(name, children, extra=None, components=None):
+    doc = {"name": name, "scale": [RIG_SCALE] * 3, "children": children}
+    if components:
+        doc["components"] = components
+    if extra:
+        doc.update(extra)
+    return doc
+
+
+RIGID_ITEMS = {
+    "hats/pf_hat_500": rigid("pf_hat_500", [prim("crown", "cylinder", (0, 0.06, 0), (0.2, 0.06, 0.2)),
+                                            prim("brim", "cylinder", (0, 0.03, 0.03), (0.26, 0.005, 0.28))]),
+    "hats/pf_hat_510": rigid("pf_hat_510", [prim("band", "sphere", (0, 0.05, -0.02), (0.23, 0.1, 0.22))]),
+    "hats/pf_hat_520": rigid("pf_hat_520", [prim("ornament", "sphere", (0, 0, 0), (0.035, 0.035, 0.035))]),
+    "hats/pf_sq": rigid("pf_sq", [prim("body", "sphere", (0, 0.05, 0), (0.1, 0.09, 0.12)),
+                                   prim("tail", "sphere", (0, 0.1, -0.07), (0.05, 0.1, 0.04))]),
+    "acc/pf_acc_908": rigid("pf_acc_908", [prim("lens.L", "cylinder", (-0.035, 0.02, 0.11),
+                                                  (0.035, 0.003, 0.035), rot=(90, 0, 0)),
+                                             prim("lens.R", "cylinder", (0.035, 0.02, 0.11),
+                                                  (0.035, 0.003, 0.035), rot=(90, 0, 0))]),
+    "tails/pf_tail_810": rigid("pf_tail_810", [
+        {"name": "rig_tail", "children": [
+            {"name": "bone_tail", "children": [
+                {"name": "bone_tail.001", "position": [0, 0.0006, 0], "children": [
+                    {"name": "bone_tail.002", "position": [0, 0.0006, 0], "children": [
+                        {"name": "bone_tail.003", "position": [0, 0.0006, 0]}]}]}]}]},
+        prim("fur", "capsule", (0, 0.1, 0), (0.05, 0.12, 0.05))],
+        components=[{"type": "animator", "controller": "anim/tail"}, {"type": "cs_tail"}]),
+    "tails/obj_randoseru": rigid("obj_randoseru", [prim("bag", "cube", (0, 0, -0.04), (0.2, 0.24, 0.1))]),
+    "tails/pf_wings_811": rigid("pf_wings_811", [
+        prim("wing.L", "sphere", (-0.08, 0.02, -0.03), (0.14, 0.1, 0.02), rot=(0, 20, 20)),
+        prim("wing.R", "sphere", (0.08, 0.02, -0.03), (0.14, 0.1, 0.02), rot=(0, -20, -20))]),
+    "tails/obj_staff": rigid("obj_staff", [prim("rod", "cylinder", (0, 0, 0), (0.02, 0.5, 0.02)),
+                                           prim("head", "sphere", (0, 0.5, 0), (0.07, 0.07, 0.07))]),
+    "wrists/pf_wrist_550": rigid("pf_wrist_550", [prim("watch", "cylinder", (0, 0, 0), (0.06, 0.02, 0.06))]),
+    "wrists/pf_wrist_551": rigid("pf_wrist_551", [prim("band", "cylinder", (0, 0, 0), (0.08, 0.015, 0.08))]),
+}
+
+
+TAIL_CHAIN = ["rig_tail/bone_tail", "rig_tail/bone_tail/bone_tail.001",
+              "rig_tail/bone_tail/bone_tail.001/bone_tail.002",
+              "rig_tail/bone_tail/bone_tail.001/bone_tail.002/bone_tail.003"]
+
+
+def write_tail_animation():
+    # A slow wag from side to side, more at the tip; "tail_speed" sets its pace.
+    keys = 9
+    tracks = {}
+    for k, path in enumerate(TAIL_CHAIN):
+        amp = 6.0 + 4.0 * k
+        tracks[path] = {"rotation": [[round(t / (keys - 1), 4), 0, 0,
+                                      round(amp * math.sin(2 * math.pi * t / (keys - 1)), 3)]
+                                     for t in range(keys)]}
+    clip = {"name": "rig_tail|Tail", "length": 1.0, "loop": True, "tracks": tracks}
+    path = os.path.join(ROOT, "anim", "clips", "rig_tail_Tail.json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(json.dumps(clip) + "\n")
+    ctrl = {"parameters": {"tail_speed": {"type": "float", "default": 0.5}},
+            "layers": [{"name": "tail", "default": "rig_tail|Tail",
+                        "states": [{"name": "rig_tail|Tail", "clip": "anim/clips/rig_tail_Tail",
+                                    "loop": True, "speed_parameter": "tail_speed"}]}]}
+    write_controller(os.path.join(ROOT, "anim", "tail.json"), ctrl)
+
+
+def garment_texture(seed):
+    hues = ["F2F2F2", "33405A", "C84870", "2E6B4A", "B08850", "6A4A8A", "D0D8E8", "803030"]
+    c = Canvas(64, 64, rgb(hues[seed % len(hues)]))
+    c.rect(rgb(hues[(seed + 3) % len(hues)]), 0.0, 0.0, 1.0, 0.08)
+    c.rect(rgb(hues[(seed + 3) % len(hues)]), 0.0, 0.92, 1.0, 1.0)
+    return c
+
+
+def build_items():
+    total = 0
+    for name, (parts, bones, legs, fit) in GARMENTS.items():
+        total += build_garment(name, parts(), bones, legs, fit)
+    for rel, doc in RIGID_ITEMS.items():
+        write_template(rel, doc)
+    write_tail_animation()
+    for seed, key in enumerate(ITEM_TEXTURES):
+        garment_texture(seed).png(tex_path("clothes", key))
+    return total
+
+
+ITEM_TEXTURES = ["shirt", "dress", "skirt", "shoes", "hat", "acc", "tail", "wrist"]
+
+
 def main():
     global ROOT
     if len(sys.argv) > 1:
@@ -1735,6 +1975,7 @@ def main():
         total += build_hair(name, style, seed)
     for seed, name in enumerate(HAIR_EXTRA_TEXTURES):
         hair_texture(40 + seed).png(tex_path("hair", name))
+    total += build_items()
     for uid, c in underwear_textures().items():
         c.png(tex_path("chars", "underwear", "uw_" + uid))
     for uid, c in legwear_textures().items():

@@ -5,6 +5,8 @@
 #include "game/looks/cs_clothes.h"
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "engine/anim/skinned_mesh_renderer.h"
 #include "engine/core/colour.h"
@@ -18,6 +20,7 @@
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
 #include "game/dialogue/cs_ref.h"
+#include "game/looks/item_look.h"
 #include "game/town/cs_npc.h"
 
 namespace game {
@@ -49,25 +52,9 @@ const cs_clothes::record* girl_record(const engine::object& o) {
     return &cs_main::girls[static_cast<std::size_t>(marker->ref_id)].equip;
 }
 
-// The text of one field of an item's entry; nothing when the uid is not a uid, the entry is
-// not there or has no such field.
-std::optional<std::string> item_field(std::string_view uid, const char* query) {
-    if (!item_value::is_uid(uid)) return std::nullopt;
-    const pugi::xml_document& doc = cs_clothes::f_choose_xml(uid);
-    const pugi::xml_node n = engine::xml::select_node(doc, query, {{"uid", uid}});
-    if (!n) return std::nullopt;
-    return std::string(n.text().get());
-}
-
-std::optional<std::string> tex_of(std::string_view uid) {
-    return item_field(uid, "/index/item[uid=number($uid)]/tex");
-}
-std::optional<std::string> tex2_of(std::string_view uid) {
-    return item_field(uid, "/index/item[uid=number($uid)]/tex2");
-}
-std::optional<std::string> color_of(std::string_view uid) {
-    return item_field(uid, "/index/item[uid=number($uid)]/color");
-}
+std::optional<std::string> tex_of(std::string_view uid) { return item_look::field(uid, "tex"); }
+std::optional<std::string> tex2_of(std::string_view uid) { return item_look::field(uid, "tex2"); }
+std::optional<std::string> color_of(std::string_view uid) { return item_look::field(uid, "color"); }
 
 cs_clothes::texture_ptr load_texture(const std::string& path) {
     return engine::resources::load<engine::texture>(path);
@@ -148,9 +135,18 @@ void cs_clothes::f_initialize() {
         mat_item = m->mat_item;
         mat_item2 = m->mat_item2;
     }
+    // Each bone is found under the last one found on its path, not from the root again.
     std::string missing;
+    std::vector<std::pair<std::string_view, engine::object*>> found;
     for (const bone_path& b : bone_paths) {
-        engine::object* bone = self.find_child(b.path);
+        const std::string_view path = b.path;
+        engine::object* bone = nullptr;
+        for (auto it = found.rbegin(); it != found.rend() && !bone; ++it)
+            if (path.size() > it->first.size() && path.starts_with(it->first) &&
+                path[it->first.size()] == '/')
+                bone = it->second->find_child(path.substr(it->first.size() + 1));
+        if (!bone) bone = self.find_child(path);
+        if (bone) found.emplace_back(path, bone);
         if (!bone) missing += std::string(missing.empty() ? "" : ", ") + b.path;
         this->*b.field = bone;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // A character's clothes: the equipment record of the avatar, a girl or a townsperson put on
 // the body. Underwear and legwear are drawn into the body's own material layers (chest, legs,
-// hips) with their blend shapes; the object slots (shoes, garments, hats, held items) are
-// still stand-ins. The avatar, the companion and the townspeople call it after their own
-// looks set-up; the inventory calls the single slots.
+// hips) with their blend shapes; shirts, skirts and shoes are skinned garments whose bones are
+// grafted onto the body's own so they bend with it; hats, accessories, tails and wrist items
+// are rigid objects on bones. The held item is still a stand-in. The avatar, the companion and
+// the townspeople call it after their own looks set-up; the inventory calls the single slots.
 #include <array>
 #include <memory>
 #include <string>
@@ -70,28 +71,54 @@ public:
     // Held item
     std::string held = "0";
     engine::ref<engine::object> obj_hold;  // the held item's object, empty with the hand empty
+
+    // Rigid items on bones: hat, accessory, tail or back item, wrists
+    engine::ref<engine::object> pf_hat, obj_hat, obj_hat2, obj_hat3, obj_hat4;
+    engine::ref<engine::object> pf_acc, obj_acc, pf_tail, obj_tail;
+    engine::ref<engine::object> pf_wrist_l, obj_wrist_l, pf_wrist_r, obj_wrist_r;
+    texture_ptr tex_hat, tex_acc, tex_tail, tex_wrist_l, tex_wrist_r;
+    void f_change_hat(const std::string& id);
+    void f_change_acc(const std::string& id);
+    void f_change_hat2(const std::string& id);
+    void f_change_tail(const std::string& id);
+    void f_change_wrist_l(const std::string& id);
+    void f_change_wrist_r(const std::string& id);
+    // Seats, beds, kisses and the ending take the hat or the tail item off for a while.
+    void f_hide_hat();
+    void f_restore_hat();
+    void f_hide_tail();
+    void f_restore_tail();
+
+    // Skinned garments grafted onto the body's armature
+    engine::ref<engine::object> pf_skirt, obj_skirt, pf_shoes, obj_shoes, pf_shirt, obj_shirt;
+    texture_ptr tex_skirt, tex_shoes, tex_shirt, tex_shirt2;
+    engine::ref<engine::object> shirt_metarig, shirt_hips, shirt_hips_001, shirt_spine, shirt_chest,
+        shirt_neck, shirt_thigh_l, shirt_thigh_r, shirt_shoulder_r, shirt_shoulder_l,
+        shirt_upper_arm_r, shirt_upper_arm_l, shirt_forearm_r, shirt_forearm_l, shirt_hand_r,
+        shirt_hand_l, shirt_skirt_l, shirt_skirt_l_001, shirt_skirt_l_002, shirt_skirt_r,
+        shirt_skirt_r_001, shirt_skirt_r_002, shirt_skirt_l_003, shirt_skirt_l_004,
+        shirt_skirt_l_005, shirt_skirt_r_003, shirt_skirt_r_004, shirt_skirt_r_005;
+    engine::ref<engine::object> shoes_metarig, shoes_thigh_r, shoes_shin_r, shoes_foot_r,
+        shoes_toe_r, shoes_thigh_l, shoes_shin_l, shoes_foot_l, shoes_toe_l;
+    engine::ref<engine::object> skirt_metarig, skirt_hips, skirt_hips_001, skirt_spine, skirt_chest,
+        skirt_thigh_l, skirt_thigh_r, skirt_skirt_l, skirt_skirt_l_001, skirt_skirt_l_002,
+        skirt_skirt_r, skirt_skirt_r_001, skirt_skirt_r_002, skirt_skirt_l_003, skirt_skirt_l_004,
+        skirt_skirt_l_005, skirt_skirt_r_003, skirt_skirt_r_004, skirt_skirt_r_005;
+    material_list dress_materials;  // the shirt renderer's list as last assigned
+    void f_change_shirt(const std::string& id);
+    void f_change_skirt(const std::string& id);
+    void f_change_shoes(const std::string& id);
+
+    // An item's rigid look, and one bone of a garment's graft map (in the .cpp files).
+    struct rigid_look;
+    struct graft_bone;
+
+    // Not built yet
     void f_change_hold(const std::string& item) {
         call_log::note("cs_clothes.f_change_hold");
         held = item;
     }
     void f_restore_hold() { call_log::note("cs_clothes.f_restore_hold"); }
-
-    // Hats and tails, hidden on seats, beds and travel
-    engine::ref<engine::object> obj_hat;  // the worn hat's object, empty without one
-    void f_hide_tail() { call_log::note("cs_clothes.f_hide_tail"); }
-    void f_hide_hat() { call_log::note("cs_clothes.f_hide_hat"); }
-    void f_restore_hat() { call_log::note("cs_clothes.f_restore_hat"); }
-    void f_restore_tail() { call_log::note("cs_clothes.f_restore_tail"); }
-
-    // Not built yet
-    void f_change_shoes(const std::string&) { call_log::note("cs_clothes.f_change_shoes"); }
-    void f_change_skirt(const std::string&) { call_log::note("cs_clothes.f_change_skirt"); }
-    void f_change_shirt(const std::string&) { call_log::note("cs_clothes.f_change_shirt"); }
-    void f_change_tail(const std::string&) { call_log::note("cs_clothes.f_change_tail"); }
-    void f_change_hat(const std::string&) { call_log::note("cs_clothes.f_change_hat"); }
-    void f_change_wrist_l(const std::string&) { call_log::note("cs_clothes.f_change_wrist_l"); }
-    void f_change_wrist_r(const std::string&) { call_log::note("cs_clothes.f_change_wrist_r"); }
-    void f_change_acc(const std::string&) { call_log::note("cs_clothes.f_change_acc"); }
 
 private:
     // The body's renderer and its own material list, or null (logged) when the body is not
@@ -100,6 +127,19 @@ private:
     void write_materials();
     void set_shape(int index, float weight);
     engine::skinned_mesh_renderer* body_shapes() const;
+
+    // A rigid item's object made from its template at a bone or point, or null (logged).
+    engine::object* make_item(const rigid_look& look, engine::object* at);
+    void dress_rigid(engine::object& item, const rigid_look& look, bool use_colour) const;
+    void head_scale(engine::object& item, bool times_100) const;
+    void change_wrist(const std::string& id, bool left);
+    // A garment made from the item's template, scaled and attached to the character, or null.
+    engine::object* make_garment(const std::string& uid, engine::ref<engine::object>& pf,
+                                 engine::ref<engine::object>& obj);
+    bool find_garment_bones(engine::object& garment, const graft_bone* map, std::size_t count,
+                            bool& sleeves, bool& ring1) const;
+    void take_off(engine::ref<engine::object>& garment, const graft_bone* map, std::size_t count);
+    void add_skirt_sway(bool long_skirt);
 };
 
 }  // namespace game

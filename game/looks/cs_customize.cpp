@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include <pugixml.hpp>
@@ -18,6 +19,7 @@
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_ref.h"
+#include "game/looks/cs_clothes.h"
 #include "game/looks/cs_hair.h"
 
 namespace game {
@@ -69,14 +71,34 @@ struct hair_entry {
     std::string file, tex;
 };
 
+// The styles of the hair document, read once per asset: a reloaded document is a new asset and
+// is read afresh. The first entry of a style wins, as the path "/index/item[uid=...]" gives.
+const std::unordered_map<std::string, hair_entry>* hair_styles(
+    const std::shared_ptr<const engine::text_asset>& asset) {
+    static std::weak_ptr<const engine::text_asset> read_from;
+    static std::unordered_map<std::string, hair_entry> styles;
+    static bool ok = false;
+    if (read_from.lock() != asset) {
+        styles.clear();
+        pugi::xml_document doc;
+        ok = engine::xml::load(doc, asset->text, asset->path);
+        for (const pugi::xml_node item : doc.child("index").children("item"))
+            styles.try_emplace(engine::xml::child_text(item, "uid"),
+                               hair_entry{engine::xml::child_text(item, "file"),
+                                          engine::xml::child_text(item, "tex")});
+        read_from = asset;
+    }
+    return ok ? &styles : nullptr;
+}
+
 // The template and texture paths of a style, empty when the document has no such style.
 hair_entry find_hair(std::string_view id) {
     cs_main* m = cs_main::manager();
     if (!m || !m->xml_hair) return {};
-    pugi::xml_document doc;
-    if (!engine::xml::load(doc, m->xml_hair->text, m->xml_hair->path)) return {};
-    const pugi::xml_node item = engine::xml::select_node(doc, "/index/item[uid=$id]", {{"id", id}});
-    return {engine::xml::child_text(item, "file"), engine::xml::child_text(item, "tex")};
+    const auto* styles = hair_styles(m->xml_hair);
+    if (!styles) return {};
+    const auto it = styles->find(std::string(id));
+    return it == styles->end() ? hair_entry{} : it->second;
 }
 
 std::shared_ptr<engine::material> own_copy(const std::shared_ptr<engine::material>& scene_mat,
@@ -147,13 +169,19 @@ void cs_customize::f_body_scale(float new_scale) {
     const engine::vec3 d = default_scale;
     bscale = s;
     owner().transform().set_local_scale(d - engine::vec3(s * d.y));
+    float shirt_fit = 100.0f;
     if (s > 0.0f) {
         set_shape(small_body_shape, s >= 0.1f ? 100.0f : s * 1000.0f);
         set_shape(full_body_shape, 0.0f);
+        shirt_fit = 0.0f;
     } else {
         set_shape(small_body_shape, 0.0f);
         set_shape(full_body_shape, 100.0f);
     }
+    const auto* clothes = get<cs_clothes>();
+    engine::object* shirt = clothes ? clothes->obj_shirt.get() : nullptr;
+    if (auto* fit = shirt ? shirt->get_in_children<engine::skinned_mesh_renderer>(true) : nullptr)
+        fit->set_blend_shape_weight(0, shirt_fit);
 }
 
 void cs_customize::f_hair_type(const std::string& id) {
@@ -242,6 +270,11 @@ void cs_customize::f_hair_rebuild() {
     const looks_record r = record();
     f_hair_type(r.hair);
     f_hair_color(r.hcolor);
+    // An accessory pair hangs on the old hair's points and went with it.
+    auto* clothes = get<cs_clothes>();
+    if (!clothes) return;
+    const std::string& acc = clothes->dress_record()[charm_slot];
+    if (acc != "0") clothes->f_change_acc(acc);
 }
 
 void cs_customize::f_body_rebuild() {

@@ -79,6 +79,11 @@ public:
     engine::routine f_piano_right() { return f_piano_flick(piano_right); }
     void on_fixed_update() override;
 
+    // After animation each frame: the head by the body size, then the seat, ride, tool,
+    // selfie and kiss corrections on top of the animated pose.
+    void on_late_update() override;
+    void f_rot_reset();
+
     int eyes_shape_now() const { return eyes_shape; }
     int mouth_shape_now() const { return mouth_shape; }
 
@@ -108,6 +113,15 @@ private:
     void step_talk();
     void step_blink();
     engine::routine f_restr_pose();
+    int pose_posture() const;
+    void pose_small_arms(int s, const std::string& seat);
+    bool pose_legs(int s, const std::string& seat);  // false: the piano, skip to the bicycle
+    void pose_seesaw(int s, const std::string& seat);
+    void pose_float(int s);
+    void pose_bicycle(int s);
+    void pose_water_gun();
+    void pose_selfie();
+    void pose_kiss();
     engine::routine f_piano_flick(float& arm) {
         const auto* clothes = owner().get<cs_clothes>();
         if (clothes && clothes->obj_hold) co_return;

@@ -1,14 +1,47 @@
 #pragma once
-// The sway of a character's hair. It only knows whose hair it is so far: the looks component
-// adds it to every new hair object; the sway itself comes later.
+// The sway of a character's hair, on the hair object the looks component builds: the fringe
+// and sides follow the head's tilt and the body's turning, and the back and tail strands also
+// its forward speed and the spine's pitch. Nothing is simulated: each frame the bones take
+// rotations that are fixed mixes of smoothed inputs. A school backpack fits the hair onto
+// itself once (f_randoseru).
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+
+namespace engine {
+class rigidbody;
+class nav_agent;
+}  // namespace engine
 
 namespace game {
 
 class cs_hair : public engine::component {
 public:
+    float h_rot_z = 0.0f, h_rot_z_delayed = 0.0f, h_rot_x = 0.0f, h_rot_x_delayed = 0.0f,
+          h_rot_y = 0.0f;
+    float tmp_velf = 0.0f, tmp_velr = 0.0f, tmp_velr_delayed = 0.0f, body_vel = 0.0f;
     engine::ref<engine::object> parent_body;  // the character wearing the hair
+    engine::ref<engine::object> hair_base, body_bone;
+    engine::ref<engine::object> front_bone1, front_bone2, front_bone3, side_bone_left,
+        side_bone_right, back_bone1, back_bone2, back_bone3;
+    engine::ref<engine::object> tail_bone1, tail_bone2, tail_bone3, tail_bone4;
+    engine::ref<engine::object> tail_bone_left1, tail_bone_right1, tail_bone_left2,
+        tail_bone_right2, tail_bone_left3, tail_bone_right3;
+    float angle_diff = 0.0f;
+    bool front_fix = false;
+    bool back_enable = true;  // false once fitted to a backpack
+
+    void f_initialize();
+    void f_rot_reset();
+    void f_randoseru(engine::object& randoseru);
+    void on_update() override;
+    void on_late_update() override;
+
+private:
+    bool found_ = false;
+    engine::ref<engine::object> carrier_;  // holds the rigid body or agent
+    engine::rigidbody* rb_comp() const;
+    engine::nav_agent* navmesh_comp() const;
+    void sway_back(float dl, float dr, float w, float z);
 };
 
 }  // namespace game

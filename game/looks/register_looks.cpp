@@ -8,6 +8,8 @@
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
 #include "game/looks/cs_hair.h"
+#include "game/looks/cs_skirt.h"
+#include "game/looks/cs_tail.h"
 
 namespace game {
 
@@ -45,6 +47,8 @@ void register_looks(engine::type_registry& r) {
         .field("tex_empty", &cs_clothes::tex_empty)
         .field("clothes_layer", &cs_clothes::clothes_layer);
     r.add<cs_hair>("cs_hair").field("parent_body", &cs_hair::parent_body);
+    r.add<cs_skirt>("cs_skirt").field("miniskirt", &cs_skirt::miniskirt);
+    r.add<cs_tail>("cs_tail");
 }
 
 }  // namespace game

@@ -233,13 +233,17 @@ TEST_F(BedTest, TheAvatarLiesDownAndTheHandIsEmptied) {
     player_->get<cs_customize>()->f_body_scale(0.22f);
     body_->bscale = 0.22f;
     engine::object& b = bed();
+    // A "510" hat is put away for the night and a tail item comes off.
+    cs_main::player.equip[7] = "51013";
+    clothes_->obj_hat = obj_ref(&spawn(R"({"name": "pf_hat_510"})"));
+    clothes_->obj_tail = obj_ref(&spawn(R"({"name": "pf_tail_810"})"));
     body_->f_begin_sleep();
     EXPECT_EQ(cs_body::sit_state, 58);
     EXPECT_TRUE(rb_->is_kinematic);
     EXPECT_FALSE(shadow_on());
     EXPECT_EQ(player_->get<cs_customize>()->emotion_state, "sleep");
-    EXPECT_TRUE(call_log::has("cs_clothes.f_hide_hat"));
-    EXPECT_TRUE(call_log::has("cs_clothes.f_hide_tail"));
+    EXPECT_FALSE(clothes_->obj_hat->active_self());
+    EXPECT_FALSE(clothes_->obj_tail);
     EXPECT_EQ(clothes_->held, "0");
     EXPECT_TRUE(playing("metarig|SleepIdle"));
     const engine::vec3 lying = b.transform().position() + b.transform().up() * 0.1f;
@@ -252,7 +256,11 @@ TEST_F(BedTest, ThePillowGoesIntoBedAndComesBackToTheHandOnGettingUp) {
     engine::object& b = bed();
     engine::object& p = pillow();
     body_->bscale = 0.4f;
+    cs_main::player.equip[7] = "51013";
+    engine::object& hat = spawn(R"({"name": "pf_hat_510"})");
+    clothes_->obj_hat = obj_ref(&hat);
     body_->f_begin_sleep();
+    EXPECT_FALSE(hat.active_self());
     engine::object* place = b.find_child("trigger_pillow");
     ASSERT_EQ(p.parent(), place);
     EXPECT_FALSE(clothes_->obj_hold);
@@ -286,9 +294,8 @@ TEST_F(BedTest, ThePillowGoesIntoBedAndComesBackToTheHandOnGettingUp) {
     EXPECT_EQ(cs_body::sit_state, 7);
     EXPECT_FALSE(rb_->is_kinematic);
     EXPECT_TRUE(shadow_on());
-    for (const char* call :
-         {"cs_clothes.f_restore_hold", "cs_clothes.f_restore_hat", "cs_clothes.f_restore_tail"})
-        EXPECT_TRUE(call_log::has(call)) << call;
+    EXPECT_TRUE(call_log::has("cs_clothes.f_restore_hold"));
+    EXPECT_TRUE(hat.active_self()) << "the hat is worn again";
     EXPECT_NEAR(glm::distance(body_->target_pos, ahead), 0.0f, 1e-5f);
     EXPECT_GE(body_->target_pos_counter, 45);
 }

@@ -177,9 +177,11 @@ TEST_F(ClothesTest, BadItemsAreLoggedAndChangeNothingButBrokenTexturesFallBack) 
     pugi::xml_node item = cs_main::xml_underwear.child("index").append_child("item");
     item.append_child("uid").text().set("10050");
     item.append_child("tex").text().set("textures/chars/underwear/nothing_here");
+    cs_main::reindex(cs_main::data_doc::underwear);
     c.f_change_panties("10050");
     EXPECT_EQ(slot(c, 3)->get_texture("_MainTex2"), tex("underwear/uw_10008"));
     item.child("uid").text().set("11050");
+    cs_main::reindex(cs_main::data_doc::underwear);
     c.f_change_chest("11050");
     EXPECT_EQ(slot(c, 1)->get_texture("_MainTex2"), tex("underwear/uw_11005"));
 

@@ -3,6 +3,8 @@
 
 #include "engine/core/colour.h"
 #include "engine/render/renderer.h"
+#include "engine/resource/resources.h"
+#include "game/core/cs_main.h"
 #include "game/dialogue/cs_ref.h"
 #include "game/looks/cs_hair.h"
 #include "tests/game/looks/looks_fixture.h"
@@ -105,6 +107,38 @@ TEST_F(CsCustomizeTest, AStyleThatCannotBeShownKeepsTheHairAndItsTint) {
         EXPECT_EQ(c.hair, id);
         EXPECT_TRUE(logged_containing(std::string("hair style '") + id + "'"));
     }
+}
+
+TEST_F(CsCustomizeTest, AReloadedHairDocumentIsReadAfresh) {
+    engine::object& o = character("npc");
+    cs_customize& c = looks(o);
+    c.f_initialize();
+    c.f_hair_type("long");
+    EXPECT_EQ(c.obj_hair->name, "pf_hair_long");
+    auto reloaded = std::make_shared<engine::text_asset>();
+    reloaded->path = "xml/hair";
+    reloaded->text = R"(<index><item><uid>long</uid><file>templates/hair/pf_hair_short</file>
+        <tex>textures/hair/short</tex></item></index>)";
+    cs_main::manager()->xml_hair = reloaded;
+    c.f_hair_type("long");
+    EXPECT_EQ(c.obj_hair->name, "pf_hair_short");
+}
+
+TEST_F(CsCustomizeTest, TheTemplatesHairMaterialsAreCopiedPerCharacterAndStayAsTheyAre) {
+    engine::object& o = spawn(R"({"template": "templates/chars/chara_bare", "name": "npc"})");
+    cs_customize& c = looks(o);
+    ASSERT_TRUE(c.mat_hair);
+    ASSERT_TRUE(c.mat_hair_top);
+    c.f_initialize();
+    c.f_hair_type("long");
+    c.f_hair_color("red");
+    const auto& mats = hair_renderer(c).materials();
+    EXPECT_NE(mats[0], c.mat_hair);
+    EXPECT_NE(mats[1], c.mat_hair_top);
+    EXPECT_EQ(hair_tint(c, 0), "79293B");
+    EXPECT_TRUE(mats[0]->main_texture());
+    EXPECT_FALSE(c.mat_hair->main_texture()) << "the template's material is left alone";
+    EXPECT_EQ(hex(c.mat_hair->color()), "4C3131");
 }
 
 TEST_F(CsCustomizeTest, HairAndEyeColoursComeFromTheirTablesAndUnknownNamesAreGrey) {

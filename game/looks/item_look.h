@@ -1,0 +1,31 @@
+#pragma once
+// How the looks read an item: one field of its entry in the item document that its uid's
+// first digit chooses, found through the document's uid index by the uid's number, so no text
+// of a record enters a query; and the resources those fields name, each missing one logged.
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/colour.h"
+
+namespace engine {
+class object;
+class material;
+class texture;
+}  // namespace engine
+
+namespace game::item_look {
+
+// The text of the field, nothing when the uid is not a uid, there is no entry or no field.
+std::optional<std::string> field(std::string_view uid, std::string_view name);
+// The item's colour field parsed over `fallback`; a text that does not read keeps it (logged).
+engine::colour colour(std::string_view uid, std::string_view name, const engine::colour& fallback);
+// Resources by the path a field gives; null and a log line when the path names nothing.
+engine::object* template_at(const std::string& path, std::string_view who);
+std::shared_ptr<const engine::texture> texture_at(const std::string& path, std::string_view who);
+std::shared_ptr<const engine::material> material_at(const std::string& path, std::string_view who);
+// The grey of rigid and held items without a colour of their own, (106, 106, 106, 255).
+inline const engine::colour item_grey{106.0f / 255.0f, 106.0f / 255.0f, 106.0f / 255.0f, 1.0f};
+
+}  // namespace game::item_look
