@@ -1,6 +1,8 @@
 // The manager's item operations: prices with the charm's luck, buying, the sell button, the
 // shown item and penalty items, dressing the wearer after a drop with the fashion reward,
 // the locks of two-place furniture and the refresh of display spots after a drop.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 

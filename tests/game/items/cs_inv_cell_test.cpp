@@ -310,6 +310,42 @@ TEST_F(CsInvCellTest, APressOpensTheInfoBoxOnlyAsATap) {
     }
 }
 
+TEST_F(CsInvCellTest, TheTargetIsTheCellLastEnteredWhateverOrderTheExitsCome) {
+    open("inv_player");
+    cs_inv_cell& a = bag(0);
+    cs_inv_cell& b = bag(1);
+    a.f_pointer_enter();
+    b.f_pointer_enter();
+    a.f_pointer_exit();  // the old cell's exit after the new one's enter
+    EXPECT_EQ(cs_gui_inv::target_cell.get(), &b.owner());
+    b.f_pointer_exit();
+    EXPECT_EQ(cs_gui_inv::target_cell.get(), nullptr);
+}
+
+TEST_F(CsInvCellTest, ALockedWornCellShakesAndSnapsHomeBeyondItsPull) {
+    cs_main::player.equip[0] = "11001";
+    cs_main::storage.inventory[0] = "0";
+    open("inv_player");
+    cs_inv_cell& chest = slot(0);
+    ASSERT_EQ(chest.cell_lock, 2);
+    const engine::vec2 home = ui::anchored_position(&chest.owner());
+    mouse({500.0f, 500.0f});
+    hold("mouse 0");
+    chest.f_drag_begin();
+    bag(0).f_pointer_enter();
+    mouse({550.0f, 500.0f});  // canvas units here: the root has no rectangle of its own
+    step_frames(1);
+    EXPECT_TRUE(chest.dragging());
+    EXPECT_GT(glm::length(ui::anchored_position(&chest.owner()) - home), 40.0f);
+    mouse({650.0f, 500.0f});
+    step_frames(1);
+    EXPECT_FALSE(chest.dragging());
+    EXPECT_EQ(ui::anchored_position(&chest.owner()), home);
+    EXPECT_EQ(cs_main::player.equip[0], "11001");
+    EXPECT_EQ(cs_main::storage.inventory[0], "0");
+    release("mouse 0");
+}
+
 TEST_F(CsInvCellTest, ThePictureShowsCountsPhotosAndMissingIcons) {
     cs_main::storage.inventory[0] = "91001/0/12";
     cs_main::storage.inventory[1] = "90900/0/4";
