@@ -6,6 +6,7 @@
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
 #include "engine/testing/world_test.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/cs_main.h"
 #include "game/items/cs_gui_inv.h"
 #include "game/items/cs_inv_cell.h"
@@ -56,6 +57,42 @@ TEST_F(InventoryContentTest, ThePanelHasEveryPartAndOpensTheWardrobeAndTheHouse)
     EXPECT_EQ(after_sofa->cell_lock, 1);
     EXPECT_EQ(inv->gui_house->find_child("pf_house_cell4")->get<cs_inv_cell>()->cell_value,
               "94401");
+}
+
+TEST_F(InventoryContentTest, APlayersDragThroughThePointerDressesTheAvatar) {
+    engine::object& rig =
+        *w().instantiate(*engine::resources::load_template("templates/rig/gui_main"));
+    step_frames(1);
+    auto* inv = rig.find_child("gui_inv")->get<cs_gui_inv>();
+    cs_main::storage.inventory[0] = "60005";
+    cs_main::player.equip[5] = "0";
+    cs_main::gui_state = "inv_player";
+    rig.find_child("gui_inv")->set_active(true);
+    inv->f_inv_appear("inv_player");
+    step_frames(1);
+    auto cell_at = [&](const char* column, int ref) -> engine::object* {
+        for (engine::object* o : rig.find_child(std::string("gui_inv/") + column)->children())
+            if (auto* c = o->get<cs_inv_cell>(); c && c->cell_ref == ref) return o;
+        return nullptr;
+    };
+    auto centre = [](const engine::object* o) {
+        const engine::rect_frame f = engine::frame_of(*o);
+        return f.screen_point(f.local.center());
+    };
+    engine::object* shirt_in_bag = cell_at("parent_left", 0);
+    engine::object* shirt_cell = cell_at("parent_right", 5);
+    ASSERT_TRUE(shirt_in_bag && shirt_cell);
+    mouse(centre(shirt_in_bag));
+    hold("mouse 0");
+    step_frames(1);
+    ASSERT_TRUE(shirt_in_bag->get<cs_inv_cell>()->dragging());
+    mouse(centre(shirt_cell));  // the dragged cell lets the pointer through to the shirt cell
+    step_frames(2);
+    EXPECT_EQ(cs_gui_inv::target_cell.get(), shirt_cell);
+    release("mouse 0");
+    step_frames(1);
+    EXPECT_EQ(cs_main::player.equip[5], "60005");
+    EXPECT_EQ(cs_main::storage.inventory[0], "0");
 }
 
 }  // namespace
