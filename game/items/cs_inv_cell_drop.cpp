@@ -317,6 +317,17 @@ void cs_inv_cell::f_drop_receive() {
            cell_value,
            category_of(cell_value)};
     d.refused = s->is_slot_cell() && d.tv != "0";
+    // A cell that names no entry of its array would lose or copy an item: nothing moves.
+    for (const cs_inv_cell* c :
+         {static_cast<const cs_inv_cell*>(s), static_cast<const cs_inv_cell*>(this)}) {
+        const std::size_t size = backing_array(c->is_slot_cell()).size();
+        if (c->slot_code() == "999" ||
+            (c->cell_ref >= 0 && static_cast<std::size_t>(c->cell_ref) < size))
+            continue;
+        engine::log::warn("inventory cell ", c->owner().name, " names entry ", c->cell_ref,
+                          " of an array of ", size, "; the drop moves nothing");
+        d.refused = true;
+    }
     d.cover = d.c == "912" && d.ct == "902" && d.v.size() >= 5 && d.tv.size() >= 5;
     if (d.cover) d.refused = false;
     if (fields::listed(cs_main::inv_disallow, d.tv) || fields::listed(cs_main::inv_disallow, d.v)) {

@@ -310,6 +310,29 @@ TEST_F(CsInvCellTest, APressOpensTheInfoBoxOnlyAsATap) {
     }
 }
 
+TEST_F(CsInvCellTest, DamagedValuesAndIndicesLoseNothing) {
+    struct row {
+        const char* source;
+        const char* target;
+        int source_ref;  // the source cell's entry, damaged where it lies outside the bag
+    } rows[] = {
+        {"60005", "50003", 40},
+        {"60005", "0", -1},
+        {"9", "91001", 3},
+        {"91001/x/y/z", "60005", 3},
+    };
+    for (const row& r : rows) {
+        cs_main::storage.inventory[3] = r.source;
+        cs_main::storage.inventory[9] = r.target;
+        open("inv_player");
+        bag(3).cell_ref = r.source_ref;
+        drag(bag(r.source_ref), bag(9));
+        const bool moved = r.source_ref == 3;
+        EXPECT_EQ(cs_main::storage.inventory[9], moved ? r.source : r.target) << r.source;
+        EXPECT_EQ(cs_main::storage.inventory[3], moved ? r.target : r.source) << r.source;
+    }
+}
+
 TEST_F(CsInvCellTest, TheTargetIsTheCellLastEnteredWhateverOrderTheExitsCome) {
     open("inv_player");
     cs_inv_cell& a = bag(0);
