@@ -130,7 +130,7 @@ void write_back(drop& d, const std::string& w) {
     if (d.s.is_slot_cell() && wearer_screen()) d.m.f_slot_change(d.s.slot_code(), "0");
 }
 
-// Rules 1 to 3: the cover swap and the pillow partner, once the drop is known to move.
+// The cover swap and the pillow partner, once the drop is known to move.
 void pillow_rules(drop& d) {
     if (d.cover) {
         d.tv = "912" + d.tv.substr(3, 2);
@@ -149,7 +149,8 @@ void pillow_rules(drop& d) {
     }
 }
 
-// Rule 5: furniture of the house.
+// Furniture of the house: a two-place piece needs its second place, and a piece that still
+// holds items stays.
 void house_rules(drop& d) {
     if (cs_main::gui_state != "house") return;
     auto& house = cs_main::storage.house;
@@ -170,7 +171,7 @@ void house_rules(drop& d) {
     }
 }
 
-// Rule 6: the bin recycles what it may; the bin itself keeps its value.
+// The bin recycles what it may; the bin itself keeps its value.
 void recycle(drop& d) {
     if (fields::listed(cs_main::recycle_disallow, d.c)) {
         cs_message::f_gui_message("cantdo");
@@ -184,7 +185,7 @@ void recycle(drop& d) {
     d.s.f_set_sprite("0");
 }
 
-// Rule 8: onto a bag cell, a stack merges into the target and the rest stays behind.
+// Onto a bag cell, a stack merges into the target and the rest stays behind.
 void into_bag(drop& d) {
     pillow_rules(d);
     const std::string uid = uid_of(d.v);
@@ -206,7 +207,7 @@ void into_bag(drop& d) {
     d.s.f_set_sprite(d.s.cell_value);
 }
 
-// Rule 9.4: a capsule dropped on the player's hand opens into its bag slot.
+// A capsule dropped on the player's hand opens into its bag slot.
 void open_capsule(drop& d) {
     if (d.v == "92000" && d.m.f_check_luck("category") == fixed_charm) {
         cs_message::f_gui_message("lucklimit");
@@ -235,7 +236,7 @@ void open_capsule(drop& d) {
         a->f_disappear(*prize, engine::ref<object>(&d.t.owner()));
 }
 
-// Rule 9.1 to 9.8: whether a slot cell refuses the item.
+// Whether a slot cell refuses the item.
 bool slot_refuses(drop& d) {
     bool b = d.tv != "0" && uid_of(d.v) == uid_of(d.tv);
     if (wearer_screen()) {
@@ -259,7 +260,7 @@ bool slot_refuses(drop& d) {
     return r;
 }
 
-// Rule 9.9: the move into a slot; on the wearer's screens one unit of a stack goes in.
+// The move into a slot; on the wearer's screens one unit of a stack goes in.
 void into_slot(drop& d) {
     pillow_rules(d);
     std::string next = d.v;
@@ -285,7 +286,7 @@ void into_slot(drop& d) {
         d.m.f_book_open("book_ema");
 }
 
-// Rule 10: the displays and labels that show what changed.
+// After every drop: the displays and labels that show what changed.
 void refresh(drop& d) {
     const std::string& g = cs_main::gui_state;
     const bool s_slot = d.s.is_slot_cell();
