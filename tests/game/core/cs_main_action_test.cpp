@@ -168,6 +168,10 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.hand;
         }
+        if (std::string(r.state) == "table") {  // the bag and the table's place
+            EXPECT_TRUE(shown("gui_inv"));
+            EXPECT_EQ(w().find_all_with_tag("tag_inv_cell").size(), 21u);
+        }
         at("gui_inv").get<cs_gui_inv>()->f_inv_disappear();
         const std::string kind = r.action;
         if (kind == "pillow") {
