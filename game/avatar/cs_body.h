@@ -71,6 +71,8 @@ public:
     void on_enable() override;
     void on_update() override;
     void on_fixed_update() override;
+    // The finish line of the race (cs_body_triggers.cpp).
+    void on_trigger_enter(engine::collider& other) override;
     // Set-up; runs once, when enabled or on the first frame.
     void f_initialize();
     // Seats, rides and beds hold the body kinematic; getting up frees it again.
