@@ -373,7 +373,7 @@ void cs_gui_title::f_achievements() {
         if (engine::object* inv = cell->find_child("pf_inv_cell"))
             if (auto* c = inv->get<cs_inv_cell>()) {
                 c->cell_value = cs_main::sett.achievements[static_cast<std::size_t>(k)];
-                c->f_set_spr();
+                c->f_set_sprite(c->cell_value);
             }
         const std::string who = k == 8
                                     ? engine::to_lower_utf8(cs_message::f_gui_string("dakimakura"))

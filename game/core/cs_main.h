@@ -5,6 +5,7 @@
 // gui_ref and read and write the records directly.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -322,14 +323,29 @@ public:
     // The camera's answer once the inventory view is in place: "inv_player" or "inv_chara".
     void f_inv_success(std::string id);
 
+    // Items: prices, buying, selling, picking up and dressing after a drop
+    // The price in yen of a value (a stack counts up to 99 units); outside the sell counters
+    // the worn charm's luck changes it. At the counter it also writes the price label.
+    int f_sell_price(const std::string& id);
+    void f_item_buy(const std::string& item_id);
+    void f_sell();
+    engine::routine f_btn_reset(engine::ref<engine::object> btn);
+    // True when the item was taken (into the hand or the bag).
+    bool f_item_obtain(const std::string& item_id);
+    void f_obtain_final();
+    void f_obtain_simple(const std::string& item_id);
+    // Dresses the wearer of the open screen after the slot of `slot` took `value`.
+    void f_slot_change(const std::string& slot, const std::string& value);
+    void f_house_lock();
+    void f_spawn_rack(int id);
+    std::optional<std::string> f_gacha_open(const std::string& id);
+
     // Not built yet
     void f_drop_btn();
     void f_hold_update();
     void f_item_drop_pre(int who);
-    bool f_item_obtain(const std::string& id);
-    // Into the first empty bag slot, without stacking; nothing when the bag is full.
-    void f_obtain_simple(const std::string& item_id);
     void f_pillow(engine::ref<engine::object> seat);
+    void f_pillow_multiple();
 };
 
 }  // namespace game

@@ -5,6 +5,7 @@
 // patrols share and the invitation of a townsgirl.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -28,6 +29,7 @@
 #include "game/core/item_value.h"
 #include "game/core/manager_helpers.h"
 #include "game/dialogue/class_deepchild.h"
+#include "game/dialogue/cs_alerter.h"
 #include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/cs_sfx.h"
@@ -754,6 +756,52 @@ int cs_main::f_check_pillow() {
     if (held_category() == "902") return 1;
     if (!named("pf_pillow")) return 0;
     return hand_empty() ? 2 : 3;
+}
+
+}  // namespace game
+
+namespace game {
+
+// A pick-up spot's item: a pillow or a float into the empty hand, anything else into the bag.
+bool cs_main::f_item_obtain(const std::string& item_id) {
+    const std::string category(item_value::category(item_id));
+    const bool hand_item = category == "902" || category == "906";
+    const auto refuse = [](const char* key) {
+        cs_message::f_gui_message(key);
+        return false;
+    };
+    if (player.equip[hand_slot] != "0" && (hand_item || vr == vr_cafe_job))
+        return refuse("handsfull");
+    const auto* clothes = engine::component_on<cs_clothes>(obj_player);
+    const object* held = clothes ? clothes->obj_hold.get() : nullptr;
+    const std::string held_name = held ? held->name : "none";
+    if (std::find(holds_onehand.begin(), holds_onehand.end(), held_name) == holds_onehand.end())
+        return refuse("handsfull");
+    if (cs_body::wgun >= 2) return refuse("handsfull");
+    if (cs_body::sit_state == posture::swimming) return refuse("notnow");
+    if (cs_body::sit_state != posture::standing) return refuse("sitlock");
+    cs_body* body = engine::component_on<cs_body>(obj_player);
+    if (hand_item || (category == "330" && vr == vr_cafe_job)) {
+        player.equip[hand_slot] = item_id;
+        if (cs_alerter* a = cs_alerter::instance()) a->f_alert(item_id, "item");
+        if (auto* c = engine::component_on<cs_clothes>(obj_player)) c->f_change_hold(item_id);
+        return true;
+    }
+    if (cs_gui_inv::f_find_empty(item_id) == -1) return refuse("invfull");
+    const std::string uid(item_value::uid(item_id));
+    if (uid == "93011" || uid == "93012" || uid == "32105" || category == "910") ++player.limits[0];
+    if (cs_alerter* a = cs_alerter::instance()) a->f_alert(uid, "item");
+    const object* spot = action_trigger.get();
+    const object* me = obj_player.get();
+    constexpr float catch_height = 0.5f;  // units between the spot and the player
+    if (body) {
+        if (spot && me &&
+            std::abs(spot->transform().position().y - me->transform().position().y) <= catch_height)
+            body->f_catch();
+        else
+            body->f_hand();
+    }
+    return true;
 }
 
 }  // namespace game

@@ -81,7 +81,7 @@ void end_orphaned_event(cs_main& m, const char* object) {
 void put_hand_item_away(cs_main& m) {
     std::string& hand = cs_main::player.equip[hand_slot];
     auto* inv = component_on<cs_gui_inv>(m.gui_inv);
-    if (inv && inv->f_find_empty(hand)) {
+    if (inv && inv->f_find_empty(hand) != -1) {
         hand = "0";
         if (auto* clothes = component_on<cs_clothes>(m.obj_player)) clothes->f_change_hold("0");
     }
@@ -289,7 +289,7 @@ const std::array<close_row, 33> close_table{{
     {[](cs_main&) { return is("sell") && cs_main::sell_array[0] != "0"; },
      [](cs_main& m) {
          auto* inv = component_on<cs_gui_inv>(m.gui_inv);
-         if (inv && inv->f_find_empty(cs_main::sell_array[0])) cs_main::sell_array[0] = "0";
+         if (inv && inv->f_find_empty(cs_main::sell_array[0]) != -1) cs_main::sell_array[0] = "0";
          cs_main::interact_spot.reset();
          cs_main::gui_state = "none";
      }},

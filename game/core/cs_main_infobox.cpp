@@ -142,12 +142,12 @@ void cs_main::f_infobox(engine::object* cell_ref) {
     engine::object* cell_img = nullptr;
     if (const auto* cell = engine::component_on<cs_inv_cell>(cell_ref)) {
         value = cell->cell_value;
-        info_pos = {cell->info_pos_x, cell->info_pos_y};
+        info_pos = cell->info_pos;
         lock = cell->cell_lock;
         hand_cell = !cell->cell_slot.empty() && cell->cell_slot[0] == "900";
     } else if (const auto* btn = engine::component_on<cs_shop_btn>(cell_ref)) {
         value = btn->cell_value;
-        info_pos = {btn->info_pos_x, btn->info_pos_y};
+        info_pos = btn->info_pos;
     }
     if (cell_ref) cell_img = cell_ref->find_child("cell_img");
 

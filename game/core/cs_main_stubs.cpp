@@ -15,24 +15,11 @@ void cs_main::f_item_drop_pre(int who) {
     call_log::note("cs_main.f_item_drop_pre");
 }
 
-bool cs_main::f_item_obtain(const std::string& id) {
-    (void)id;
-    call_log::note("cs_main.f_item_obtain");
-    return true;
-}
-
-void cs_main::f_obtain_simple(const std::string& item_id) {
-    call_log::note("cs_main.f_obtain_simple");
-    for (std::string& slot : storage.inventory)
-        if (slot == "0") {
-            slot = item_id;
-            return;
-        }
-}
-
 void cs_main::f_pillow(engine::ref<engine::object> seat) {
     (void)seat;
     call_log::note("cs_main.f_pillow");
 }
+
+void cs_main::f_pillow_multiple() { call_log::note("cs_main.f_pillow_multiple"); }
 
 }  // namespace game

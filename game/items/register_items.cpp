@@ -7,6 +7,7 @@
 #include "engine/scene/type_registry.h"
 #include "game/items/cs_gui_inv.h"
 #include "game/items/cs_inv_cell.h"
+#include "game/items/cs_shop.h"
 #include "game/items/cs_shop_btn.h"
 #include "game/items/cs_spawn_top.h"
 
@@ -15,16 +16,42 @@ namespace game {
 // The content names of the inventory and its cells.
 void register_items(engine::type_registry& r) {
     r.add<cs_inv_cell>("cs_inv_cell")
-        .field("info_pos_x", &cs_inv_cell::info_pos_x)
-        .field("info_pos_y", &cs_inv_cell::info_pos_y)
-        .field("cell_lock", &cs_inv_cell::cell_lock)
+        .field("info_pos", &cs_inv_cell::info_pos)
+        .field("cell_slot", &cs_inv_cell::cell_slot)
+        .field("cell_ref", &cs_inv_cell::cell_ref)
         .field("cell_value", &cs_inv_cell::cell_value)
-        .field("cell_slot", &cs_inv_cell::cell_slot);
-    r.add<cs_gui_inv>("cs_gui_inv");
+        .field("cell_lock", &cs_inv_cell::cell_lock)
+        .field("remember_pos", &cs_inv_cell::remember_pos);
+    r.add<cs_gui_inv>("cs_gui_inv")
+        .field("gacha_index", &cs_gui_inv::gacha_index)
+        .field("gui_money", &cs_gui_inv::gui_money)
+        .field("gui_inv_left", &cs_gui_inv::gui_inv_left)
+        .field("gui_inv_right", &cs_gui_inv::gui_inv_right)
+        .field("gui_inventory", &cs_gui_inv::gui_inventory)
+        .field("gui_shop", &cs_gui_inv::gui_shop)
+        .field("gui_gachapon", &cs_gui_inv::gui_gachapon)
+        .field("gui_hairstyle", &cs_gui_inv::gui_hairstyle)
+        .field("gui_equipment", &cs_gui_inv::gui_equipment)
+        .field("gui_recycle", &cs_gui_inv::gui_recycle)
+        .field("gui_sell", &cs_gui_inv::gui_sell)
+        .field("gui_table", &cs_gui_inv::gui_table)
+        .field("gui_house", &cs_gui_inv::gui_house)
+        .field("pf_inv_cell", &cs_gui_inv::pf_inv_cell)
+        .field("pf_shop_cell", &cs_gui_inv::pf_shop_cell)
+        .field("gui_cooking", &cs_gui_inv::gui_cooking)
+        .field("gui_storage", &cs_gui_inv::gui_storage)
+        .field("gui_racka", &cs_gui_inv::gui_racka)
+        .field("gui_rackb", &cs_gui_inv::gui_rackb)
+        .field("gui_fridge", &cs_gui_inv::gui_fridge)
+        .field("parent_left", &cs_gui_inv::parent_left)
+        .field("parent_right", &cs_gui_inv::parent_right);
+    r.add<cs_shop>("cs_shop")
+        .field("shop_name", &cs_shop::shop_name)
+        .field("shop_array", &cs_shop::shop_array);
     r.add<cs_shop_btn>("cs_shop_btn")
         .field("cell_value", &cs_shop_btn::cell_value)
-        .field("info_pos_x", &cs_shop_btn::info_pos_x)
-        .field("info_pos_y", &cs_shop_btn::info_pos_y);
+        .field("cell_price", &cs_shop_btn::cell_price)
+        .field("info_pos", &cs_shop_btn::info_pos);
     r.add<cs_spawn_top>("cs_spawn_top")
         .field("array_id", &cs_spawn_top::array_id)
         .field("array_ref", &cs_spawn_top::array_ref)

@@ -87,7 +87,7 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         {"bed", "none", 1, "sitlock", ""},
         {"bed", "none", 50, "notnow", ""},
         {"door", "none", 11, "sitlock", ""},
-        {"table", "none", 1, "", "cs_gui_inv.f_inv_appear"},
+        {"table", "none", 1, "", ""},
         {"hair_player", "none", 0, "", "cs_body.f_bench_down"},  // sits down on the salon chair
         {"hair_player", "none", 50, "", ""},                     // not refused, not seated either
         {"whatever", "none", 0, "noaction", ""},
@@ -109,6 +109,10 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.state;
         }
+        if (std::string(r.action) == "table") {  // the bag and the table's place
+            EXPECT_EQ(w().find_all_with_tag("tag_inv_cell").size(), 21u);
+        }
+        at("gui_inv").get<cs_gui_inv>()->f_inv_disappear();
         settle();
         cs_body::sit_state = 0;
         cs_main::bench_spot.reset();
@@ -139,7 +143,7 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         {"intro", "[]", "", "0", 0, "std", "none", "cs_body.f_bench_down"},
         {"cafe_recipes", "[]", "", "0", 0, "std", "cafe_recipes", ""},
         {"table", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
-        {"table", "[]", "", "0", 8, "std", "table", "cs_gui_inv.f_inv_appear"},
+        {"table", "[]", "", "0", 8, "std", "table", ""},
         {"sit", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
         {"sit", "[]", "", "0", 0, "std", "none", "cs_body.f_bench_down"},
         {"sit", "[]", "", "90700", 0, "std", "message", ""},  // "handsfull"
@@ -167,6 +171,11 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.hand;
         }
+        if (std::string(r.state) == "table") {  // the bag and the table's place
+            EXPECT_TRUE(shown("gui_inv"));
+            EXPECT_EQ(w().find_all_with_tag("tag_inv_cell").size(), 21u);
+        }
+        at("gui_inv").get<cs_gui_inv>()->f_inv_disappear();
         const std::string kind = r.action;
         if (kind == "pillow") {
             EXPECT_EQ(cs_gui_kiss::kiss_mode, std::string(r.mood) == "kiss" ? 1 : 0);
@@ -234,7 +243,7 @@ TEST_F(CsMainActionTest, TheCreatedGirlGoesToTheSalonChairWhenNearby) {
             EXPECT_EQ(cs_chara::behavior, "walktospot");
             EXPECT_EQ(cs_main::walk_spot.get(), &chair);
             EXPECT_EQ(player->transform().position(), engine::vec3(3.0f, 0.0f, 0.5f));
-            EXPECT_EQ(at("gui_inv").get<cs_gui_inv>()->shown_kind, "hair_chara");
+            EXPECT_TRUE(call_log::has("cs_gui_inv.f_hair_list"));
         }
         settle();
     }
@@ -370,19 +379,21 @@ TEST_F(CsMainActionTest, PanelsOpenWithTheirRackAndCamera) {
         bool mobile;
         const char* state;
         const char* screen;  // the inventory kind built, empty for none
+        std::size_t cells;   // the cells it created
         int lock_after;
         int rack;
     } rows[] = {
-        {"shop", 4, false, "shop", "shop", 2, -1},  // locks the camera even when it is locked
-        {"gachapon1", 0, false, "gachapon1", "gachapon1", 2, -1},
-        {"gachapon1", 0, true, "message", "", 0, -1},  // "noaction" on touch builds
-        {"bed", 3, false, "bed", "bed", 3, 1},
-        {"bed", 0, false, "bed", "bed", 2, 1},
-        {"sellsq", 0, false, "sell", "sellsq", 2, -1},
-        {"racka", 0, false, "racka", "racka", 2, 7},
-        {"fridge", 0, false, "fridge", "fridge", 2, 7},
-        {"emastand", 0, false, "emastand", "emastand", 2, -1},
-        {"recycle", 0, false, "recycle", "recycle", 2, -1},
+        // locks the camera even when it is locked; the spot sells nothing
+        {"shop", 4, false, "shop", "shop", 0, 2, -1},
+        {"gachapon1", 0, false, "gachapon1", "gachapon1", 0, 2, -1},
+        {"gachapon1", 0, true, "message", "", 0, 0, -1},  // "noaction" on touch builds
+        {"bed", 3, false, "bed", "bed", 25, 3, 1},
+        {"bed", 0, false, "bed", "bed", 25, 2, 1},
+        {"sellsq", 0, false, "sell", "sellsq", 21, 2, -1},
+        {"racka", 0, false, "racka", "racka", 32, 2, 7},
+        {"fridge", 0, false, "fridge", "fridge", 30, 2, 7},
+        {"emastand", 0, false, "emastand", "emastand", 32, 2, -1},
+        {"recycle", 0, false, "recycle", "recycle", 20, 2, -1},
     };
     for (const row& r : rows) {
         object& s = aim(R"({"name": "obj_shelf", "components": [{"type": "cs_spawn_top",
@@ -394,11 +405,11 @@ TEST_F(CsMainActionTest, PanelsOpenWithTheirRackAndCamera) {
         cs_main::mobile = r.mobile;
         cs_main::rack_id = -1;
         auto* inv = at("gui_inv").get<cs_gui_inv>();
-        inv->shown_kind.clear();
+        inv->f_inv_disappear();
         at("gui_inv").set_active(false);
         act();
         EXPECT_EQ(cs_main::gui_state, r.state) << r.action;
-        EXPECT_EQ(inv->shown_kind, r.screen) << r.action;
+        EXPECT_EQ(w().find_all_with_tag("tag_inv_cell").size(), r.cells) << r.action;
         EXPECT_EQ(shown("gui_inv"), *r.screen != 0) << r.action;
         EXPECT_EQ(cs_camera::camera_lock, r.lock_after) << r.action;
         EXPECT_EQ(cs_main::rack_id, r.rack) << r.action;
@@ -458,6 +469,7 @@ TEST_F(CsMainActionTest, APickupEmptiesTheSlotItLayIn) {
         cs_main::storage.racks[5].items[9] = "33011";
         cs_cafe::cafecook_array[9] = "33011";
         cs_cafe::cafe_array[3] = "33011";
+        cs_body::sit_state = posture::standing;  // up again after the last catch
         aim(R"({"name": "obj_display", "components": [{"type": "cs_spawn_top", "array_ref": ")" +
                 std::string(r.array_ref) + R"(", "array_id": )" + std::to_string(r.array_id) +
                 R"(, "rack_id": )" + std::to_string(r.rack_id) + R"(}], "children": [
@@ -469,9 +481,10 @@ TEST_F(CsMainActionTest, APickupEmptiesTheSlotItLayIn) {
         EXPECT_EQ(cs_main::storage.racks[5].items[9], ref == "cook_array" ? "0" : "33011");
         EXPECT_EQ(cs_cafe::cafecook_array[9], ref == "cafecook_array" ? "0" : "33011");
         EXPECT_EQ(cs_cafe::cafe_array[3], ref == "cafe_array" ? "0" : "33011");
-        EXPECT_TRUE(call_log::has("cs_main.f_item_obtain"));
+        EXPECT_TRUE(cs_gui_inv::f_inv_find("33011")) << line();
         EXPECT_TRUE(call_log::has("cs_main.f_hold_update"));
         EXPECT_FALSE(w().find("obj_display/pf_dish")) << r.array_ref;
+        cs_gui_inv::f_inv_delete("33011");
         settle();
     }
 }
@@ -492,7 +505,7 @@ TEST_F(CsMainActionTest, AFloatIsBoardedByThePillowAndRefusedWhileTaken) {
     cs_main::player.equip[8] = "90202";
     act();
     EXPECT_TRUE(call_log::has("cs_main.f_pillow"));
-    EXPECT_FALSE(call_log::has("cs_main.f_item_obtain"));
+    EXPECT_EQ(cs_main::player.equip[8], "90202");
     settle();
 
     // Somebody already rides it.
@@ -501,13 +514,13 @@ TEST_F(CsMainActionTest, AFloatIsBoardedByThePillowAndRefusedWhileTaken) {
     rider.set_parent(ring.find_child("trigger_dolphin/pf_dolphin/trigger_dolphin"));
     act();
     EXPECT_TRUE(said("notnow"));
-    EXPECT_FALSE(call_log::has("cs_main.f_item_obtain"));
+    EXPECT_EQ(cs_main::player.equip[8], "0");
     settle();
 
     w().destroy(&rider);
     cs_main::storage.house[3] = "40001/222/100";
     act();
-    EXPECT_TRUE(call_log::has("cs_main.f_item_obtain"));
+    EXPECT_EQ(cs_main::player.equip[8], "90605") << line();  // a float goes into the hand
     EXPECT_TRUE(ring.find_child("trigger_dolphin/pf_item_obtain")->active_self());
     EXPECT_EQ(cs_main::storage.house[3], "40001/202/100");
     EXPECT_FALSE(w().find("obj_pool/trigger_dolphin/pf_dolphin"));

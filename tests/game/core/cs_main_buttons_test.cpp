@@ -203,7 +203,9 @@ TEST_F(CsMainButtonsTest, TheCameraAnswerOpensTheInventoryOfItsKind) {
         m->f_inv_success(id);
         const std::string kind = std::string(id) == "inv_chara" ? "inv_chara" : "inv_player";
         EXPECT_EQ(cs_main::gui_state, kind);
-        EXPECT_EQ(at("gui_inv").get<cs_gui_inv>()->shown_kind, kind);
+        // The bag and the wearer's twelve slots.
+        EXPECT_EQ(w().find_all_with_tag("tag_inv_cell").size(), 32u) << id;
+        at("gui_inv").get<cs_gui_inv>()->f_inv_disappear();
         EXPECT_TRUE(shown("gui_inv"));
         EXPECT_FALSE(shown("gui_toolbar"));
         EXPECT_FALSE(shown("gui_ml"));

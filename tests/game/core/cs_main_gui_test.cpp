@@ -7,6 +7,7 @@
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_phone.h"
+#include "game/items/cs_gui_inv.h"
 #include "game/minigames/cs_gui_kiss.h"
 #include "tests/game/core/rig_fixture.h"
 
@@ -60,7 +61,7 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         {"book_test", 0, "", "none", 0.0f, ""},  // the seat menu: the action button's test
         {"eat", 0, "", "none", 0.0f, "cs_main.f_dinner_end"},
         {"crayon", 0, "", "none", 0.0f, ""},
-        {"inv_player", 0, "", "none", 0.0f, "cs_gui_inv.f_inv_disappear"},
+        {"inv_player", 0, "", "none", 0.0f, ""},  // its cells go (below)
     };
     for (const row& r : rows) {
         call_log::clear();
@@ -71,7 +72,16 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         cs_main::girls[2].score = 10.0f;
         cs_main::gui_state = r.state;
         cs_main::vr = r.vr;
+        const bool inventory = std::string(r.state) == "inv_player";
+        if (inventory) {
+            at("gui_inv").set_active(true);
+            at("gui_inv").get<cs_gui_inv>()->f_inv_appear("inv_player");
+            EXPECT_FALSE(w().find_all_with_tag("tag_inv_cell").empty());
+        }
         m->f_close_all();
+        if (inventory) {
+            EXPECT_TRUE(w().find_all_with_tag("tag_inv_cell").empty());
+        }
         EXPECT_EQ(cs_main::gui_state, r.after) << r.state << " " << r.vr;
         // The title's menu makes a new game: the roster starts again from its records.
         const bool new_game = std::string(r.call).rfind("cs_gui_title.", 0) == 0;

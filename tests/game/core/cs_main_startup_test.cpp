@@ -10,6 +10,7 @@
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_message.h"
+#include "game/items/cs_gui_inv.h"
 #include "game/town/cs_npc_create.h"
 #include "tests/game/core/rig_fixture.h"
 
@@ -157,8 +158,8 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         const char* question;  // req_action afterwards
     } rows[] = {
         {"none", false, "escape", "", "request", "quitreq"},  // the phone's quit question
-        {"inv_player", false, "escape", "cs_gui_inv.f_inv_disappear", "none", "none"},  // back
-        {"inv_player", false, "tab", "cs_gui_inv.f_inv_disappear", "none", "none"},
+        {"inv_player", false, "escape", "cs_main.f_hold_update", "none", "none"},  // back
+        {"inv_player", false, "tab", "cs_main.f_hold_update", "none", "none"},
         {"none", false, "e", "", "request", "drawreq"},  // the seat menu's question
         {"none", false, "q", "", "phone_zoom", "none"},  // the phone's photo camera
         {"none", false, "space", "cs_body.f_bench_down", "none", "none"},
@@ -169,8 +170,16 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         call_log::clear();
         cs_main::gui_state = r.state;
         cs_main::req_action = "none";
+        const bool inventory = std::string(r.state) == "inv_player";
+        if (inventory) {
+            at("gui_inv").set_active(true);
+            at("gui_inv").get<cs_gui_inv>()->f_inv_appear("inv_player");
+        }
         press(r.key);
         step_frames(1);
+        if (inventory) {  // closed: its cells are gone
+            EXPECT_TRUE(w().find_all_with_tag("tag_inv_cell").empty()) << r.key;
+        }
         if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.key;
         }

@@ -73,10 +73,12 @@ std::string status_rig() {
     swap(R"({"name": "gui_stats", "active": false})", stats);
     swap(R"({"name": "gui_infobox", "active": false})", infobox);
     swap(R"({"name": "gui_details", "active": false})", details);
-    swap(R"({"name": "gui_inv", "active": false, "components": [{"type": "cs_gui_inv"}]})",
-         R"({"name": "gui_inv", "active": false,
+    const std::size_t inv_at = rig.find(R"({"name": "gui_inv")");
+    rig.replace(inv_at, rig.find(R"({"name": "gui_map")") - inv_at,
+                R"({"name": "gui_inv", "active": false,
              "components": [{"type": "cs_gui_inv"}, {"type": "rect_transform"}],
-             "children": [{"name": "parent_right"}, {"name": "parent_left"}]})");
+             "children": [{"name": "parent_right"}, {"name": "parent_left"}]},
+    )");
     const std::size_t from = rig.find(R"({"name": "gui_vr")");
     const std::size_t to = rig.find(R"({"name": "gui_toolbar")");
     rig.replace(from, to - from, vr + ",\n    ");
@@ -114,10 +116,11 @@ protected:
     std::string page(const std::string& path) { return text("gui_stats/" + path); }
     // An inventory cell under one of the inventory's two columns.
     engine::object& cell(const std::string& value, const char* column = "parent_left",
-                         const std::string& extra = "") {
+                         const std::string& extra = "", engine::vec2 info = {300, -300}) {
         engine::object& c = spawn(R"({"name": "cell", "components": [{"type": "cs_inv_cell",
             "cell_value": ")" + value +
-                                  R"(", "info_pos_x": 300, "info_pos_y": -300)" + extra + "}]}");
+                                  R"(", "info_pos": [)" + std::to_string(info.x) + ", " +
+                                  std::to_string(info.y) + "]" + extra + "}]}");
         c.set_parent(at("gui_inv").find_child(column), false);
         return c;
     }
@@ -140,6 +143,7 @@ TEST_F(CsMainStatusTest, TheStatusPageOpensOnTheBodyOfItsOwner) {
         call_log::clear();
         at("gui_inv").set_active(true);
         at("gui_toolbar").set_active(true);
+        cell("90001").tag = "tag_inv_cell";  // a cell of the open inventory
         m->f_stats_success(r.id);
         EXPECT_EQ(cs_main::gui_state, r.id);
         EXPECT_TRUE(shown("gui_stats"));
@@ -147,7 +151,7 @@ TEST_F(CsMainStatusTest, TheStatusPageOpensOnTheBodyOfItsOwner) {
         EXPECT_FALSE(shown("gui_toolbar"));
         EXPECT_FALSE(shown("gui_ml"));
         EXPECT_FALSE(shown("gui_phone"));
-        EXPECT_TRUE(call_log::has("cs_gui_inv.f_inv_disappear"));
+        EXPECT_TRUE(w().find_all_with_tag("tag_inv_cell").empty());
         EXPECT_EQ(shown("gui_stats/stats_left/chara"), r.hers) << r.id;
         EXPECT_EQ(shown("gui_stats/stats_left/player"), !r.hers) << r.id;
         EXPECT_EQ(shown("gui_stats/stats_right/gui_hint"), r.hint) << r.id;
@@ -254,9 +258,7 @@ TEST_F(CsMainStatusTest, TheInfoBoxStaysInsideItsColumnAndTakesTheCellsPicture) 
                 {"parent_left", 10, -900, {150, -450}},
                 {"parent_left", 1100, -250, {1024, -250}}};
     for (const row& r : rows) {
-        engine::object& c = cell("90001", r.column,
-                                 ", \"info_pos_x\": " + std::to_string(r.x) +
-                                     ", \"info_pos_y\": " + std::to_string(r.y));
+        engine::object& c = cell("90001", r.column, "", {r.x, r.y});
         m->f_infobox(&c);
         EXPECT_EQ(m->gui_infobox->parent()->name, r.column);
         EXPECT_EQ(ui::anchored_position(m->gui_infobox.get()), r.at) << r.column << " " << r.x;

@@ -26,7 +26,11 @@ inline const char* full_rig_json = R"({
   "children": [
     {"name": "gui_infobox", "active": false},
     {"name": "gui_ml", "components": [{"type": "image"}]},
-    {"name": "gui_inv", "active": false, "components": [{"type": "cs_gui_inv"}]},
+    {"name": "gui_inv", "active": false,
+     "components": [{"type": "cs_gui_inv", "pf_inv_cell": "items/pf_inv_cell",
+                     "parent_left": "gui_main/gui_inv/parent_left",
+                     "parent_right": "gui_main/gui_inv/parent_right"}],
+     "children": [{"name": "parent_left"}, {"name": "parent_right"}]},
     {"name": "gui_map", "active": false},
     {"name": "gui_piano", "active": false},
     {"name": "gui_stats", "active": false},

@@ -4,6 +4,7 @@
 
 #include "engine/input/pointer.h"
 #include "game/dialogue/class_pointer.h"
+#include "game/items/cs_gui_inv.h"
 #include "game/items/cs_inv_cell.h"
 #include "tests/game/game_fixture.h"
 
@@ -31,19 +32,22 @@ TEST_F(ClassDeepchildTest, FindsTheNearestMatchLevelByLevel) {
     EXPECT_EQ(find("missing"), "none");
 }
 
-TEST_F(ClassDeepchildTest, ThePointerRelayHandsEachEventToTheCellOnce) {
+TEST_F(ClassDeepchildTest, ThePointerRelayHandsEachEventToTheCell) {
     engine::object& cell = spawn(R"({"name": "pf_inv_cell",
-        "components": [{"type": "class_pointer"}, {"type": "cs_inv_cell"}]})");
+        "components": [{"type": "class_pointer"}, {"type": "cs_inv_cell", "cell_value": "30001"}]})");
     auto* relay = cell.get<class_pointer>();
     auto* c = cell.get<cs_inv_cell>();
     const engine::pointer_event ev{};
-    relay->on_pointer_down(ev);
-    EXPECT_EQ(c->last_pointer, "down");
     relay->on_pointer_enter(ev);
+    EXPECT_EQ(cs_gui_inv::target_cell.get(), &cell);
+    relay->on_pointer_down(ev);
+    EXPECT_TRUE(c->dragging());
+    EXPECT_EQ(cs_gui_inv::drag_cell.get(), &cell);
     relay->on_pointer_exit(ev);
+    EXPECT_EQ(cs_gui_inv::target_cell.get(), nullptr);
     relay->on_pointer_up(ev);
-    EXPECT_EQ(c->last_pointer, "up");
-    EXPECT_EQ(c->pointer_calls, 4);
+    EXPECT_FALSE(c->dragging());
+    EXPECT_EQ(cs_gui_inv::drag_cell.get(), nullptr);
 }
 
 }  // namespace
