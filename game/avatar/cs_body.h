@@ -5,6 +5,7 @@
 // for shoes and seats, animates and sounds its steps, and walks itself into the postures of the
 // ground, the crawl and the bed. Seats, swimming, tools and icons are still stand-ins.
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -134,13 +135,22 @@ public:
     void f_step_sounds();     // footstep loop and stroke sounds
     void f_sea_reset();       // out of water, the depth is 0 again
 
-    // The sit button and getting up (cs_body_seat.cpp). Getting up from the ground, the crawl
-    // and the bed is built; sitting down on seats and rides, and getting off them, are not.
+    // The sit button, the seats and the rides (cs_body_seat.cpp, cs_body_ride.cpp).
     engine::ref<engine::object> target_bench;  // the seat, bed or water exit being used
 
     void f_sit();
+    // The last seat in reach; with `occupied`, none when that seat is taken.
+    engine::object* f_check_bench(bool occupied);
+    engine::object* f_check_occupied(engine::object* bench_detect);  // none when taken
+    void f_bench_down();
     void f_bench_up();
-    void f_seat_arrive();  // back on its feet after a seat; the seats' own arrivals are noted
+    void f_seat_arrive();  // a walk-to onto or off a seat has arrived
+    void f_seat_reaim();   // a moving seat re-aims the walk-to before each move
+    void f_ride_settle();  // a tilted ride eases level before its rider gets off
+    void f_horse();        // the ride button on the rocking horse
+    void f_swing();        // the ride button on the swing
+    void f_fw_end();       // out of the Ferris-wheel cabin at the wheel's exit
+    void f_bench_move(float dist);  // slides along the seat, to the right for a positive dist
 
     // Walk-tos, the bed, the ground, the crawl and the catch (cs_body_walkto.cpp). A walk-to
     // moves the avatar toward target_pos over target_pos_counter physics steps and then
@@ -170,6 +180,17 @@ public:
     void f_catch();     // the short crouch of a pickup at crouching height
 
 private:
+    void f_sit_on(engine::object& seat);  // the sit button's checks of a seat in reach
+    bool f_ground_test();                 // flat and free enough to sit on the ground
+    engine::vec3 f_seat_target(const engine::object& seat) const;
+    void f_sit_kind(engine::object& seat, engine::object* spot);
+    void f_ride_arrive(engine::object& seat);
+    bool f_ride_holds(engine::object& seat);
+    void f_up_kind(engine::object& seat);
+    void f_float_off(engine::object& seat);
+    engine::vec3 f_room_beside(std::initializer_list<engine::vec3> offsets,
+                               engine::layer_mask mask);
+    engine::rigidbody* ride_body();  // the moving part of the ride the avatar sits on
     void f_walkto_arrive();                  // the posture a finished walk-to moves on to
     void f_play0(const std::string& state);  // a state of animator layer 0, when it has one
     void f_impact_sound();
@@ -194,22 +215,13 @@ public:
     // as a note on every step would crowd out the call log (cs_body_stubs.cpp).
     int ico_spawn_counter = 0;
     std::string idle_kind;        // the idle look last begun
-    bool bench_in_reach = false;  // what the seat probe answers until seats exist
 
     void f_ico_spawn(const std::string& kind);
     void f_wgun_reset();
     engine::routine f_saccade();
     void f_idle_tick() {}    // eating tick and idle-look restart
     void f_splashes() {}     // splashes and ripples
-    void f_ride_settle() {}  // swing, seesaw and rocking horse come to rest
-    void f_seat_reaim() {}   // a moving seat re-aims the walk-to each step
     void f_pillow_restore() { call_log::note("cs_body.f_pillow_restore"); }
-    bool f_check_bench() {
-        call_log::note("cs_body.f_check_bench");
-        return bench_in_reach;
-    }
-    void f_bench_down() { call_log::note("cs_body.f_bench_down"); }
-    void f_fw_end() { call_log::note("cs_body.f_fw_end"); }
     void f_swim_up() { call_log::note("cs_body.f_swim_up"); }
     void f_swim_up_pre() { call_log::note("cs_body.f_swim_up_pre"); }  // leaves by target_bench
     void f_hand() { call_log::note("cs_body.f_hand"); }

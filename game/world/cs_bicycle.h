@@ -5,6 +5,8 @@
 
 #include "engine/physics/wheel_collider.h"
 #include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/object.h"
 #include "game/core/call_log.h"
 
 namespace game {
@@ -15,6 +17,7 @@ public:
     float max_steer = 30.0f;   // the largest steering angle, degrees
     float steer_angle = 0.0f;  // -max_steer..max_steer
     std::vector<engine::ref<engine::wheel_collider>> wheelColliders;
+    engine::ref<engine::object> footr_bone, footl_bone;  // the rider's feet, set before mounting
     float pedal_phase = 0.0f;  // the last phase the pedals were put at, 0..1
     void f_activate(float bscale) {
         (void)bscale;

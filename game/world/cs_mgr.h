@@ -9,6 +9,7 @@ namespace game {
 
 class cs_mgr : public engine::component {
 public:
+    int step = 0;  // 0 stopped, 1 and 2 turning
     void f_activate() { call_log::note("cs_mgr.f_activate"); }
 };
 

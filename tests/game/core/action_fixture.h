@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "engine/scene/object.h"
+#include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
@@ -78,7 +80,11 @@ protected:
         cs_main::gui_state = "none";
         cs_main::req_action = "none";
         call_log::clear();
+        cs_body::sit_state = 0;
+        player->get<cs_body>()->target_pos_counter = 0;
     }
+    // The sit the action asked for: with no seat near, the avatar sits down on the ground.
+    static bool sat_down() { return cs_body::sit_state == posture::sitting_down_on_ground; }
 
     engine::object& companion(const char* behavior = "follow") {
         engine::object& c = spawn(R"({"name": "obj_chara", "components": [{"type": "cs_chara"}]})");

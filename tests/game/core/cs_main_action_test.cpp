@@ -86,7 +86,7 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         {"bed", "none", 50, "notnow", ""},
         {"door", "none", 11, "sitlock", ""},
         {"table", "none", 1, "", "cs_gui_inv.f_inv_appear"},
-        {"hair_player", "none", 0, "", "cs_body.f_bench_down"},  // sits down on the salon chair
+        {"hair_player", "none", 0, "", "=sits"},  // sits down on the salon chair
         {"hair_player", "none", 50, "", ""},                     // not refused, not seated either
         {"whatever", "none", 0, "noaction", ""},
         {"", "none", 0, "noaction", ""},
@@ -104,7 +104,9 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         } else {
             EXPECT_EQ(line(), "") << r.action << " " << r.state << " " << r.sit_state;
         }
-        if (*r.call) {
+        if (std::string(r.call) == "=sits") {
+            EXPECT_TRUE(sat_down()) << r.action << " " << r.state;
+        } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.state;
         }
         settle();
@@ -134,12 +136,12 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         {"suzu", "[]", "", "0", 0, "std", "none", "!cs_body.f_hand"},
         {"hspillow", "[]", R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",
          "0", 0, "std", "none", "cs_hideseek.f_hideseek_win"},
-        {"intro", "[]", "", "0", 0, "std", "none", "cs_body.f_bench_down"},
+        {"intro", "[]", "", "0", 0, "std", "none", "=sits"},
         {"cafe_recipes", "[]", "", "0", 0, "std", "cafe_recipes", ""},
         {"table", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
         {"table", "[]", "", "0", 8, "std", "table", "cs_gui_inv.f_inv_appear"},
         {"sit", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
-        {"sit", "[]", "", "0", 0, "std", "none", "cs_body.f_bench_down"},
+        {"sit", "[]", "", "0", 0, "std", "none", "=sits"},
         {"sit", "[]", "", "90700", 0, "std", "message", ""},  // "handsfull"
         {"pillow", "[]", "", "0", 8, "kiss", "kiss", "cs_gui_kiss.f_kiss_begin"},
         {"pillow", "[]", "", "0", 8, "std", "none", "!cs_gui_kiss.f_kiss_begin"},
@@ -161,6 +163,8 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         EXPECT_EQ(cs_main::gui_state, r.state) << r.action << " " << r.hand;
         if (*r.call == '!') {
             EXPECT_FALSE(call_log::has(r.call + 1)) << r.action << " " << r.hand;
+        } else if (std::string(r.call) == "=sits") {
+            EXPECT_TRUE(sat_down()) << r.action << " " << r.hand;
         } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.hand;
         }
@@ -516,7 +520,7 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         const char* line;
         const char* call;
     } rows[] = {
-        {"0", 0, "0", "", "cs_body.f_bench_down"},
+        {"0", 0, "0", "", "=sits"},
         {"90700", 0, "90700", "handsfull", ""},
         {"90700", 5, "90700", "", ""},  // the wrong thing during the shift: nothing
         {"33011/80", 5, "0", "", "cs_screen.f_order_complete"},
@@ -531,7 +535,9 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         } else {
             EXPECT_EQ(line(), "") << r.hand;
         }
-        if (*r.call) {
+        if (std::string(r.call) == "=sits") {
+            EXPECT_TRUE(sat_down()) << r.hand;
+        } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.hand;
         }
         settle();
