@@ -144,12 +144,12 @@ public:
     engine::object* f_check_occupied(engine::object* bench_detect);  // none when taken
     void f_bench_down();
     void f_bench_up();
-    void f_seat_arrive();  // a walk-to onto or off a seat has arrived
-    void f_seat_reaim();   // a moving seat re-aims the walk-to before each move
-    void f_ride_settle();  // a tilted ride eases level before its rider gets off
-    void f_horse();        // the ride button on the rocking horse
-    void f_swing();        // the ride button on the swing
-    void f_fw_end();       // out of the Ferris-wheel cabin at the wheel's exit
+    void f_seat_arrive();           // a walk-to onto or off a seat has arrived
+    void f_seat_reaim();            // a moving seat re-aims the walk-to before each move
+    void f_ride_settle();           // a tilted ride eases level before its rider gets off
+    void f_horse();                 // the ride button on the rocking horse
+    void f_swing();                 // the ride button on the swing
+    void f_fw_end();                // out of the Ferris-wheel cabin at the wheel's exit
     void f_bench_move(float dist);  // slides along the seat, to the right for a positive dist
 
     // Walk-tos, the bed, the ground, the crawl and the catch (cs_body_walkto.cpp). A walk-to
@@ -190,7 +190,7 @@ private:
     void f_float_off(engine::object& seat);
     engine::vec3 f_room_beside(std::initializer_list<engine::vec3> offsets,
                                engine::layer_mask mask);
-    engine::rigidbody* ride_body();  // the moving part of the ride the avatar sits on
+    engine::rigidbody* ride_body();          // the moving part of the ride the avatar sits on
     void f_walkto_arrive();                  // the posture a finished walk-to moves on to
     void f_play0(const std::string& state);  // a state of animator layer 0, when it has one
     void f_impact_sound();
@@ -214,13 +214,13 @@ public:
     // Not built yet. Each does the least its callers rely on; the per-step hooks stay silent,
     // as a note on every step would crowd out the call log (cs_body_stubs.cpp).
     int ico_spawn_counter = 0;
-    std::string idle_kind;        // the idle look last begun
+    std::string idle_kind;  // the idle look last begun
 
     void f_ico_spawn(const std::string& kind);
     void f_wgun_reset();
     engine::routine f_saccade();
-    void f_idle_tick() {}    // eating tick and idle-look restart
-    void f_splashes() {}     // splashes and ripples
+    void f_idle_tick() {}  // eating tick and idle-look restart
+    void f_splashes() {}   // splashes and ripples
     void f_pillow_restore() { call_log::note("cs_body.f_pillow_restore"); }
     void f_swim_up() { call_log::note("cs_body.f_swim_up"); }
     void f_swim_up_pre() { call_log::note("cs_body.f_swim_up_pre"); }  // leaves by target_bench

@@ -36,20 +36,20 @@ namespace game {
 
 namespace {
 
-constexpr float level_pitch = 0.1f;    // degrees: a ride this close to level lets its rider off
-constexpr float float_drift = 1.0f;    // units per second a ridden swim ring may drift
-constexpr float settle_rate = 6.0f;    // fraction per second a tilted ride eases back
-constexpr int up_steps = 60;           // physics steps of a get-up
-constexpr int float_up_steps = 30;     // of a get-off from a float
-constexpr int slide_steps = 30;        // of sliding along a bench
+constexpr float level_pitch = 0.1f;  // degrees: a ride this close to level lets its rider off
+constexpr float float_drift = 1.0f;  // units per second a ridden swim ring may drift
+constexpr float settle_rate = 6.0f;  // fraction per second a tilted ride eases back
+constexpr int up_steps = 60;         // physics steps of a get-up
+constexpr int float_up_steps = 30;   // of a get-off from a float
+constexpr int slide_steps = 30;      // of sliding along a bench
 constexpr float horse_torque = 100.0f;
 constexpr float swing_impulse = 35.0f;
 constexpr float swing_max_pitch = 50.0f;  // degrees the avatar may lean and still push
 const engine::vec3 world_up{0.0f, 1.0f, 0.0f};
 // What a sphere above a rider may touch: the avatar, the companion and the passes are not in
 // the way; the float and the bicycle themselves (loose objects) are not either.
-const engine::layer_mask bicycle_room = engine::all_layers_but(
-    {layer_player, layer_loose, layer_chara, layer_pass, layer_pass2});
+const engine::layer_mask bicycle_room =
+    engine::all_layers_but({layer_player, layer_loose, layer_chara, layer_pass, layer_pass2});
 
 bool named(const engine::object* o, std::initializer_list<const char*> names) {
     if (!o) return false;
@@ -278,16 +278,15 @@ void cs_body::f_up_kind(engine::object& seat) {
         f_play0("metarig|SitSawUp");
         target_pos = P - f * (n == "trigger_saw" ? 0.6f : 0.85f);
     } else if (n == "trigger_bicycle") {
-        target_pos = f_room_beside({-f * 0.7f + u * 0.6f, r * 0.7f + u * 0.6f,
-                                    -r * 0.7f + u * 0.6f, f * 0.7f + u * 0.6f},
-                                   bicycle_room);
+        target_pos = f_room_beside(
+            {-f * 0.7f + u * 0.6f, r * 0.7f + u * 0.6f, -r * 0.7f + u * 0.6f, f * 0.7f + u * 0.6f},
+            bicycle_room);
         if (anim) {
             if (anim->has_state("metarig|LegsNone", 6)) anim->play("metarig|LegsNone", 6);
             if (anim->has_state("metarig|UpperNone", 5)) anim->play("metarig|UpperNone", 5);
         }
         f_play0("metarig|SitSawUp");
-        if (auto* bike = engine::component_on<cs_bicycle>(grandparent(&seat)))
-            bike->f_deactivate();
+        if (auto* bike = engine::component_on<cs_bicycle>(grandparent(&seat))) bike->f_deactivate();
     } else if (named(&seat, {"trigger_desk", "trigger_sdesk", "trigger_deskr", "trigger_sdeskr"})) {
         const float side = named(&seat, {"trigger_deskr", "trigger_sdeskr"}) ? 0.7f : -0.7f;
         f_play0("metarig|SitCafeUp");
@@ -316,9 +315,9 @@ void cs_body::f_float_off(engine::object& seat) {
     const engine::transform& t = transform();
     const engine::vec3 r = t.right(), u = t.up();
     const bool dolphin = seat.name == "trigger_dolphin";
-    target_pos = f_room_beside({r * 1.1f + u * 0.6f, -r * 1.1f + u * 0.6f},
-                               engine::all_layers_but({layer_player, layer_loose, layer_pass,
-                                                       layer_pass2}));
+    target_pos =
+        f_room_beside({r * 1.1f + u * 0.6f, -r * 1.1f + u * 0.6f},
+                      engine::all_layers_but({layer_player, layer_loose, layer_pass, layer_pass2}));
     if (!dolphin)
         if (cs_camera* cam = world().find_component<cs_camera>())
             cam->f_camera_lock(camera_mode::free, {});

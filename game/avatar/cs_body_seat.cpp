@@ -44,8 +44,8 @@ namespace {
 constexpr float seat_reach_height = 0.5f;  // units above the feet
 constexpr float seat_reach_radius = 0.55f;
 constexpr float occupied_radius = 0.35f;
-constexpr float max_tilt = 15.0f;       // degrees off upright a seat may lean
-constexpr int sit_steps = 90;           // physics steps of a sit-down
+constexpr float max_tilt = 15.0f;        // degrees off upright a seat may lean
+constexpr int sit_steps = 90;            // physics steps of a sit-down
 constexpr float desk_second_leg = 0.5f;  // seconds of the sideways approach to a desk
 const engine::vec3 world_up{0.0f, 1.0f, 0.0f};
 
@@ -88,8 +88,10 @@ engine::object* grandparent(engine::object* o) {
 }
 
 bool held_disallows_sitting() {
-    const std::string uid = cs_main::f_check_hold(1);
-    const std::string category = cs_main::f_check_hold(0);
+    const std::string& held = cs_main::player.equip[hand_slot];
+    if (held == "0") return false;
+    const std::string uid(item_value::uid(held));
+    const std::string category = held.size() < 4 ? "0" : held.substr(0, 3);
     const auto& list = cs_main::sit_disallow;
     return std::any_of(list.begin(), list.end(),
                        [&](const std::string& e) { return e == uid || e == category; });
@@ -221,10 +223,10 @@ bool cs_body::f_ground_test() {
             return false;
     }
     const engine::vec3 p = t.position();
-    return !physics.check_box({p.x, p.y + 0.3f, p.z}, {0.7f, 0.2f, 0.7f}, engine::identity_quat(),
-                              engine::all_layers_but({layer_player, layer_chara, layer_worn,
-                                                      layer_pass, layer_pass2}),
-                              engine::query_triggers::ignore);
+    return !physics.check_box(
+        {p.x, p.y + 0.3f, p.z}, {0.7f, 0.2f, 0.7f}, engine::identity_quat(),
+        engine::all_layers_but({layer_player, layer_chara, layer_worn, layer_pass, layer_pass2}),
+        engine::query_triggers::ignore);
 }
 
 // Where the avatar sits on the seat, from the seat's place and axes now: the sit-down's target
@@ -362,8 +364,8 @@ void cs_body::f_seat_reaim() {
         const float ahead = sit_state == posture::moving_to_seat     ? 0.28f
                             : sit_state == posture::rising_from_seat ? 0.7f
                                                                      : 0.0f;
-        if (ahead > 0.0f) target_pos = at_height(s.position(), transform().position().y) +
-                                       s.forward() * ahead;
+        if (ahead > 0.0f)
+            target_pos = at_height(s.position(), transform().position().y) + s.forward() * ahead;
         return;
     }
     if ((is_float_seat(seat) && sit_state == posture::moving_onto_float) ||

@@ -87,7 +87,7 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         {"door", "none", 11, "sitlock", ""},
         {"table", "none", 1, "", "cs_gui_inv.f_inv_appear"},
         {"hair_player", "none", 0, "", "=sits"},  // sits down on the salon chair
-        {"hair_player", "none", 50, "", ""},                     // not refused, not seated either
+        {"hair_player", "none", 50, "", ""},      // not refused, not seated either
         {"whatever", "none", 0, "noaction", ""},
         {"", "none", 0, "noaction", ""},
         {"obtain", "none", 0, "noaction", ""},  // nothing to pick up

@@ -164,7 +164,7 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         {"inv_player", false, "tab", "cs_gui_inv.f_inv_disappear", "none", "none"},
         {"none", false, "e", "", "request", "drawreq"},  // the seat menu's question
         {"none", false, "q", "", "phone_zoom", "none"},  // the phone's photo camera
-        {"none", false, "space", "", "none", "none"},  // sits down on the ground
+        {"none", false, "space", "", "none", "none"},    // sits down on the ground
         {"title", false, "tab", "", "title", "none"},
         {"disable", false, "e", "", "disable", "none"},
     };
