@@ -3,7 +3,8 @@
 // one of four ways (race drive, turn-and-walk, camera-relative, tool strafing), held upright and
 // still by its own physics step. It scans for the interaction spot in reach, shapes its capsule
 // for shoes and seats, animates and sounds its steps, and walks itself into the postures of the
-// ground, the crawl and the bed. Seats, swimming, tools and icons are still stand-ins.
+// ground, the crawl and the bed, onto seats and rides; it swims, uses its hand tools, eats,
+// opens doors and looks about with head and eyes.
 #include <array>
 #include <initializer_list>
 #include <memory>
@@ -23,13 +24,15 @@
 #include "game/avatar/body_common.h"
 #include "game/avatar/cs_camera.h"
 #include "game/avatar/posture.h"
-#include "game/core/call_log.h"
 
 namespace engine {
 class collider;
-}
+class particle_system;
+}  // namespace engine
 
 namespace game {
+
+class cs_sfx;
 
 class cs_body : public engine::component {
 public:
@@ -211,44 +214,69 @@ private:
     once_flag set_up_;
 
 public:
-    // Not built yet. Each does the least its callers rely on; the per-step hooks stay silent,
-    // as a note on every step would crowd out the call log (cs_body_stubs.cpp).
-    int ico_spawn_counter = 0;
-    std::string idle_kind;  // the idle look last begun
+    // Swimming: the water volumes' handlers, going under, coming out and climbing out at an
+    // exit spot, and the splashes (cs_body_swim.cpp).
+    void on_trigger_enter(engine::collider& other) override;
+    void on_trigger_stay(engine::collider& other) override;
+    void f_swim_down();
+    engine::routine f_swim_cancel();
+    void f_swim_up_pre();  // leaves by the exit spot in target_bench
+    void f_swim_up();
+    engine::routine f_swim_up_after(engine::vec3 stand);
+    void f_splashes();  // splashes and ripples, each physics step
 
-    void f_ico_spawn(const std::string& kind);
+    // Hand tools (cs_body_tools.cpp).
+    engine::routine f_action_cooldown(float delay);
+    void f_wgun_switch();
+    void f_wgun_activate();
     void f_wgun_reset();
+    void f_wgun_use();
+    engine::routine f_tennis_use();
+    engine::routine f_broom_use();
+    engine::routine f_wcan_use();
+    void f_wgun_charge();
+    engine::routine f_wgun_charge_loop();
+
+    // Head and eye look, idle looks, icons and hunger (cs_body_look.cpp).
+    int ico_spawn_counter = 0;
+
+    void on_late_update() override;
     engine::routine f_saccade();
-    void f_idle_tick() {}  // eating tick and idle-look restart
-    void f_splashes() {}   // splashes and ripples
-    void f_pillow_restore() { call_log::note("cs_body.f_pillow_restore"); }
-    void f_swim_up() { call_log::note("cs_body.f_swim_up"); }
-    void f_swim_up_pre() { call_log::note("cs_body.f_swim_up_pre"); }  // leaves by target_bench
-    void f_hand() { call_log::note("cs_body.f_hand"); }
-    void f_idle_begin(const std::string& kind) {
-        call_log::note("cs_body.f_idle_begin");
-        idle_kind = kind;
-    }
-    void f_idle_stop() { call_log::note("cs_body.f_idle_stop"); }
-    void f_door_open(engine::ref<engine::object> door) {
-        (void)door;
-        call_log::note("cs_body.f_door_open");
-    }
-    void f_wgun_switch() { call_log::note("cs_body.f_wgun_switch"); }
-    void f_wgun_charge() { call_log::note("cs_body.f_wgun_charge"); }
-    void f_wgun_use() { call_log::note("cs_body.f_wgun_use"); }
-    engine::routine f_tennis_use() {
-        call_log::note("cs_body.f_tennis_use");
-        co_return;
-    }
-    engine::routine f_broom_use() {
-        call_log::note("cs_body.f_broom_use");
-        co_return;
-    }
-    engine::routine f_wcan_use() {
-        call_log::note("cs_body.f_wcan_use");
-        co_return;
-    }
+    void f_idle_begin(const std::string& kind);  // "sleep", "head" or anything else
+    void f_idle_stop();
+    engine::routine f_idle_stop_delay(float delay);
+    void f_ico_spawn(const std::string& kind);
+    engine::routine f_ico_alert(std::string value);  // the eaten item's value
+    void f_food_decrease();
+
+    // The eating tick, hand gestures, doors and the pillow's return (cs_body_hand.cpp).
+    void f_idle_tick();  // each physics step, before the scan
+    void f_hand();
+    void f_hand_eat();
+    void f_hand_write();
+    void f_ball_use();
+    void f_door_open(engine::ref<engine::object> action_trigger);
+    void f_pillow_restore();
+
+private:
+    struct bone_turn {
+        engine::quat base{1.0f, 0.0f, 0.0f, 0.0f}, posed{1.0f, 0.0f, 0.0f, 0.0f};
+        bool turned = false;
+        void apply(engine::object* bone, const engine::vec3& angles);
+    };
+    bone_turn head_turn_, chest_turn_;
+    void f_head_look();
+    void f_eyes(float dt);
+    void f_swim_check();
+    void f_idle_restart();
+    void f_table_bite();
+    bool f_hand_bite();
+    void f_ring_splashes(engine::particle_system* ripples);
+    void f_water_ball(float impulse);
+    engine::object* held_object();
+    std::string held_name();
+    void f_tool_sound(const clip_ptr cs_sfx::*clip);
+    void f_play_on(const std::string& state, int layer, float fade = 0.0f);
 };
 
 }  // namespace game

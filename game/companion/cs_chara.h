@@ -149,6 +149,7 @@ public:
     void f_idle_begin(const std::string& kind) { idle_kind = kind; }
     void f_initialize_reset() { call_log::note("cs_chara.f_initialize_reset"); }
     void f_hand() { call_log::note("cs_chara.f_hand"); }
+    void f_hit() { call_log::note("cs_chara.f_hit"); }  // a racket or a water ball hit her
     void f_swim_up() { call_log::note("cs_chara.f_swim_up"); }
 };
 

@@ -328,6 +328,7 @@ public:
     void f_item_drop_pre(int who);
     bool f_item_obtain(const std::string& id);
     void f_pillow(engine::ref<engine::object> seat);
+    void f_dinner_pillow();  // the body pillow thanks for a meal she sat at
 };
 
 }  // namespace game

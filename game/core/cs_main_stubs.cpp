@@ -26,4 +26,6 @@ void cs_main::f_pillow(engine::ref<engine::object> seat) {
     call_log::note("cs_main.f_pillow");
 }
 
+void cs_main::f_dinner_pillow() { call_log::note("cs_main.f_dinner_pillow"); }
+
 }  // namespace game

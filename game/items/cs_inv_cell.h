@@ -32,6 +32,11 @@ public:
 
     // Title and creation
     void f_set_spr() { call_log::note("cs_inv_cell.f_set_spr"); }
+    // Redraws the cell for the value.
+    void f_set_sprite(const std::string& value) {
+        call_log::note("cs_inv_cell.f_set_sprite");
+        cell_value = value;
+    }
 
     // Status pages, info box and event counters
     float info_pos_x = 0.0f, info_pos_y = 0.0f;  // where its info box goes

@@ -38,6 +38,9 @@ public:
     engine::ref<engine::object> bench_spot;  // her seat, none without
     void f_npc_disable() { call_log::note("cs_npc.f_npc_disable"); }
 
+    // Hand tools
+    void f_hit() { call_log::note("cs_npc.f_hit"); }  // a racket or a water ball hit it
+
     // Camera modes and framing
     engine::ref<engine::object> obj_h_dummy;  // head marker
 };

@@ -14,6 +14,14 @@ public:
     bool water_float = false;               // inside a pool or river volume
     int sea_delay = 0;                      // frames until water_ref lets go
     float Density = 500.0f;
+    engine::ref<engine::object> pf_ripple;  // its ripple emitter, empty without one
+
+    // Binds the body to the water it entered and keeps it there for 90 more frames.
+    void f_activate(engine::ref<engine::object> water) {
+        call_log::note("Buoyancy.f_activate");
+        sea_delay = 90;
+        if (water_ref != water) water_ref = water;
+    }
 
     void f_new_density(float density) {
         call_log::note("Buoyancy.f_new_density");

@@ -2,13 +2,17 @@
 // The rain cycle. A placeholder until that work lands.
 #include "engine/core/math.h"
 #include "engine/scene/component.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/object.h"
 #include "game/core/call_log.h"
 
 namespace game {
 
 class cs_weather : public engine::component {
 public:
-    static inline int weather = 0;  // 0 dry
+    static inline int weather = 0;                               // 0 dry
+    static inline bool under_roof = false;                       // the player stands under a roof
+    static inline engine::ref<engine::object> pf_ground_splash;  // the running splash's template
     static void reset_statics();
     void f_weather_reset() {
         call_log::note("cs_weather.f_weather_reset");

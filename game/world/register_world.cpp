@@ -11,6 +11,7 @@
 #include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
 #include "game/world/cs_mgr.h"
+#include "game/world/cs_petal.h"
 #include "game/world/cs_rope.h"
 #include "game/world/cs_weather.h"
 
@@ -26,12 +27,16 @@ void register_world(engine::type_registry& r) {
         .field("max_steer", &cs_bicycle::max_steer)
         .field("steer_angle", &cs_bicycle::steer_angle)
         .field("wheelColliders", &cs_bicycle::wheelColliders);
-    r.add<cs_door>("cs_door").field("door_state", &cs_door::door_state);
+    r.add<cs_door>("cs_door")
+        .field("door_state", &cs_door::door_state)
+        .field("move_target", &cs_door::move_target)
+        .field("door_lock", &cs_door::door_lock);
     r.add<cs_mgr>("cs_mgr");
     r.add<cs_cart>("cs_cart");
     r.add<cs_weather>("cs_weather");
     r.add<cs_rope>("cs_rope");
     r.add<cs_fruit>("cs_fruit");
+    r.add<cs_petal>("cs_petal");
 }
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "game/town/cs_cafe.h"
 #include "game/town/cs_cook_btn.h"
 #include "game/town/cs_npc.h"
+#include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
 #include "tests/game/core/action_fixture.h"
 
@@ -77,9 +78,9 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         const char* call;  // noted call, or empty
     } rows[] = {
         {"message", "nogui", 1, "plain", ""},  // the first kinds work everywhere
-        {"curtains", "nogui", 50, "", "cs_body.f_hand"},
-        {"chara", "nogui", 6, "*", ""},  // she turns to talk: her buttons show
-        {"door", "nogui", 0, "", "cs_body.f_door_open"},
+        {"curtains", "nogui", 50, "", ""},     // swimming: no gesture
+        {"chara", "nogui", 6, "*", ""},        // she turns to talk: her buttons show
+        {"door", "nogui", 0, "", "cs_door.f_door"},
         {"bed", "nogui", 0, "notnow", ""},
         {"whatever", "nogui", 0, "notnow", ""},
         {"bed", "none", 1, "sitlock", ""},
@@ -93,7 +94,9 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         {"obtain", "none", 0, "noaction", ""},  // nothing to pick up
     };
     for (const row& r : rows) {
-        spot(std::string(R"("action": ")") + r.action + R"(", "message": "plain")");
+        engine::object& s =
+            spot(std::string(R"("action": ")") + r.action + R"(", "message": "plain")");
+        s.parent()->add<cs_door>().move_target = 1.0f;  // an unlocked door, for the door kind
         cs_main::gui_state = r.state;
         cs_body::sit_state = r.sit_state;
         act();
@@ -130,7 +133,7 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         {"zoom", "[]", "", "0", 0, "std", "zoom", ""},
         {"ufo", "[]", "", "0", 0, "std", "ufo", "cs_gui_ufo.f_activate"},
         {"final", "[]", "", "0", 0, "std", "final", ""},
-        {"swimup", "[]", "", "0", 0, "std", "none", "cs_body.f_swim_up_pre"},
+        {"swimup", "[]", "", "0", 0, "std", "none", "=exit"},  // the spot is the exit
         {"suzu", "[]", R"({"name": "obj_suzu", "components": [{"type": "cs_rope"}]})", "0", 0,
          "std", "none", "cs_rope.f_rope_start"},
         {"suzu", "[]", "", "0", 0, "std", "none", "!cs_body.f_hand"},
@@ -165,6 +168,8 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
             EXPECT_FALSE(call_log::has(r.call + 1)) << r.action << " " << r.hand;
         } else if (std::string(r.call) == "=sits") {
             EXPECT_TRUE(sat_down()) << r.action << " " << r.hand;
+        } else if (std::string(r.call) == "=exit") {
+            EXPECT_EQ(player->get<cs_body>()->target_bench.get(), &s) << r.action;
         } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.hand;
         }
@@ -248,7 +253,7 @@ TEST_F(CsMainActionTest, HeldAndWornItemsGateTheActivities) {
         {"wslide", "90601", "0", "0", "0", 10.0f, "call:cs_main.f_item_drop_pre"},
         {"wslide", "90602/1", "0", "0", "0", 10.0f, "call:cs_main.f_item_drop_pre"},
         {"wslide", "90700", "0", "0", "0", 10.0f, "need:Swim ring"},
-        {"water", "90703", "0", "0", "0", 10.0f, "call:cs_body.f_wgun_charge"},
+        {"water", "90703", "0", "0", "0", 10.0f, "wgun:1"},  // filled as far as the spot lets
         {"water", "0", "0", "0", "0", 10.0f, "line:watersource"},
         {"wg", "90701", "0", "0", "90804", 10.0f, "need:Water gun"},
         {"wg", "90700", "0", "0", "0", 10.0f, "need:Armband"},
@@ -280,6 +285,8 @@ TEST_F(CsMainActionTest, HeldAndWornItemsGateTheActivities) {
             EXPECT_EQ(cs_main::req_action, what) << label;
             EXPECT_EQ(cs_main::gui_state, "request") << label;
             EXPECT_EQ(cs_main::date_spot.get(), cs_main::action_trigger.get()) << label;
+        } else if (expect.rfind("wgun:", 0) == 0) {
+            EXPECT_EQ(cs_body::wgun, std::stoi(what)) << label;
         } else {
             EXPECT_TRUE(call_log::has(what)) << label;
         }
@@ -405,6 +412,7 @@ TEST_F(CsMainActionTest, PanelsOpenWithTheirRackAndCamera) {
 }
 
 TEST_F(CsMainActionTest, TheCurtainToggleWritesItsHouseSlot) {
+    hands();
     struct row {
         const char* before;
         const char* after;
@@ -422,7 +430,7 @@ TEST_F(CsMainActionTest, TheCurtainToggleWritesItsHouseSlot) {
         act();
         EXPECT_EQ(cs_main::storage.house[12], r.after) << r.before;
         EXPECT_EQ(s.get<cs_action>()->curtain_target(), static_cast<float>(r.target)) << r.before;
-        EXPECT_TRUE(call_log::has("cs_body.f_hand"));
+        EXPECT_TRUE(gestured());
         settle();
     }
 }

@@ -217,11 +217,12 @@ TEST_F(CsMainStartupTest, EConfirmsAShownLineBeforeTheActionAndHoldsPickTheTool)
     engine::object& player =
         spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
     m.obj_player = engine::ref<engine::object>(&player);
-    cs_main::player.equip[8] = "90700/50";  // the water gun
+    cs_main::player.equip[8] = "90700/50";  // the water gun, lowered
+    cs_body::wgun = 1;
     call_log::clear();
     press("e");
     step_frames(1);
-    EXPECT_TRUE(call_log::has("cs_body.f_wgun_switch"));
+    EXPECT_EQ(cs_body::wgun, 2);  // raised
     EXPECT_FALSE(call_log::has("cs_main.f_triggers_e"));
 }
 
