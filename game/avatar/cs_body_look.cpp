@@ -3,6 +3,7 @@
 // and twitch now and then; short idle looks when left alone, the icons over the head, and the
 // slow hunger and thirst that run on the idle counter.
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/math.h"
@@ -51,7 +52,9 @@ bool is_zero(const engine::vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z =
 void cs_body::bone_turn::apply(engine::object* bone, const engine::vec3& angles) {
     if (!bone) return;
     engine::transform& t = bone->transform();
-    if (!turned || t.local_rotation() != posed) base = t.local_rotation();
+    // The transform may store the rotation renormalised: compare with a tolerance.
+    const bool untouched = turned && std::abs(glm::dot(t.local_rotation(), posed)) > 1.0f - 1e-6f;
+    if (!untouched) base = t.local_rotation();
     posed = base * engine::euler(angles.x, angles.y, angles.z);
     t.set_local_rotation(posed);
     turned = true;
