@@ -110,7 +110,7 @@ void cs_body::f_wgun_activate() {
     if (action_cooldown == 1 || sit_state != posture::standing || wgun != 1) return;
     start_routine(f_action_cooldown(0.3f));
     const std::string uid = held_uid();
-    if (auto* anim = animator_comp.get(); anim && anim_ctrl) anim->set_controller(anim_ctrl1);
+    if (auto* anim = animator_comp.get(); anim && anim_ctrl1) anim->set_controller(anim_ctrl1);
     if (auto* capsule = owner().get<engine::capsule_collider>()) {
         capsule->radius = tool_radius;
         capsule->height = tool_height;

@@ -10,6 +10,7 @@
 #include "engine/scene/transform.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/posture.h"
+#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/ui_bridge.h"
@@ -248,6 +249,31 @@ TEST_F(SeatTest, AMerryGoRoundHorseWaitsForTheRideToStop) {
     mgr.get<cs_mgr>()->step = 0;
     body_->f_sit();
     EXPECT_EQ(cs_body::sit_state, 2);
+}
+
+TEST_F(SeatTest, TheBicycleKeepsItsRiderUnderAnObstacle) {
+    engine::object& bike = spawn(R"({"name": "obj_bicycle", "components": [{"type": "cs_bicycle"}],
+        "children": [{"name": "obj_frame", "children": [
+          {"name": "trigger_bicycle", "tag": "tag_bench", "position": [0, 0.45, 0.3],
+           "components": [{"type": "box_collider", "is_trigger": true}]}]}]})");
+    engine::object* s = bike.find_child("obj_frame/trigger_bicycle");
+    body_->f_enable_kinematic();
+    player_->set_parent(s, true);
+    cs_body::sit_state = 9;
+    engine::object& roof = spawn(R"({"name": "obj_roof", "position": [0, 1.8, 0],
+        "scale": [2, 0.2, 2], "components": [{"type": "box_collider"}]})");
+    step_frames(1);
+    body_->f_sit();
+    EXPECT_TRUE(said("poslock"));
+    EXPECT_EQ(cs_body::sit_state, 9);
+    quiet();
+    w().destroy(engine::ref<engine::object>(&roof));
+    step_frames(1);
+    call_log::clear();
+    body_->f_sit();
+    EXPECT_EQ(cs_body::sit_state, 2);
+    EXPECT_EQ(player_->parent(), nullptr);
+    EXPECT_TRUE(call_log::has("cs_bicycle.f_deactivate"));
 }
 
 TEST_F(SeatTest, ASwingInMotionSettlesThenLetsItsRiderOff) {
