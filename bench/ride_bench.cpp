@@ -1,7 +1,8 @@
 // The avatar riding a turning Ferris-wheel cabin, the companion beside it, and 20 bodies on
-// floats in the pool below: the game's whole physics step (every component's step, the avatar
-// carried as the cabin's kinematic child, and the simulation) against a bare Bullet world of
-// the same bodies stepped in the same run. Target: at most 1.3 x bare.
+// floats in the pool below: the game's physics step (every component's step, the avatar carried
+// as the cabin's kinematic child, the simulation and the contacts) against a bare Bullet world
+// of the same bodies stepped in the same run. Target: at most 1.3 x bare. The whole frame is
+// reported too.
 // The bare world has no kinematic bodies: the cabin, the avatar and the companion are static
 // there and do not move, which makes the bare side cheaper, not dearer.
 #include <benchmark/benchmark.h>
@@ -25,6 +26,18 @@ using bench_clock = std::chrono::steady_clock;
 constexpr int float_count = 20;
 constexpr float step = 0.02f;       // seconds: one physics step a frame
 constexpr float wheel_turn = 0.2f;  // degrees a step
+
+// Brackets the frame's physics phase: it polls last, so its clock starts when the physics
+// steps begin, and its step runs after every other system's (the simulation and contacts).
+struct physics_phase : engine::engine_system {
+    int order() const override { return 1000; }
+    void poll_input() override { started = bench_clock::now(); }
+    void physics_step(float) override {
+        seconds += std::chrono::duration<double>(bench_clock::now() - started).count();
+    }
+    bench_clock::time_point started;
+    double seconds = 0.0;
+};
 
 engine::vec3 float_position(int i) { return {(i % 5) * 1.5f - 3.0f, 0.6f, (i / 5) * 1.5f + 4.0f}; }
 
@@ -88,7 +101,9 @@ void BM_RideStep(benchmark::State& state) {
     for (int i = 0; i < float_count; ++i)
         floor_side.add_body(bare::box, float_position(i), 0.8f, 5);
 
+    physics_phase& phase = w.system<physics_phase>();
     for (int i = 0; i < 50; ++i) game.loop->frame(step);  // settled
+    phase.seconds = 0.0;
     double game_seconds = 0.0, bare_seconds = 0.0;
     int turn = 0;
     for (auto _ : state) {
@@ -103,9 +118,10 @@ void BM_RideStep(benchmark::State& state) {
         bare_seconds += std::chrono::duration<double>(t2 - t1).count();
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["game_us"] = game_seconds / n * 1e6;
+    state.counters["frame_us"] = game_seconds / n * 1e6;
+    state.counters["step_us"] = phase.seconds / n * 1e6;
     state.counters["bare_us"] = bare_seconds / n * 1e6;
-    state.counters["ratio"] = bare_seconds > 0.0 ? game_seconds / bare_seconds : 0.0;
+    state.counters["ratio"] = bare_seconds > 0.0 ? phase.seconds / bare_seconds : 0.0;
 }
 BENCHMARK(BM_RideStep)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
