@@ -22,6 +22,17 @@ EFFECTS = [
 ]
 
 
+# The piano's key sounds, one per note name of the default range, under "piano/".
+PIANO = "f3/g3/a3/b3/c4/d4/e4/f4/g4/a4/b4/c5/d5/e5/f5/g5".split("/")
+SEMITONES = {"c": -9, "d": -7, "e": -5, "f": -4, "g": -2, "a": 0, "b": 2}
+
+
+def note_frequency(name: str) -> float:
+    """Equal temperament from a4 = 440 Hz; "c4" is middle C."""
+    steps = SEMITONES[name[0]] + 12 * (int(name[1:]) - 4)
+    return 440.0 * 2.0 ** (steps / 12.0)
+
+
 def tone(path: Path, freq: float, seconds: float, volume: float = 0.4) -> None:
     frames = int(RATE * seconds)
     fade = max(1, int(RATE * 0.01))
@@ -44,6 +55,9 @@ def main() -> None:
         tone(out / f"{name}.wav", 220.0 + 55.0 * i, 2.0, 0.25)
     for i, name in enumerate(EFFECTS):
         tone(out / f"{name}.wav", 330.0 + 30.0 * i, 0.1 + 0.01 * (i % 10))
+    (out / "piano").mkdir(exist_ok=True)
+    for name in PIANO:
+        tone(out / "piano" / f"{name}.wav", note_frequency(name), 0.4, 0.3)
 
 
 if __name__ == "__main__":

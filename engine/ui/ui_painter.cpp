@@ -1,10 +1,13 @@
 #include "engine/ui/ui_painter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
 #include <tuple>
 
+#include "engine/core/log.h"
+#include "engine/core/statics.h"
 #include "engine/render/render_system.h"
 #include "engine/render/text_raster.h"
 #include "engine/render/texture.h"
@@ -17,6 +20,19 @@
 namespace engine {
 
 namespace {
+
+std::vector<std::string>& missing_list() {
+    static std::vector<std::string> list;
+    return list;
+}
+const bool missing_reset = statics::on_reset([] { missing_list().clear(); });
+
+void note_missing(const std::string& path) {
+    auto& list = missing_list();
+    if (std::find(list.begin(), list.end(), path) != list.end()) return;
+    list.push_back(path);
+    log::warn("picture '", path, "' is missing from the content; a labelled box stands in");
+}
 
 // Rasterised runs are kept between frames: labels rarely change, rasterising is slow.
 class text_cache {
@@ -73,11 +89,15 @@ private:
         vec2 lo = f.local.min, hi = f.local.max;
         vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};
         std::shared_ptr<const texture_base> tex;
-        if (!im.sprite.empty())
-            if (auto sp = resources::load<sprite>(im.sprite)) {
-                tex = sp->tex;
-                uv = sp->uv_rect();
+        if (!im.sprite.empty()) {
+            auto sp = resources::load<sprite>(im.sprite);
+            if (!sp) {
+                draw_placeholder(out, im.sprite, f, alpha);
+                return;
             }
+            tex = sp->tex;
+            uv = sp->uv_rect();
+        }
         if (im.type == image::kind::filled && im.fill_amount < 1.0f) {
             // Filled images grow from the left.
             const float cut = std::fmax(0.0f, im.fill_amount);
@@ -90,6 +110,46 @@ private:
         q.tint = tinted(im.colour, alpha);
         out.quads.push_back(std::move(q));
     }
+
+    // A dark box with a magenta frame and the picture's file name across it: unmistakable on
+    // screen, and the name says what to add to the content.
+    void draw_placeholder(ui_draw_list& out, const std::string& path, const rect_frame& f,
+                          float alpha) {
+        note_missing(path);
+        const ui_rect& r = f.local;
+        const vec2 size = r.max - r.min;
+        const float edge = std::fmax(1.0f, 0.06f * std::fmin(size.x, size.y));
+        ui_quad frame = quad_of(f, r.min, r.max);
+        frame.tint = tinted(placeholder_frame, alpha);
+        out.quads.push_back(std::move(frame));
+        ui_quad inner = quad_of(f, r.min + vec2(edge), r.max - vec2(edge));
+        inner.tint = tinted(placeholder_fill, alpha);
+        out.quads.push_back(std::move(inner));
+        if (!text_raster::available()) return;
+        const float scale = glm::length(vec2(f.to_screen[0]));
+        if (scale <= 0.0f) return;
+        const std::size_t slash = path.find_last_of('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const int px = std::max(8, static_cast<int>(std::lround(size.y * scale * 0.22f)));
+        auto label = cache_.get(name, {px, true, false});
+        if (!label) return;
+        // Shrunk to the box's width when the name is longer than the box.
+        float w = static_cast<float>(label->width()) / scale;
+        float h = static_cast<float>(label->height()) / scale;
+        const float room = size.x - 2.0f * edge;
+        if (w > room && room > 0.0f) {
+            h *= room / w;
+            w = room;
+        }
+        const vec2 c = r.center();
+        ui_quad q = quad_of(f, c - vec2(w, h) * 0.5f, c + vec2(w, h) * 0.5f);
+        q.tex = std::move(label);
+        q.tint = tinted(colour::white, alpha);
+        out.quads.push_back(std::move(q));
+    }
+
+    static constexpr colour placeholder_frame{1.0f, 0.0f, 1.0f, 1.0f};
+    static constexpr colour placeholder_fill{0.15f, 0.1f, 0.2f, 1.0f};
 
     void draw_raw(ui_draw_list& out, const raw_image& raw, const rect_frame& f, float alpha) {
         ui_quad q = quad_of(f, f.local.min, f.local.max);
@@ -170,6 +230,8 @@ ui_painter& painter() {
 }
 
 }  // namespace
+
+const std::vector<std::string>& missing_pictures() { return missing_list(); }
 
 void register_ui_painter() {
     if (auto* rs = world::current().find_system<render_system>()) rs->add(&painter());

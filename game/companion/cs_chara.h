@@ -147,6 +147,7 @@ public:
     std::string idle_kind;  // the idle last begun, empty for none
     // Begins an idle pose: "free", "head" or "sleep".
     void f_idle_begin(const std::string& kind) { idle_kind = kind; }
+    void f_idle_stop() { idle_kind.clear(); }
     void f_initialize_reset() { call_log::note("cs_chara.f_initialize_reset"); }
     void f_hand() { call_log::note("cs_chara.f_hand"); }
     void f_hit() { call_log::note("cs_chara.f_hit"); }  // a racket or a water ball hit her

@@ -20,6 +20,8 @@
 #include "game/core/codes.h"
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/cs_message.h"
+#include "game/dialogue/ui_bridge.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
 #include "game/town/cs_npc.h"
@@ -249,7 +251,26 @@ void cs_gui_create::f_active_chara(int id) {
     active_chara_target = id == 0 ? girl_marker : pillow_marker;
 }
 
+void cs_gui_create::f_label_rows() {
+    // Each marker sits in its chooser's row; the row's legend says what the row chooses.
+    const std::pair<engine::ref<engine::object> cs_gui_create::*, const char*> rows[] = {
+        {&cs_gui_create::gui_active_body, "c_body"},
+        {&cs_gui_create::gui_active_hair, "c_hair"},
+        {&cs_gui_create::gui_active_hcolor, "c_hcolor"},
+        {&cs_gui_create::gui_active_eyes, "c_eyes"},
+        {&cs_gui_create::gui_active_ecolor, "c_ecolor"},
+        {&cs_gui_create::gui_active_pillow, "c_cover"},
+        {&cs_gui_create::gui_active_chara, "c_partner"},
+    };
+    for (const auto& [marker, key] : rows) {
+        engine::object* m = (this->*marker).get();
+        engine::object* row = m ? m->parent() : nullptr;
+        if (row) ui::set_text(row->find_child("gui_legend"), cs_message::f_gui_string(key));
+    }
+}
+
 void cs_gui_create::f_array_restore(int id) {
+    f_label_rows();
     if (id == 2) {
         f_active_pillow(cs_main::player.pillow);
         return;

@@ -37,6 +37,8 @@ public:
     void on_update() override;
 
     void f_array_reset();
+    // Writes each chooser row's legend in the current language (every restore does it).
+    void f_label_rows();
     void f_array_restore(int id);  // 0 player, 1 girl, 2 pillow cover
     void f_active_body(int id);
     void f_active_hair(int id);

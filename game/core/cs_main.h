@@ -327,6 +327,8 @@ public:
     void f_hold_update();
     void f_item_drop_pre(int who);
     bool f_item_obtain(const std::string& id);
+    // Into the first empty bag slot, without stacking; nothing when the bag is full.
+    void f_obtain_simple(const std::string& item_id);
     void f_pillow(engine::ref<engine::object> seat);
     void f_dinner_pillow();  // the body pillow thanks for a meal she sat at
 };

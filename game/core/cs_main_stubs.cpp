@@ -21,6 +21,15 @@ bool cs_main::f_item_obtain(const std::string& id) {
     return true;
 }
 
+void cs_main::f_obtain_simple(const std::string& item_id) {
+    call_log::note("cs_main.f_obtain_simple");
+    for (std::string& slot : storage.inventory)
+        if (slot == "0") {
+            slot = item_id;
+            return;
+        }
+}
+
 void cs_main::f_pillow(engine::ref<engine::object> seat) {
     (void)seat;
     call_log::note("cs_main.f_pillow");

@@ -16,6 +16,8 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/object.h"
+#include "game/looks/cs_clothes.h"
 
 namespace engine {
 class renderer;
@@ -72,6 +74,9 @@ public:
     void f_talk(int id);
     // A second later the kiss pose plays again while the kiss lasts.
     void f_restore_pose();
+    // A forearm flick at the piano: up, and back 0.15 s later (only with the hand empty).
+    engine::routine f_piano_left() { return f_piano_flick(piano_left); }
+    engine::routine f_piano_right() { return f_piano_flick(piano_right); }
     void on_fixed_update() override;
 
     int eyes_shape_now() const { return eyes_shape; }
@@ -103,6 +108,13 @@ private:
     void step_talk();
     void step_blink();
     engine::routine f_restr_pose();
+    engine::routine f_piano_flick(float& arm) {
+        const auto* clothes = owner().get<cs_clothes>();
+        if (clothes && clothes->obj_hold) co_return;
+        arm = 4.0f;
+        co_await engine::wait_seconds{0.15f};
+        arm = 0.0f;
+    }
 };
 
 }  // namespace game

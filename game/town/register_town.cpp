@@ -18,12 +18,28 @@ namespace game {
 // The content names of the townspeople and the venues.
 void register_town(engine::type_registry& r) {
     r.add<cs_npc>("cs_npc")
+        .field("clothes_array", &cs_npc::clothes_array)
+        .field("start_wp", &cs_npc::start_wp)
+        .field("npc_wp_id", &cs_npc::npc_wp_id)
         .field("npc_name", &cs_npc::npc_name)
         .field("behavior", &cs_npc::behavior)
+        .field("sub_behavior", &cs_npc::sub_behavior)
+        .field("sight_dist", &cs_npc::sight_dist)
+        .field("obj_wp", &cs_npc::obj_wp)
         .field("bench_spot", &cs_npc::bench_spot)
         .field("obj_h_dummy", &cs_npc::obj_h_dummy)
-        .field("clothes_array", &cs_npc::clothes_array);
-    r.add<cs_npc_create>("cs_npc_create");
+        .field("sit_state", &cs_npc::sit_state)
+        .field("audio_fsteps", &cs_npc::audio_fsteps)
+        .field("audio_src", &cs_npc::audio_src)
+        .field("pf_ico_alert", &cs_npc::pf_ico_alert)
+        .field("navmesh_activate", &cs_npc::navmesh_activate);
+    r.add<cs_npc_create>("cs_npc_create")
+        .field("pf_npc", &cs_npc_create::pf_npc)
+        .field("pf_npc_girl", &cs_npc_create::pf_npc_girl)
+        .field("map", &cs_npc_create::map)
+        .field("wp_class", &cs_npc_create::wp_class)
+        .field("wp_sports", &cs_npc_create::wp_sports)
+        .field("sunday_spot", &cs_npc_create::sunday_spot);
     r.add<cs_cafe>("cs_cafe");
     r.add<cs_arubaito>("cs_arubaito").field("leaves_total", &cs_arubaito::leaves_total);
     r.add<cs_screen>("cs_screen").field("order_id", &cs_screen::order_id);

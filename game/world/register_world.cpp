@@ -9,6 +9,7 @@
 #include "game/world/cs_bicycle.h"
 #include "game/world/cs_cart.h"
 #include "game/world/cs_door.h"
+#include "game/world/cs_drop.h"
 #include "game/world/cs_fruit.h"
 #include "game/world/cs_mgr.h"
 #include "game/world/cs_petal.h"
@@ -30,11 +31,20 @@ void register_world(engine::type_registry& r) {
     r.add<cs_door>("cs_door")
         .field("door_state", &cs_door::door_state)
         .field("move_target", &cs_door::move_target)
-        .field("door_lock", &cs_door::door_lock);
+        .field("door_lock", &cs_door::door_lock)
+        .field("move_speed", &cs_door::move_speed);
+    r.add<cs_drop>("cs_drop").field("kind", &cs_drop::kind).field("chance", &cs_drop::chance);
     r.add<cs_mgr>("cs_mgr");
     r.add<cs_cart>("cs_cart");
     r.add<cs_weather>("cs_weather");
-    r.add<cs_rope>("cs_rope");
+    r.add<cs_rope>("cs_rope")
+        .field("link0", &cs_rope::link0)
+        .field("link1", &cs_rope::link1)
+        .field("link2", &cs_rope::link2)
+        .field("link3", &cs_rope::link3)
+        .field("curve", &cs_rope::curve)
+        .field("rope_steps", &cs_rope::rope_steps)
+        .field("rope_speed", &cs_rope::rope_speed);
     r.add<cs_fruit>("cs_fruit");
     r.add<cs_petal>("cs_petal");
 }

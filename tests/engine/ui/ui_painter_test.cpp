@@ -50,5 +50,38 @@ TEST_F(UiPainterTest, LabelsDrawTheirTextInsideTheirRectangleLatinAndJapanese) {
     EXPECT_EQ(lit(*shot, 0, 90, 160, 180), 0) << "nothing where no label is";
 }
 
+TEST_F(UiPainterTest, AMissingPictureDrawsALabelledBoxAndIsNamedOnceInTheLog) {
+    static const bool gl = platform::create_offscreen_context() != nullptr;
+    if (!gl || !text_raster::available()) GTEST_SKIP() << "no offscreen GL or no font";
+    use_content("tests/fixtures/ui");
+    input::set_screen_size(vec2(320, 180));
+    spawn(R"({"name": "gui", "components": [{"type": "canvas"}], "children": [
+        {"name": "gone", "components": [
+            {"type": "rect_transform", "anchor_min": [0, 0], "anchor_max": [0.5, 1],
+             "size_delta": [0, 0]},
+            {"type": "image", "sprite": "sprites/not_drawn_yet"}]},
+        {"name": "there", "components": [
+            {"type": "rect_transform", "anchor_min": [0.5, 0], "anchor_max": [1, 1],
+             "size_delta": [0, 0]},
+            {"type": "image", "sprite": "sprites/green"}]}]})");
+    auto& rs = w().system<render_system>();
+    step_frames(3);
+    auto shot = rs.capture_screen();
+    ASSERT_NE(shot, nullptr);
+    const auto magenta = [](colour c) { return c.r > 0.9f && c.g < 0.1f && c.b > 0.9f; };
+    EXPECT_TRUE(magenta(shot->get_pixel(1, 20))) << "the box's frame";
+    EXPECT_TRUE(magenta(shot->get_pixel(158, 160))) << "the box's frame";
+    EXPECT_LT(shot->get_pixel(20, 20).r, 0.3f) << "a dark box inside the frame";
+    EXPECT_GT(lit(*shot, 10, 60, 150, 120), 20) << "the picture's name across the box";
+    EXPECT_EQ(lit(*shot, 10, 10, 150, 40), 0) << "the name stays in the middle";
+    const colour found = shot->get_pixel(240, 90);
+    EXPECT_GT(found.g, 0.9f) << "the picture that exists draws as itself";
+    EXPECT_LT(found.r, 0.1f);
+    EXPECT_EQ(missing_pictures(), std::vector<std::string>{"sprites/not_drawn_yet"});
+    int lines = 0;
+    for (const std::string& l : logged()) lines += l.find("sprites/not_drawn_yet") != l.npos;
+    EXPECT_EQ(lines, 1) << "one line however many frames draw it";
+}
+
 }  // namespace
 }  // namespace engine

@@ -105,11 +105,12 @@ TEST_F(HandTest, DoorsOpenUnlessLockedAndAKeyIsUsedUpOnce) {
     };
     for (const row& r : rows) {
         SCOPED_TRACE(std::string(r.lock) + " " + r.bag0);
-        call_log::clear();
+        d->door_state = 0;
+        d->cooldown = 0;
         d->door_lock = r.lock;
         cs_main::storage.inventory[0] = r.bag0;
         body_->f_door_open(spot);
-        EXPECT_EQ(call_log::has("cs_door.f_door"), r.toggles);
+        EXPECT_EQ(d->door_state, r.toggles ? 1 : 0);
         if (*r.key) {
             EXPECT_TRUE(said(r.key)) << line();
         } else {
@@ -120,13 +121,15 @@ TEST_F(HandTest, DoorsOpenUnlessLockedAndAKeyIsUsedUpOnce) {
         quiet();
     }
     // Unlocked by its key, the door now opens; a moving door is left alone.
-    call_log::clear();
+    d->door_state = 0;
+    d->cooldown = 0;
     body_->f_door_open(spot);
-    EXPECT_TRUE(call_log::has("cs_door.f_door"));
-    d->door_state = 1;
-    call_log::clear();
+    EXPECT_EQ(d->door_state, 1);
+    d->cooldown = 0;
+    d->move_target = 0.0f;  // moving: not even the lock is looked at
     body_->f_door_open(spot);
-    EXPECT_FALSE(call_log::has("cs_door.f_door"));
+    EXPECT_EQ(line(), "");
+    EXPECT_EQ(d->door_state, 1);
 }
 
 TEST_F(HandTest, ThePillowComesBackToTheHandUnlessItIsStored) {

@@ -105,11 +105,14 @@ TEST_F(SwimTest, TheFinishCountsOnlyDuringTheRaceAndFireballsOnlyWhileThereIsHp)
           "is_trigger": true}]}]})");
     auto* finish = race.find_child("trigger_finish")->get<engine::collider>();
     for (int vr : {0, 6}) {
-        call_log::clear();
         cs_main::vr = vr;
+        cs_main::gui_state = "none";
         body_->on_trigger_enter(*finish);
-        EXPECT_EQ(call_log::has("cs_100m.f_event_end"), vr == vr_race) << vr;
+        // The race ends: its victory banner shows and the event is over.
+        EXPECT_EQ(cs_main::gui_state, vr == vr_race ? "announce" : "none") << vr;
+        EXPECT_EQ(cs_main::vr, 0) << vr;
     }
+    cs_main::gui_state = "none";
     cs_main::vr = 0;
     for (int hp : {0, 2}) {
         SCOPED_TRACE(hp);

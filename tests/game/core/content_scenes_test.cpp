@@ -55,6 +55,8 @@ TEST_F(ContentScenesTest, EveryTownSceneLoadsCleanlyWithWhatTheGameLooksUp) {
     // The rig stays across loads, as in play: scene controls bind to its manager.
     ASSERT_TRUE(load_scene("boot"));
     step_frames(1);
+    // After 9:00, when the shrine's bus has not been sent away.
+    cs_main::player.timecount = 9.5f;
     for (const auto& r : rows) {
         ASSERT_TRUE(load_scene(r.scene)) << r.scene;
         step_frames(1);

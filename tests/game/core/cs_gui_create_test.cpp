@@ -136,7 +136,7 @@ TEST_F(CsGuiCreateTest, ThePartnerSwitchShowsTheRightModelAndDrawsFreshTastes) {
     EXPECT_TRUE(girl_model().active_self());
     EXPECT_FALSE(pillow_model().active_self());
     EXPECT_TRUE(girl_model().get<engine::rigidbody>()->is_kinematic);
-    EXPECT_NEAR(girl_model().transform().position().y, 0.25f, 1e-4f);
+    EXPECT_NEAR(girl_model().transform().position().y, 0.265f, 1e-4f);  // on her shoes
     EXPECT_EQ(looks(girl_model()).hair, "2tail");
     EXPECT_EQ(create->active_chara_target, 96);
 

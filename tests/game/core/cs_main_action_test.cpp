@@ -22,6 +22,7 @@
 #include "game/town/cs_npc.h"
 #include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
+#include "game/world/cs_rope.h"
 #include "tests/game/core/action_fixture.h"
 
 namespace game {
@@ -80,7 +81,7 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         {"message", "nogui", 1, "plain", ""},  // the first kinds work everywhere
         {"curtains", "nogui", 50, "", ""},     // swimming: no gesture
         {"chara", "nogui", 6, "*", ""},        // she turns to talk: her buttons show
-        {"door", "nogui", 0, "", "cs_door.f_door"},
+        {"door", "nogui", 0, "", "=opens"},
         {"bed", "nogui", 0, "notnow", ""},
         {"whatever", "nogui", 0, "notnow", ""},
         {"bed", "none", 1, "sitlock", ""},
@@ -109,6 +110,8 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         }
         if (std::string(r.call) == "=sits") {
             EXPECT_TRUE(sat_down()) << r.action << " " << r.state;
+        } else if (std::string(r.call) == "=opens") {
+            EXPECT_EQ(s.parent()->get<cs_door>()->door_state, 1) << r.action << " " << r.state;
         } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.state;
         }
@@ -135,10 +138,10 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         {"final", "[]", "", "0", 0, "std", "final", ""},
         {"swimup", "[]", "", "0", 0, "std", "none", "=exit"},  // the spot is the exit
         {"suzu", "[]", R"({"name": "obj_suzu", "components": [{"type": "cs_rope"}]})", "0", 0,
-         "std", "none", "cs_rope.f_rope_start"},
+         "std", "none", ""},
         {"suzu", "[]", "", "0", 0, "std", "none", "!cs_body.f_hand"},
         {"hspillow", "[]", R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",
-         "0", 0, "std", "none", "cs_hideseek.f_hideseek_win"},
+         "0", 0, "std", "message", ""},  // found: "hswin"
         {"intro", "[]", "", "0", 0, "std", "none", "=sits"},
         {"cafe_recipes", "[]", "", "0", 0, "std", "cafe_recipes", ""},
         {"table", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
@@ -146,9 +149,9 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         {"sit", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
         {"sit", "[]", "", "0", 0, "std", "none", "=sits"},
         {"sit", "[]", "", "90700", 0, "std", "message", ""},  // "handsfull"
-        {"pillow", "[]", "", "0", 8, "kiss", "kiss", "cs_gui_kiss.f_kiss_begin"},
-        {"pillow", "[]", "", "0", 8, "std", "none", "!cs_gui_kiss.f_kiss_begin"},
-        {"wardrobe", "[]", "", "0", 0, "std", "wardrobe", "cs_door.f_door"},
+        {"pillow", "[]", "", "0", 8, "kiss", "kiss", ""},
+        {"pillow", "[]", "", "0", 8, "std", "none", ""},
+        {"wardrobe", "[]", "", "0", 0, "std", "wardrobe", ""},
     };
     for (const row& r : rows) {
         object* extra = *r.scene ? &spawn(r.scene) : nullptr;
@@ -160,6 +163,7 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         cs_main::player.equip[8] = r.hand;
         cs_main::player.gfref = r.gfref;
         cs_chara::mood = r.mood;
+        cs_chara::behavior = "follow";
         cs_camera::camera_lock = 0;
         cs_gui_kiss::kiss_mode = 0;
         act();
@@ -176,6 +180,8 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         const std::string kind = r.action;
         if (kind == "pillow") {
             EXPECT_EQ(cs_gui_kiss::kiss_mode, std::string(r.mood) == "kiss" ? 1 : 0);
+            // A kiss that began holds her where she is.
+            EXPECT_EQ(cs_chara::behavior == "none", std::string(r.mood) == "kiss");
         }
         if (kind == "swimup") {
             EXPECT_EQ(player->get<cs_body>()->target_bench.get(), &s);
@@ -200,6 +206,10 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         }
         if (kind == "wardrobe") {
             EXPECT_EQ(cs_main::rack_id, 0);
+            EXPECT_EQ(s.parent()->get<cs_door>()->door_state, 1);  // opening
+        }
+        if (auto* rope = extra ? extra->get<cs_rope>() : nullptr) {
+            EXPECT_EQ(rope->rope_swing, 5);  // pulled
         }
         settle();
         at("gui_toolbar").set_active(true);
@@ -571,14 +581,14 @@ TEST_F(CsMainActionTest, TheKissStickSeatsHerBesideTheSpot) {
     EXPECT_NEAR(p.x, 10.0f - 2.2f, 1e-4f);
     EXPECT_NEAR(p.z, -1.2f, 1e-4f);
     EXPECT_NEAR(chara.transform().euler_angles().y, 55.0f, 1e-3f);
-    EXPECT_EQ(cs_chara::behavior, "ufo");
-    EXPECT_EQ(cs_chara::sit_state, 15);  // going down; seated on the floor 59 steps later
+    EXPECT_EQ(cs_chara::behavior, "none");  // placed, then held there by the kiss
+    EXPECT_EQ(cs_chara::sit_state, 15);     // going down; seated on the floor 59 steps later
     EXPECT_EQ(cs_gui_kiss::kiss_mode, 3);
     const engine::vec3 goal = player->get<cs_body>()->target_pos;
     EXPECT_EQ(engine::vec2(goal.x, goal.z), engine::vec2(10.0f, 0.0f));  // at his own height
     EXPECT_EQ(player->get<cs_body>()->target_pos_counter, 90);
     EXPECT_EQ(cs_main::gui_state, "kiss");
-    EXPECT_TRUE(call_log::has("cs_gui_kiss.f_kiss_begin"));
+    EXPECT_EQ(cs_chara::mood, "kiss");
 }
 
 TEST_F(CsMainActionTest, TheHousePanelBringsThePartnersHome) {
@@ -690,7 +700,7 @@ TEST_F(CsMainActionTest, AStoryGirlIsPausedAndCanBeInvited) {
     cs_main::action_trigger = obj_ref(girl.find_child("obj_h_dummy"));
     cs_main::player.gfref = 0;
     act();
-    EXPECT_TRUE(call_log::has("cs_npc.f_npc_disable"));
+    EXPECT_EQ(girl.get<cs_npc>()->sub_behavior, "npctalk");  // paused for the talk
     EXPECT_EQ(cs_main::gui_state, "npcgirl");  // the top-right set with the date button
 
     struct row {

@@ -172,12 +172,16 @@ TEST_F(CsMainGirlfriendTest, TalkingPicksTheFirstLineThatFits) {
     EXPECT_EQ(said(), "I could eat something.");
 }
 
-TEST_F(CsMainGirlfriendTest, FindingHerInHideAndSeekWinsAndSaysNothing) {
+TEST_F(CsMainGirlfriendTest, FindingHerInHideAndSeekWins) {
     spawn(R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})");
     cs_chara::behavior = "hide";
+    cs_main::vr = 3;
+    const float before = her().score;
     m->f_chara_action();
-    EXPECT_TRUE(call_log::has("cs_hideseek.f_hideseek_win"));
-    EXPECT_EQ(cs_main::gui_state, "none");
+    EXPECT_EQ(cs_chara::behavior, "follow");
+    EXPECT_EQ(cs_main::vr, 0);
+    EXPECT_FLOAT_EQ(her().score, before + 5.0f);
+    EXPECT_EQ(cs_main::gui_state, "message");  // her line of being found
     EXPECT_FALSE(m->gui_tr->active_self());
 }
 
@@ -372,7 +376,7 @@ TEST_F(CsMainGirlfriendTest, AKissStickIsPreselectedAndUsedUp) {
     EXPECT_EQ(cs_main::gui_state, "kiss");
     EXPECT_TRUE(shown("gui_kiss"));
     EXPECT_FALSE(shown("gui_toolbar"));
-    EXPECT_TRUE(call_log::has("cs_gui_kiss.f_kiss_begin"));
+    EXPECT_EQ(cs_chara::mood, "kiss");  // the game began
     EXPECT_EQ(cs_main::storage.inventory[7], "0");
     EXPECT_EQ(cs_main::storage.inventory[4], "31023");
 }

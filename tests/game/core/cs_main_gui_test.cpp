@@ -45,14 +45,14 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         {"phone_zoom", 0, "", "none", 0.0f, ""},  // the camera itself: its own test below
         {"piano", 0, "", "message", -1.0f, ""},
         {"pianotest", 0, "", "none", 0.0f, ""},
-        {"kiss", 0, "", "message", -1.0f, "cs_gui_kiss.f_kiss_clear"},
+        {"kiss", 0, "", "message", -1.0f, ""},
         {"date", 0, "", "message", -1.0f, ""},
         {"nogui", 1, R"({"name": "trigger_wg", "components": [{"type": "cs_wg"}]})", "announce",
          0.0f, "cs_wg.f_defeat"},
         {"nogui", 1, "", "none", 0.0f, ""},  // the battle's object is gone: it ends anyway
         {"nogui", 2, "", "message", -1.0f, ""},
-        {"nogui", 3, R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})", "none",
-         0.0f, "cs_hideseek.f_hideseek_fail"},
+        {"nogui", 3, R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",
+         "message", -1.0f, ""},  // given up counts as lost
         {"nogui", 3, "", "none", 0.0f, ""},
         {"nogui", 4, "", "none", 0.0f, ""},
         {"nogui", 0, "", "none", 0.0f, ""},
@@ -79,6 +79,9 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
             << r.state << " " << r.vr;
         if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.vr;
+        }
+        if (std::string(r.state) == "kiss") {
+            EXPECT_EQ(cs_gui_kiss::kiss_state, -1);  // the game was cleared
         }
         if (r.vr == 1 || r.vr == 3 || r.vr == 4) {
             EXPECT_EQ(cs_main::vr, 0) << r.state << " " << r.vr;

@@ -138,6 +138,7 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
         {"type": "cs_action", "stamina": 3}]})");
     spawn(R"({"name": "obj_tennis_net", "components": [{"type": "cs_tennis"}]})");
     spawn(R"({"name": "mgr_rot", "components": [{"type": "cs_mgr"}]})");
+    spawn(R"({"name": "obj_chara"})");
     cs_main::action_trigger = engine::ref<engine::object>(&spot);
     cs_main::storage.inventory[4] = "90102";
     cs_main::player.gfref = 2;
@@ -145,18 +146,25 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
     cs_main::girls[2].name = "Mio";
     struct row {
         const char* key;
-        const char* call;
-    } rows[] = {{"wgreq", "cs_wg.f_wg_start"},
-                {"100mreq", "cs_100m.f_event_start"},
-                {"arubaitoreq", "cs_arubaito.f_event_start"},
-                {"tennisreq", "cs_tennis.f_event_start"},
-                {"mgrreq", "cs_mgr.f_activate"},
-                {"pianoreq", "cs_book.f_book_index"}};
+        const char* call;  // noted call of a stand-in, "" for none
+        int vr;            // the event then running, -1 not checked
+    } rows[] = {{"wgreq", "cs_wg.f_wg_start", -1},
+                {"100mreq", "", 6},
+                {"arubaitoreq", "cs_arubaito.f_event_start", -1},
+                {"tennisreq", "", 2},
+                {"mgrreq", "cs_mgr.f_activate", -1},
+                {"pianoreq", "cs_book.f_book_index", -1}};
     for (const row& r : rows) {
         call_log::clear();
         cs_main::gui_state = "request";
+        cs_main::vr = 0;
         confirm(r.key);
-        EXPECT_TRUE(call_log::has(r.call)) << r.key;
+        if (*r.call) {
+            EXPECT_TRUE(call_log::has(r.call)) << r.key;
+        }
+        if (r.vr >= 0) {
+            EXPECT_EQ(cs_main::vr, r.vr) << r.key;
+        }
         EXPECT_EQ(cs_main::req_action, "none");
         EXPECT_FALSE(shown("gui_misc/gui_req")) << r.key;
     }
@@ -169,12 +177,13 @@ TEST_F(CsMainRequestsTest, HideAndSeekNeedsSomebodyToPlayWith) {
         spawn(R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})");
     cs_main::action_trigger = engine::ref<engine::object>(&spot);
     confirm("hsreq");
-    EXPECT_FALSE(call_log::has("cs_hideseek.f_event_start"));
+    EXPECT_EQ(cs_main::vr, 0);
     cs_main::player.gfref = 8;  // the body-pillow partner, in the hand
     cs_main::player.equip[8] = cs_main::player.pillow;
     confirm("hsreq");
     EXPECT_TRUE(call_log::has("cs_main.f_item_drop_pre"));
-    EXPECT_TRUE(call_log::has("cs_hideseek.f_event_start"));
+    EXPECT_EQ(cs_main::vr, 3);
+    EXPECT_EQ(cs_chara::behavior, "hide");
 }
 
 TEST_F(CsMainRequestsTest, QuittingGoesBackToTheTitle) {

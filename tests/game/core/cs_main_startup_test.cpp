@@ -90,22 +90,23 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CsMainStartupTest, TheClockShowsTheLaggingMinuteAndStartsSchoolOnce) {
     cs_main& m = start();
+    cs_main::player.daycount = 1;  // a classroom day
     auto& spawner = spawn(R"({"name": "npc_creator", "components": [{"type": "cs_npc_create"}]})");
-    (void)spawner;
+    step_frames(1);
+    const cs_npc_create& school = *spawner.get<cs_npc_create>();
     call_log::clear();
     cs_main::player.timecount = 8.0f;
     struct row {
         int ticks;
         const char* label;
-        int starts, ends;
-    } rows[] = {{1, "8 : 00", 0, 0},    {60, "8 : 59", 0, 0},   {61, "9 : 00", 1, 0},
-                {181, "11 : 00", 1, 1}, {541, "17 : 00", 1, 1}, {600, "17 : 00", 1, 1}};
+        int school_state;
+    } rows[] = {{1, "8 : 00", 0},    {60, "8 : 59", 0},   {61, "9 : 00", 1},
+                {181, "11 : 00", 2}, {541, "17 : 00", 2}, {600, "17 : 00", 2}};
     int done = 0;
     for (const row& r : rows) {
         for (; done < r.ticks; ++done) m.f_clock_tick();
         EXPECT_EQ(clock_label(), r.label) << r.ticks;
-        EXPECT_EQ(call_log::count("cs_npc_create.f_school_start"), r.starts) << r.ticks;
-        EXPECT_EQ(call_log::count("cs_npc_create.f_school_end"), r.ends) << r.ticks;
+        EXPECT_EQ(school.school_state, r.school_state) << r.ticks;
     }
     EXPECT_EQ(cs_main::player.timecount, 17.0f);
     cs_main::player.timecount = 16.99f;

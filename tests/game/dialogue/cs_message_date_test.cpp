@@ -719,8 +719,8 @@ TEST_F(InviteTest, RequirementsDecideAndTheMissingOnesShow) {
         EXPECT_EQ(cs_main::player.gfref, accepted ? r.ref : 0);
         EXPECT_EQ(panel->active_self(), !accepted);
         if (accepted) {
-            box().f_message_confirm();  // she joins and it closes
-            EXPECT_TRUE(girl->get<cs_npc>()->joined);
+            box().f_message_confirm();          // she joins and it closes
+            EXPECT_FALSE(girl->active_self());  // she joined the player
             EXPECT_EQ(cs_main::gui_state, "none");
             continue;
         }
@@ -739,7 +739,7 @@ TEST_F(InviteTest, RequirementsDecideAndTheMissingOnesShow) {
         EXPECT_FALSE(box().gui_skill_active);
         box().f_message_confirm();
         EXPECT_EQ(cs_main::gui_state, "none");
-        EXPECT_FALSE(girl->get<cs_npc>()->joined);
+        EXPECT_TRUE(girl->active_self());
     }
     // The slots are filled for an accepted girl too: arts, 30.
     EXPECT_EQ(ui::text_of(slot(0).find_child("gui_text")), "30");

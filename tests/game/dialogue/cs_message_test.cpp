@@ -165,7 +165,7 @@ TEST_F(CsMessageTest, ATownspersonSpeaksUnderTheRosterNameOnlyWithTheMarker) {
     cs_message::f_gui_message("npcshy");
     EXPECT_EQ(speaker(), "<color='#FFF67EFF'>Kyoko</color>");
     EXPECT_EQ(shy.get<cs_customize>()->emotion_state, "shy");
-    EXPECT_EQ(shy.get<cs_npc>()->idle_kind, "free");
+    EXPECT_EQ(shy.get<cs_npc>()->idle_state, 1);  // an idle pose began
 
     cs_main::npc_spot.reset();
     cs_main::interact_spot = engine::ref<engine::object>(plain.find_child("obj_h_dummy"));
@@ -263,7 +263,7 @@ TEST_F(CsMessageTest, TheInvitedGirlJoinsOnlyAfterTheReply) {
     cs_main::gui_state = "dateinvite";
     box().date_step = "reply";
     box().f_message_confirm();
-    EXPECT_TRUE(girl.get<cs_npc>()->joined);
+    EXPECT_FALSE(girl.active_self());  // she left the town to join the player
     EXPECT_EQ(cs_main::gui_state, "none");
 }
 

@@ -284,8 +284,14 @@ TEST_F(CsTriggerMenuTest, TheCafeMenuAndPianoPracticeActAtOnce) {
     EXPECT_EQ(cs_main::req_action, "none");
 
     cs_main::gui_state = "none";
+    run("pianotest");  // a car's bench is no piano chair
+    EXPECT_EQ(cs_main::gui_state, "none");
+    object& chair =
+        spawn(R"({"name": "obj_chair_piano", "children": [{"name": "trigger_bench"}]})");
+    cs_main::bench_spot = obj_ref(chair.find_child("trigger_bench"));
     run("pianotest");
-    EXPECT_TRUE(call_log::has("cs_piano.f_piano_test"));
+    EXPECT_EQ(cs_main::gui_state, "pianotest");
+    EXPECT_TRUE(shown("gui_piano"));
 }
 
 TEST_F(CsTriggerMenuTest, NothingWithoutASeat) {
