@@ -3,8 +3,10 @@
 // one of four ways (race drive, turn-and-walk, camera-relative, tool strafing), held upright and
 // still by its own physics step. It scans for the interaction spot in reach, shapes its capsule
 // for shoes and seats, animates and sounds its steps, and walks itself into the postures of the
-// ground, the crawl and the bed. Seats, swimming, tools and icons are still stand-ins.
+// ground, the crawl and the bed, onto seats and rides; it swims, uses its hand tools, eats,
+// opens doors and looks about with head and eyes.
 #include <array>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,13 +24,15 @@
 #include "game/avatar/body_common.h"
 #include "game/avatar/cs_camera.h"
 #include "game/avatar/posture.h"
-#include "game/core/call_log.h"
 
 namespace engine {
 class collider;
-}
+class particle_system;
+}  // namespace engine
 
 namespace game {
+
+class cs_sfx;
 
 class cs_body : public engine::component {
 public:
@@ -71,8 +75,6 @@ public:
     void on_enable() override;
     void on_update() override;
     void on_fixed_update() override;
-    // The finish line of the race (cs_body_triggers.cpp).
-    void on_trigger_enter(engine::collider& other) override;
     // Set-up; runs once, when enabled or on the first frame.
     void f_initialize();
     // Seats, rides and beds hold the body kinematic; getting up frees it again.
@@ -136,13 +138,22 @@ public:
     void f_step_sounds();     // footstep loop and stroke sounds
     void f_sea_reset();       // out of water, the depth is 0 again
 
-    // The sit button and getting up (cs_body_seat.cpp). Getting up from the ground, the crawl
-    // and the bed is built; sitting down on seats and rides, and getting off them, are not.
+    // The sit button, the seats and the rides (cs_body_seat.cpp, cs_body_ride.cpp).
     engine::ref<engine::object> target_bench;  // the seat, bed or water exit being used
 
     void f_sit();
+    // The last seat in reach; with `occupied`, none when that seat is taken.
+    engine::object* f_check_bench(bool occupied);
+    engine::object* f_check_occupied(engine::object* bench_detect);  // none when taken
+    void f_bench_down();
     void f_bench_up();
-    void f_seat_arrive();  // back on its feet after a seat; the seats' own arrivals are noted
+    void f_seat_arrive();           // a walk-to onto or off a seat has arrived
+    void f_seat_reaim();            // a moving seat re-aims the walk-to before each move
+    void f_ride_settle();           // a tilted ride eases level before its rider gets off
+    void f_horse();                 // the ride button on the rocking horse
+    void f_swing();                 // the ride button on the swing
+    void f_fw_end();                // out of the Ferris-wheel cabin at the wheel's exit
+    void f_bench_move(float dist);  // slides along the seat, to the right for a positive dist
 
     // Walk-tos, the bed, the ground, the crawl and the catch (cs_body_walkto.cpp). A walk-to
     // moves the avatar toward target_pos over target_pos_counter physics steps and then
@@ -172,6 +183,17 @@ public:
     void f_catch();     // the short crouch of a pickup at crouching height
 
 private:
+    void f_sit_on(engine::object& seat);  // the sit button's checks of a seat in reach
+    bool f_ground_test();                 // flat and free enough to sit on the ground
+    engine::vec3 f_seat_target(const engine::object& seat) const;
+    void f_sit_kind(engine::object& seat, engine::object* spot);
+    void f_ride_arrive(engine::object& seat);
+    bool f_ride_holds(engine::object& seat);
+    void f_up_kind(engine::object& seat);
+    void f_float_off(engine::object& seat);
+    engine::vec3 f_room_beside(std::initializer_list<engine::vec3> offsets,
+                               engine::layer_mask mask);
+    engine::rigidbody* ride_body();          // the moving part of the ride the avatar sits on
     void f_walkto_arrive();                  // the posture a finished walk-to moves on to
     void f_play0(const std::string& state);  // a state of animator layer 0, when it has one
     void f_impact_sound();
@@ -192,53 +214,69 @@ private:
     once_flag set_up_;
 
 public:
-    // Not built yet. Each does the least its callers rely on; the per-step hooks stay silent,
-    // as a note on every step would crowd out the call log (cs_body_stubs.cpp).
-    int ico_spawn_counter = 0;
-    std::string idle_kind;        // the idle look last begun
-    bool bench_in_reach = false;  // what the seat probe answers until seats exist
+    // Swimming: the water volumes' handlers, going under, coming out and climbing out at an
+    // exit spot, and the splashes (cs_body_swim.cpp).
+    void on_trigger_enter(engine::collider& other) override;
+    void on_trigger_stay(engine::collider& other) override;
+    void f_swim_down();
+    engine::routine f_swim_cancel();
+    void f_swim_up_pre();  // leaves by the exit spot in target_bench
+    void f_swim_up();
+    engine::routine f_swim_up_after(engine::vec3 stand);
+    void f_splashes();  // splashes and ripples, each physics step
 
-    void f_ico_spawn(const std::string& kind);
+    // Hand tools (cs_body_tools.cpp).
+    engine::routine f_action_cooldown(float delay);
+    void f_wgun_switch();
+    void f_wgun_activate();
     void f_wgun_reset();
+    void f_wgun_use();
+    engine::routine f_tennis_use();
+    engine::routine f_broom_use();
+    engine::routine f_wcan_use();
+    void f_wgun_charge();
+    engine::routine f_wgun_charge_loop();
+
+    // Head and eye look, idle looks, icons and hunger (cs_body_look.cpp).
+    int ico_spawn_counter = 0;
+
+    void on_late_update() override;
     engine::routine f_saccade();
-    void f_idle_tick() {}    // eating tick and idle-look restart
-    void f_splashes() {}     // splashes and ripples
-    void f_ride_settle() {}  // swing, seesaw and rocking horse come to rest
-    void f_seat_reaim() {}   // a moving seat re-aims the walk-to each step
-    void f_pillow_restore() { call_log::note("cs_body.f_pillow_restore"); }
-    bool f_check_bench() {
-        call_log::note("cs_body.f_check_bench");
-        return bench_in_reach;
-    }
-    void f_bench_down() { call_log::note("cs_body.f_bench_down"); }
-    void f_fw_end() { call_log::note("cs_body.f_fw_end"); }
-    void f_swim_up() { call_log::note("cs_body.f_swim_up"); }
-    void f_swim_up_pre() { call_log::note("cs_body.f_swim_up_pre"); }  // leaves by target_bench
-    void f_hand() { call_log::note("cs_body.f_hand"); }
-    void f_idle_begin(const std::string& kind) {
-        call_log::note("cs_body.f_idle_begin");
-        idle_kind = kind;
-    }
-    void f_idle_stop() { call_log::note("cs_body.f_idle_stop"); }
-    void f_door_open(engine::ref<engine::object> door) {
-        (void)door;
-        call_log::note("cs_body.f_door_open");
-    }
-    void f_wgun_switch() { call_log::note("cs_body.f_wgun_switch"); }
-    void f_wgun_charge() { call_log::note("cs_body.f_wgun_charge"); }
-    void f_wgun_use() { call_log::note("cs_body.f_wgun_use"); }
-    engine::routine f_tennis_use() {
-        call_log::note("cs_body.f_tennis_use");
-        co_return;
-    }
-    engine::routine f_broom_use() {
-        call_log::note("cs_body.f_broom_use");
-        co_return;
-    }
-    engine::routine f_wcan_use() {
-        call_log::note("cs_body.f_wcan_use");
-        co_return;
-    }
+    void f_idle_begin(const std::string& kind);  // "sleep", "head" or anything else
+    void f_idle_stop();
+    engine::routine f_idle_stop_delay(float delay);
+    void f_ico_spawn(const std::string& kind);
+    engine::routine f_ico_alert(std::string value);  // the eaten item's value
+    void f_food_decrease();
+
+    // The eating tick, hand gestures, doors and the pillow's return (cs_body_hand.cpp).
+    void f_idle_tick();  // each physics step, before the scan
+    void f_hand();
+    void f_hand_eat();
+    void f_hand_write();
+    void f_ball_use();
+    void f_door_open(engine::ref<engine::object> action_trigger);
+    void f_pillow_restore();
+
+private:
+    struct bone_turn {
+        engine::quat base{1.0f, 0.0f, 0.0f, 0.0f}, posed{1.0f, 0.0f, 0.0f, 0.0f};
+        bool turned = false;
+        void apply(engine::object* bone, const engine::vec3& angles);
+    };
+    bone_turn head_turn_, chest_turn_;
+    void f_head_look();
+    void f_eyes(float dt);
+    void f_swim_check();
+    void f_idle_restart();
+    void f_table_bite();
+    bool f_hand_bite();
+    void f_ring_splashes(engine::particle_system* ripples);
+    void f_water_ball(float impulse);
+    engine::object* held_object();
+    std::string held_name();
+    void f_tool_sound(const clip_ptr cs_sfx::*clip);
+    void f_play_on(const std::string& state, int layer, float fade = 0.0f);
 };
 
 }  // namespace game

@@ -242,7 +242,7 @@ void cs_body::f_crawl_start() {
     const std::string& gui = cs_main::gui_state;
     if (gui != "none" && gui != "nogui" && gui != "message") return;
     if (const auto* clothes = owner().get<cs_clothes>(); clothes && clothes->obj_hold) return;
-    if (f_check_bench()) return;  // the costly probe last
+    if (f_check_bench(false)) return;  // the costly probe last
     f_crawl_down();
 }
 

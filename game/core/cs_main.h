@@ -346,6 +346,7 @@ public:
     void f_item_drop_pre(int who);
     void f_pillow(engine::ref<engine::object> seat);
     void f_pillow_multiple();
+    void f_dinner_pillow();  // the body pillow thanks for a meal she sat at
 };
 
 }  // namespace game

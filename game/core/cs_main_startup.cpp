@@ -210,7 +210,7 @@ void cs_main::on_update() {
     } else if (obj_player) {
         check_bench_counter = bench_refresh;
         auto* body = obj_player->get<cs_body>();
-        set_sprite(gui_sit_btn, body && body->f_check_bench() ? spr_gui_sit1 : spr_gui_sit);
+        set_sprite(gui_sit_btn, body && body->f_check_bench(false) ? spr_gui_sit1 : spr_gui_sit);
     }
 
     if (update_spr_counter < button_period) {

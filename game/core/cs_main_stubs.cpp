@@ -21,5 +21,6 @@ void cs_main::f_pillow(engine::ref<engine::object> seat) {
 }
 
 void cs_main::f_pillow_multiple() { call_log::note("cs_main.f_pillow_multiple"); }
+void cs_main::f_dinner_pillow() { call_log::note("cs_main.f_dinner_pillow"); }
 
 }  // namespace game

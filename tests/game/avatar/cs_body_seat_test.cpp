@@ -42,23 +42,24 @@ TEST_F(SitButtonTest, RefusalsLeaveThePostureAlone) {
         int vr;
         int walking;  // walk-to steps left
         const char* hand;
-        bool sits_down;  // reaches the seat search
+        bool sits_down;  // reaches the seat search (the bed is in reach)
         bool handsfull;
     } rows[] = {
         {0, 0, 0, "0", true, false},     {0, 1, 0, "0", false, false},  // an event runs
         {0, 0, 5, "0", false, false},                                   // still walking somewhere
         {0, 0, 0, "90703", false, true},                                // the watering can stays up
         {0, 0, 0, "90601", false, true},  // so does a float, by its category
-        {0, 0, 0, "33001", true, false}, {50, 0, 0, "0", false, false},  // swimming
+        {0, 0, 0, "33001", false, true},  // an ordinary item may sit, but not on the bed
+        {50, 0, 0, "0", false, false},    // swimming
     };
     for (const row& r : rows) {
-        call_log::clear();
+        body_->target_bench = {};
         cs_body::sit_state = r.posture;
         cs_main::vr = r.vr;
         body_->target_pos_counter = r.walking;
         cs_main::player.equip[8] = r.hand;
         body_->f_sit();
-        EXPECT_EQ(call_log::has("cs_body.f_bench_down"), r.sits_down) << r.posture << r.hand;
+        EXPECT_EQ(body_->target_bench.get() != nullptr, r.sits_down) << r.posture << r.hand;
         EXPECT_EQ(cs_main::gui_state == "message", r.handsfull) << r.hand;
         EXPECT_EQ(cs_body::sit_state, r.posture);
         cs_main::gui_state = "none";

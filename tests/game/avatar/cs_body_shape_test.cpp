@@ -12,6 +12,7 @@
 #include "game/avatar/cs_body.h"
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/cs_ico_alert.h"
 #include "game/minigames/cs_gui_kiss.h"
 #include "game/world/cs_bicycle.h"
 #include "tests/game/game_fixture.h"
@@ -185,11 +186,19 @@ TEST_F(BodyShapeTest, TheKissLeanEasesToItsTargetByTheKindOfKiss) {
 }
 
 TEST_F(BodyShapeTest, TheSecondLeanSwingsWithAKissIconFromTheThirdStage) {
+    body_->pf_ico_alert = &spawn(R"({"name": "pf_ico_alert", "active": false,
+        "components": [{"type": "cs_ico_alert"}]})");
+    auto kisses = [&] {
+        int n = 0;
+        for (engine::object* r : w().roots())
+            if (auto* icon = r->get<cs_ico_alert>(); icon && icon->kind == "chuu") ++n;
+        return n;
+    };
     cs_body::kiss_angle_target = 15.0f;
     cs_gui_kiss::kiss_state = 2;
     step_frames(1);
     EXPECT_EQ(cs_body::kissp_angle_target, 8.0f);  // the first swing starts out
-    EXPECT_FALSE(call_log::has("cs_body.f_ico_spawn(chuu)"));
+    EXPECT_EQ(kisses(), 0);
     float highest = 0.0f;
     bool back = false;
     for (int i = 0; i < 3000 && !back; ++i) {
@@ -202,7 +211,7 @@ TEST_F(BodyShapeTest, TheSecondLeanSwingsWithAKissIconFromTheThirdStage) {
     EXPECT_LE(highest, 8.0f);
     cs_gui_kiss::kiss_state = 3;
     ASSERT_TRUE(run_until([] { return cs_body::kissp_angle_target == 8.0f; }, 3000));
-    EXPECT_EQ(call_log::count("cs_body.f_ico_spawn(chuu)"), 1);
+    EXPECT_EQ(kisses(), 1);
 
     // The kiss ends: the target goes to 0 at once and both leans ease back.
     step_seconds(1.0f);

@@ -15,6 +15,7 @@
 #include "game/avatar/cs_camera.h"
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/cs_ico_alert.h"
 #include "game/interaction/cs_action.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
@@ -411,7 +412,6 @@ TEST_F(BodyTest, ToolModeEndsWhenSeatedOrOutOfFreePlay) {
         cs_body::sit_state = r.posture;
         cs_main::gui_state = r.gui;
         step_frames(1);
-        EXPECT_EQ(call_log::has("cs_body.f_wgun_reset"), r.reset);
         EXPECT_EQ(cs_body::wgun, r.reset ? 1 : r.wgun);  // a reset tool is lowered, not put away
     }
 }
@@ -451,18 +451,29 @@ TEST_F(BodyTest, InTheSwimRingTheStickPushesAndTurnsTheRing) {
 
 TEST_F(BodyTest, AsleepOrInTheDeckChairTheIconsAreThinned) {
     avatar(true);
+    // An inactive template: its copies stay where they are made and can be counted.
+    body_->pf_ico_alert = &spawn(R"({"name": "pf_ico_alert", "active": false,
+        "components": [{"type": "cs_ico_alert"}]})");
+    auto icons = [&] {
+        int n = 0;
+        for (engine::object* r : w().roots())
+            if (auto* icon = r->get<cs_ico_alert>(); icon && icon->kind == "zzz") ++n;
+        return n;
+    };
+    int before = 0;
     for (int posture : {58, 53}) {
         SCOPED_TRACE(posture);
-        call_log::clear();
         body_->ico_spawn_counter = 0;
         cs_body::sit_state = posture;
-        step_frames(26 * 3);
-        EXPECT_EQ(call_log::count("cs_body.f_ico_spawn(zzz)"), 3);
+        step_frames(26 * 10);
+        // At most one each 26th step, and a coin toss thins those.
+        EXPECT_GE(icons() - before, 1);
+        EXPECT_LE(icons() - before, 10);
+        before = icons();
     }
     cs_body::sit_state = 1;
-    call_log::clear();
-    step_frames(30);
-    EXPECT_EQ(call_log::count("cs_body.f_ico_spawn(zzz)"), 0);
+    step_frames(60);
+    EXPECT_EQ(icons(), before);
 }
 
 TEST_F(BodyTest, SetUpWiresTheBodyAndSwitchesTheOwnLayerPairsOff) {
@@ -495,13 +506,11 @@ TEST_F(BodyTest, SetUpWiresTheBodyAndSwitchesTheOwnLayerPairsOff) {
                         std::pair{11, 15}, std::pair{9, 17}})
         EXPECT_TRUE(physics.get_ignore_layer_collision(a, c)) << a << " " << c;
     EXPECT_FALSE(physics.get_ignore_layer_collision(8, 11));
-    for (const char* call : {"cs_body.f_pillow_restore", "cs_body.f_saccade"})
-        EXPECT_EQ(call_log::count(call), 1) << call;
     // The looks were set up from the player's record.
     EXPECT_EQ(p.get<cs_customize>()->default_scale, engine::vec3(1.0f));
     EXPECT_EQ(p.get<cs_customize>()->hair, cs_main::player.hair);
-    step_frames(3);
-    EXPECT_EQ(call_log::count("cs_body.f_saccade"), 1);  // once per object
+    step_seconds(3.5f);  // the eyes' first twitch comes within 3 s
+    EXPECT_NE(b->eye_saccade_target, engine::vec2(0.0f));
 }
 
 TEST_F(BodyTest, KinematicSwitchesAndTheCapsuleReset) {

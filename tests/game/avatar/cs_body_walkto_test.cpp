@@ -193,9 +193,9 @@ TEST_F(WalkToTest, TheDeskLegWaitsThenReplacesTheWalkTo) {
     EXPECT_FALSE(rb_->is_kinematic);
     EXPECT_EQ(body_->target_pos, engine::vec3(2, 0, 0));
     EXPECT_GE(body_->target_pos_counter, 57);
-    call_log::clear();
     step_frames(60);
-    EXPECT_TRUE(call_log::has("cs_body.f_seat_arrive"));
+    // Arrived with no seat under it: it rises as from the ground.
+    EXPECT_EQ(cs_body::sit_state, 12);
 }
 
 class BedTest : public WalkToTest {
@@ -329,6 +329,8 @@ TEST_F(WalkToTest, CrawlingUpUnderATableIsRefused) {
 
 TEST_F(WalkToTest, TheStickStartsACrawlOnlyFromAnIdleSitOnTheGround) {
     avatar();
+    engine::object& bench = spawn(R"({"name": "trigger_bench", "position": [0, 0.4, 0],
+        "components": [{"type": "box_collider", "is_trigger": true}]})");
     const struct row {
         const char* name;
         bool mobile;
@@ -352,7 +354,7 @@ TEST_F(WalkToTest, TheStickStartsACrawlOnlyFromAnIdleSitOnTheGround) {
         cs_main::mobile = r.mobile;
         cs_main::gui_state = r.gui;
         clothes_->obj_hold = r.holding ? obj_ref(player_) : engine::ref<engine::object>();
-        body_->bench_in_reach = r.seat_near;
+        bench.set_active(r.seat_near);
         cs_body::sit_state = r.posture;
         anim().play(r.idle_state ? "metarig|AAAIdle" : "metarig|SitGround", 0);
         body_->target_pos_counter = 0;

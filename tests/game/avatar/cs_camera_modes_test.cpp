@@ -451,8 +451,9 @@ TEST_F(CameraModesTest, TheKissFramingFollowsTheGamesStage) {
 TEST_F(CameraModesTest, TheSelfieStaysInFrontAndThePhoneZoomsByFieldOfView) {
     player->transform().set_rotation(engine::euler(0.0f, 200.0f, 0.0f));
     cs_main::gui_state = "phone_selfie";
+    player->get<cs_body>()->f_idle_begin("free");
     cam->f_phone_zoom("selfie");
-    EXPECT_TRUE(call_log::has("cs_body.f_idle_stop"));
+    EXPECT_EQ(player->get<cs_body>()->idle_state, 0);  // the idle look stopped
     EXPECT_TRUE(call_log::has("cs_clothes.f_restore_hold"));
     EXPECT_NEAR(cam->camera_x_target, 20.0f, 1e-3f);  // facing the avatar
     EXPECT_EQ(cam->camera_angled, 4);

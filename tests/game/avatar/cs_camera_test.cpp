@@ -485,27 +485,33 @@ TEST_F(CameraTest, TheAspectSettingSetsViewportsAndInterfaceScaling) {
 }
 
 TEST_F(CameraTest, AShortTapUsesTheToolInHandALongPressOnlyTurns) {
+    // Every use starts the tool's cool-down; a charged gun or can also loses charge.
+    cs_body& body = *w().find("obj_player")->get<cs_body>();
     struct row {
         int tool;
-        const char* use;
-    } rows[] = {{2, "cs_body.f_wgun_use"},
-                {3, "cs_body.f_tennis_use"},
-                {4, "cs_body.f_broom_use"},
-                {5, "cs_body.f_wcan_use"}};
+        const char* hand;
+        const char* after_tap;
+    } rows[] = {{2, "90700/50", "90700/49"},
+                {3, "90701", "90701"},
+                {4, "90702", "90702"},
+                {5, "90703/50", "90703/45"}};
     for (const row& r : rows) {
         cs_body::wgun = r.tool;
-        call_log::clear();
+        cs_main::player.equip[8] = r.hand;
         cam->f_mouse_rb();
         step_seconds(0.1f);
         cam->f_mouse_up();
-        EXPECT_TRUE(call_log::has(r.use)) << r.tool;
-        step_seconds(0.2f);
+        step_frames(1);
+        EXPECT_EQ(body.action_cooldown, 1) << r.tool;
+        EXPECT_EQ(cs_main::player.equip[8], r.after_tap) << r.tool;
+        step_seconds(1.2f);  // the longest cool-down runs out
 
-        call_log::clear();
         cam->f_mouse_rb();
         step_seconds(0.3f);
         cam->f_mouse_up();
-        EXPECT_FALSE(call_log::has(r.use)) << r.tool;
+        step_frames(1);
+        EXPECT_EQ(body.action_cooldown, 0) << r.tool;
+        EXPECT_EQ(cs_main::player.equip[8], r.after_tap) << r.tool;
     }
     // No tool or a lowered one: nothing.
     for (int tool : {0, 1, -1}) {

@@ -4,7 +4,10 @@
 #include <string>
 #include <utility>
 
+#include "engine/anim/animator.h"
 #include "engine/scene/object.h"
+#include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
@@ -78,7 +81,28 @@ protected:
         cs_main::gui_state = "none";
         cs_main::req_action = "none";
         call_log::clear();
+        cs_body::sit_state = 0;
+        cs_body::wgun = 0;
+        player->get<cs_body>()->target_pos_counter = 0;
     }
+    // A model with the hand layers under the avatar, so that its gestures can be seen.
+    engine::animator& hands() {
+        engine::object& model = spawn(
+            R"({"name": "model", "components": [{"type": "animator",
+                "controller": "anim/avatar_hands"}]})");
+        model.set_parent(player, false);
+        auto* anim = model.get<engine::animator>();
+        player->get<cs_body>()->animator_comp = anim;
+        return *anim;
+    }
+    // Whether the one-hand gesture plays or is coming in on the hand layer.
+    bool gestured() {
+        const engine::animator* anim = player->get<cs_body>()->animator_comp.get();
+        return anim && (anim->current_state(3).is_name("metarig|Hand") ||
+                        anim->next_state(3).is_name("metarig|Hand"));
+    }
+    // The sit the action asked for: with no seat near, the avatar sits down on the ground.
+    static bool sat_down() { return cs_body::sit_state == posture::sitting_down_on_ground; }
 
     engine::object& companion(const char* behavior = "follow") {
         engine::object& c = spawn(R"({"name": "obj_chara", "components": [{"type": "cs_chara"}]})");

@@ -80,7 +80,9 @@ TEST_F(CsGuiCreateTest, EveryChooserMapsItsIdsOntoTheModel) {
     EXPECT_EQ(c.hair, "long");
     EXPECT_EQ(create->active_array, (std::array<int, 5>{430, 46, 46, 478, 558}));
     EXPECT_EQ(create->active_array1, cs_gui_create::girl_defaults);
-    EXPECT_EQ(player_model().get<cs_body>()->idle_kind, "free");
+    const cs_body& body = *player_model().get<cs_body>();
+    EXPECT_EQ(body.idle_state, 1);  // a free idle look: the chest turns with the head
+    EXPECT_EQ(body.chest_rot_target.y, body.head_rot_target.y / 1.5f);
     EXPECT_TRUE(
         stand("obj_base").find_child("ps_hexagon")->get<engine::particle_system>()->is_playing());
 }

@@ -79,23 +79,25 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         const char* call;  // noted call, or empty
     } rows[] = {
         {"message", "nogui", 1, "plain", ""},  // the first kinds work everywhere
-        {"curtains", "nogui", 50, "", "cs_body.f_hand"},
-        {"chara", "nogui", 6, "*", ""},  // she turns to talk: her buttons show
-        {"door", "nogui", 0, "", "cs_body.f_door_open"},
+        {"curtains", "nogui", 50, "", ""},     // swimming: no gesture
+        {"chara", "nogui", 6, "*", ""},        // she turns to talk: her buttons show
+        {"door", "nogui", 0, "", "=opens"},
         {"bed", "nogui", 0, "notnow", ""},
         {"whatever", "nogui", 0, "notnow", ""},
         {"bed", "none", 1, "sitlock", ""},
         {"bed", "none", 50, "notnow", ""},
         {"door", "none", 11, "sitlock", ""},
         {"table", "none", 1, "", ""},
-        {"hair_player", "none", 0, "", "cs_body.f_bench_down"},  // sits down on the salon chair
-        {"hair_player", "none", 50, "", ""},                     // not refused, not seated either
+        {"hair_player", "none", 0, "", "=sits"},  // sits down on the salon chair
+        {"hair_player", "none", 50, "", ""},      // not refused, not seated either
         {"whatever", "none", 0, "noaction", ""},
         {"", "none", 0, "noaction", ""},
         {"obtain", "none", 0, "noaction", ""},  // nothing to pick up
     };
     for (const row& r : rows) {
-        spot(std::string(R"("action": ")") + r.action + R"(", "message": "plain")");
+        engine::object& s =
+            spot(std::string(R"("action": ")") + r.action + R"(", "message": "plain")");
+        s.parent()->add<cs_door>().move_target = 1.0f;  // an unlocked door, for the door kind
         cs_main::gui_state = r.state;
         cs_body::sit_state = r.sit_state;
         act();
@@ -106,7 +108,11 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         } else {
             EXPECT_EQ(line(), "") << r.action << " " << r.state << " " << r.sit_state;
         }
-        if (*r.call) {
+        if (std::string(r.call) == "=sits") {
+            EXPECT_TRUE(sat_down()) << r.action << " " << r.state;
+        } else if (std::string(r.call) == "=opens") {
+            EXPECT_EQ(s.parent()->get<cs_door>()->door_state, 1) << r.action << " " << r.state;
+        } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.state;
         }
         if (std::string(r.action) == "table") {  // the bag and the table's place
@@ -134,18 +140,18 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         {"zoom", "[]", "", "0", 0, "std", "zoom", ""},
         {"ufo", "[]", "", "0", 0, "std", "ufo", "cs_gui_ufo.f_activate"},
         {"final", "[]", "", "0", 0, "std", "final", ""},
-        {"swimup", "[]", "", "0", 0, "std", "none", "cs_body.f_swim_up_pre"},
+        {"swimup", "[]", "", "0", 0, "std", "none", "=exit"},  // the spot is the exit
         {"suzu", "[]", R"({"name": "obj_suzu", "components": [{"type": "cs_rope"}]})", "0", 0,
          "std", "none", ""},
         {"suzu", "[]", "", "0", 0, "std", "none", "!cs_body.f_hand"},
         {"hspillow", "[]", R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",
          "0", 0, "std", "message", ""},  // found: "hswin"
-        {"intro", "[]", "", "0", 0, "std", "none", "cs_body.f_bench_down"},
+        {"intro", "[]", "", "0", 0, "std", "none", "=sits"},
         {"cafe_recipes", "[]", "", "0", 0, "std", "cafe_recipes", ""},
         {"table", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
         {"table", "[]", "", "0", 8, "std", "table", ""},
         {"sit", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
-        {"sit", "[]", "", "0", 0, "std", "none", "cs_body.f_bench_down"},
+        {"sit", "[]", "", "0", 0, "std", "none", "=sits"},
         {"sit", "[]", "", "90700", 0, "std", "message", ""},  // "handsfull"
         {"pillow", "[]", "", "0", 8, "kiss", "kiss", ""},
         {"pillow", "[]", "", "0", 8, "std", "none", ""},
@@ -168,6 +174,10 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         EXPECT_EQ(cs_main::gui_state, r.state) << r.action << " " << r.hand;
         if (*r.call == '!') {
             EXPECT_FALSE(call_log::has(r.call + 1)) << r.action << " " << r.hand;
+        } else if (std::string(r.call) == "=sits") {
+            EXPECT_TRUE(sat_down()) << r.action << " " << r.hand;
+        } else if (std::string(r.call) == "=exit") {
+            EXPECT_EQ(player->get<cs_body>()->target_bench.get(), &s) << r.action;
         } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.hand;
         }
@@ -262,7 +272,7 @@ TEST_F(CsMainActionTest, HeldAndWornItemsGateTheActivities) {
         {"wslide", "90601", "0", "0", "0", 10.0f, "call:cs_main.f_item_drop_pre"},
         {"wslide", "90602/1", "0", "0", "0", 10.0f, "call:cs_main.f_item_drop_pre"},
         {"wslide", "90700", "0", "0", "0", 10.0f, "need:Swim ring"},
-        {"water", "90703", "0", "0", "0", 10.0f, "call:cs_body.f_wgun_charge"},
+        {"water", "90703", "0", "0", "0", 10.0f, "wgun:1"},  // filled as far as the spot lets
         {"water", "0", "0", "0", "0", 10.0f, "line:watersource"},
         {"wg", "90701", "0", "0", "90804", 10.0f, "need:Water gun"},
         {"wg", "90700", "0", "0", "0", 10.0f, "need:Armband"},
@@ -294,6 +304,8 @@ TEST_F(CsMainActionTest, HeldAndWornItemsGateTheActivities) {
             EXPECT_EQ(cs_main::req_action, what) << label;
             EXPECT_EQ(cs_main::gui_state, "request") << label;
             EXPECT_EQ(cs_main::date_spot.get(), cs_main::action_trigger.get()) << label;
+        } else if (expect.rfind("wgun:", 0) == 0) {
+            EXPECT_EQ(cs_body::wgun, std::stoi(what)) << label;
         } else {
             EXPECT_TRUE(call_log::has(what)) << label;
         }
@@ -421,6 +433,7 @@ TEST_F(CsMainActionTest, PanelsOpenWithTheirRackAndCamera) {
 }
 
 TEST_F(CsMainActionTest, TheCurtainToggleWritesItsHouseSlot) {
+    hands();
     struct row {
         const char* before;
         const char* after;
@@ -438,7 +451,7 @@ TEST_F(CsMainActionTest, TheCurtainToggleWritesItsHouseSlot) {
         act();
         EXPECT_EQ(cs_main::storage.house[12], r.after) << r.before;
         EXPECT_EQ(s.get<cs_action>()->curtain_target(), static_cast<float>(r.target)) << r.before;
-        EXPECT_TRUE(call_log::has("cs_body.f_hand"));
+        EXPECT_TRUE(gestured());
         settle();
     }
 }
@@ -539,7 +552,7 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         const char* line;
         const char* call;
     } rows[] = {
-        {"0", 0, "0", "", "cs_body.f_bench_down"},
+        {"0", 0, "0", "", "=sits"},
         {"90700", 0, "90700", "handsfull", ""},
         {"90700", 5, "90700", "", ""},  // the wrong thing during the shift: nothing
         {"33011/80", 5, "0", "", "cs_screen.f_order_complete"},
@@ -554,7 +567,9 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         } else {
             EXPECT_EQ(line(), "") << r.hand;
         }
-        if (*r.call) {
+        if (std::string(r.call) == "=sits") {
+            EXPECT_TRUE(sat_down()) << r.hand;
+        } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.hand;
         }
         settle();

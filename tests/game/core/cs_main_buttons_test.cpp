@@ -466,12 +466,14 @@ TEST_F(CsMainButtonsTest, TheRunToggleFlipsAndShowsItsSprite) {
 TEST_F(CsMainButtonsTest, TheSitButtonActsInFreePlayAndTalkOnly) {
     for (const char* state :
          {"none", "nogui", "message", "gui_btns", "phone", "inv_player", "request", "disable"}) {
-        call_log::clear();
+        cs_body::sit_state = 0;
+        player->get<cs_body>()->target_pos_counter = 0;
         cs_main::gui_state = state;
         m->f_sit_btn();
         const std::string s = state;
         const bool acts = s == "none" || s == "nogui" || s == "message" || s == "gui_btns";
-        EXPECT_EQ(call_log::has("cs_body.f_bench_down"), acts) << state;
+        // With no seat near, the avatar sits down on the ground.
+        EXPECT_EQ(cs_body::sit_state == 15, acts) << state;
         step_seconds(0.3f);  // the jump runs out
     }
     EXPECT_EQ(at("gui_toolbar/gui_sit_btn").get<cs_anim_jump>(), nullptr);
@@ -480,12 +482,13 @@ TEST_F(CsMainButtonsTest, TheSitButtonActsInFreePlayAndTalkOnly) {
 TEST_F(CsMainButtonsTest, SpaceSitsOnlyWhileTheToolbarIsShown) {
     press("space");
     step_frames(1);
-    EXPECT_TRUE(call_log::has("cs_body.f_bench_down"));
-    call_log::clear();
+    EXPECT_EQ(cs_body::sit_state, 15);  // down on the ground: no seat is near
+    cs_body::sit_state = 0;
+    player->get<cs_body>()->target_pos_counter = 0;
     at("gui_toolbar").set_active(false);
     press("space");
     step_frames(1);
-    EXPECT_FALSE(call_log::has("cs_body.f_bench_down"));
+    EXPECT_EQ(cs_body::sit_state, 0);
 }
 
 TEST_F(CsMainButtonsTest, TheAvatarsStatusButtonAsksTheStatusViewWhenFree) {

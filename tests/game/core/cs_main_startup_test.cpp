@@ -127,15 +127,19 @@ TEST_F(CsMainStartupTest, TheClockTicksEveryFiveSeconds) {
 
 TEST_F(CsMainStartupTest, TheSitButtonRefreshesAfter120FramesThenEvery61) {
     start();
-    engine::object& player =
-        spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
-    player.get<cs_body>()->bench_in_reach = true;
-    call_log::clear();
+    spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    // A seat in reach on even frames only: the picture changes on each refresh.
+    engine::object& bench = spawn(R"({"name": "trigger_bench", "position": [0, 0.4, 0],
+        "components": [{"type": "box_collider", "is_trigger": true}]})");
     std::vector<int> refreshes;
+    std::string shown = sprite("gui_toolbar/gui_sit_btn");
     for (int frame = 0; frame < 250; ++frame) {
+        bench.set_active(frame % 2 == 0);
         step_frames(1);
-        if (call_log::count("cs_body.f_check_bench") > static_cast<int>(refreshes.size()))
+        if (sprite("gui_toolbar/gui_sit_btn") != shown) {
+            shown = sprite("gui_toolbar/gui_sit_btn");
             refreshes.push_back(frame);
+        }
     }
     EXPECT_EQ(refreshes, (std::vector<int>{120, 181, 242}));
     EXPECT_EQ(sprite("gui_toolbar/gui_sit_btn"), "gui/sit1");
@@ -162,7 +166,7 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         {"inv_player", false, "tab", "cs_main.f_hold_update", "none", "none"},
         {"none", false, "e", "", "request", "drawreq"},  // the seat menu's question
         {"none", false, "q", "", "phone_zoom", "none"},  // the phone's photo camera
-        {"none", false, "space", "cs_body.f_bench_down", "none", "none"},
+        {"none", false, "space", "", "none", "none"},    // sits down on the ground
         {"title", false, "tab", "", "title", "none"},
         {"disable", false, "e", "", "disable", "none"},
     };
@@ -188,6 +192,9 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         }
         EXPECT_EQ(cs_main::gui_state, r.state_after) << r.state << " " << r.key;
         EXPECT_EQ(cs_main::req_action, r.question) << r.state << " " << r.key;
+        if (std::string(r.key) == "space") {
+            EXPECT_EQ(cs_body::sit_state, 15);
+        }
         cs_main::gui_state = "none";
         step_frames(2);
     }
@@ -220,11 +227,12 @@ TEST_F(CsMainStartupTest, EConfirmsAShownLineBeforeTheActionAndHoldsPickTheTool)
     engine::object& player =
         spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
     m.obj_player = engine::ref<engine::object>(&player);
-    cs_main::player.equip[8] = "90700/50";  // the water gun
+    cs_main::player.equip[8] = "90700/50";  // the water gun, lowered
+    cs_body::wgun = 1;
     call_log::clear();
     press("e");
     step_frames(1);
-    EXPECT_TRUE(call_log::has("cs_body.f_wgun_switch"));
+    EXPECT_EQ(cs_body::wgun, 2);  // raised
     EXPECT_FALSE(call_log::has("cs_main.f_triggers_e"));
 }
 
