@@ -322,7 +322,7 @@ void cs_chara::f_bite_from_hand(const std::string& held_name) {
                 if (auto* cell = o->get<cs_inv_cell>();
                     cell && !cell->cell_slot.empty() && cell->cell_slot[0] == "900") {
                     cell->cell_value = slot;
-                    cell->f_set_spr();
+                    cell->f_set_sprite(cell->cell_value);
                 }
         return;
     }
