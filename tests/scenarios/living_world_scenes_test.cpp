@@ -58,7 +58,7 @@ TEST_F(LivingWorldScenesTest, TheParksFloatsSettleAfloatInThePoolAndTheWheelTurn
         << "the cabins do not ride round with the wheel";
 }
 
-TEST_F(LivingWorldScenesTest, TheShrinesKoiSwimAboutTheirPond) {
+TEST_F(LivingWorldScenesTest, TheShrinesKoiSwimAboutTheirPondAndPetalsFallUnderTheTrees) {
     ASSERT_TRUE(load_scene("scene_jinja"));
     const object* pond = w().find("obj_pond");
     ASSERT_NE(pond, nullptr);
@@ -85,6 +85,19 @@ TEST_F(LivingWorldScenesTest, TheShrinesKoiSwimAboutTheirPond) {
         EXPECT_NEAR(at.y, from[i].y, 0.01f) << koi[i]->name << " left the water's surface";
     }
     EXPECT_GT(moved, 1.0f) << "no koi swam";
+
+    for (const char* name : {"obj_petal_create0", "obj_petal_create1"}) {
+        const object* emitter = w().find(name);
+        ASSERT_NE(emitter, nullptr) << name;
+        int fallen = 0;
+        for (std::size_t i = 0; i < emitter->child_count(); ++i) {
+            const object* c = emitter->child(i);
+            if (c->name != "petal_source" && c->active_in_hierarchy() &&
+                c->transform().position().y < emitter->transform().position().y - 1.0f)
+                ++fallen;
+        }
+        EXPECT_GT(fallen, 0) << name << " dropped no petal";
+    }
 }
 
 }  // namespace
