@@ -60,7 +60,7 @@ void cs_body::on_trigger_enter(engine::collider& other) {
     }
     if (is_water(o)) {
         if (may_swim(sit_state))
-            if (auto* floater = owner().get<Buoyancy>()) floater->f_activate(&o);
+            if (auto* floater = owner().get<Buoyancy>()) floater->f_activate(o);
         return;
     }
     if ((o.name == "pf_fireball" || o.name == "pf_fireball1") && cs_main::player.hp >= 1) {
@@ -80,7 +80,7 @@ void cs_body::on_trigger_stay(engine::collider& other) {
     sea_level = water.transform().position().y - transform().position().y;
     if (floater) {
         if (sea_level > 0.0f) floater->sea_delay = sea_renew;
-        if (!floater->water_ref) floater->f_activate(&water);
+        if (!floater->water_ref) floater->f_activate(water);
     }
     const float depth = swim_depth - bscale;
     if (sea_level > depth) {

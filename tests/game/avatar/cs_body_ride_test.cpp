@@ -15,6 +15,7 @@
 #include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/world/buoyancy.h"
+#include "game/world/cs_bicycle.h"
 #include "game/world/cs_cart.h"
 #include "game/world/cs_mgr.h"
 #include "tests/game/game_fixture.h"
@@ -273,7 +274,7 @@ TEST_F(SeatTest, TheBicycleKeepsItsRiderUnderAnObstacle) {
     body_->f_sit();
     EXPECT_EQ(cs_body::sit_state, 2);
     EXPECT_EQ(player_->parent(), nullptr);
-    EXPECT_TRUE(call_log::has("cs_bicycle.f_deactivate"));
+    EXPECT_FALSE(bike.get<cs_bicycle>()->active);
 }
 
 TEST_F(SeatTest, ASwingInMotionSettlesThenLetsItsRiderOff) {

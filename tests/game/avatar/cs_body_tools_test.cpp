@@ -150,16 +150,17 @@ TEST_F(ToolTest, TheRacketMovesAtMostTwoBodiesInReach) {
 
 TEST_F(ToolTest, TheRacketReachesFurtherInTheMatchAndHitsTheCompanion) {
     hold_tool("90701", 3);
+    cs_main::player.gfref = 2;  // without a partner she keeps herself switched off
     spawn(R"({"name": "obj_chara", "layer": 11, "position": [0, 0.5, 1.6], "components": [
         {"type": "rigidbody", "mass": 50, "use_gravity": false}, {"type": "cs_chara"},
         {"type": "capsule_collider", "radius": 0.3, "height": 1.6}]})");
     for (int vr : {0, 2}) {
         SCOPED_TRACE(vr);
-        call_log::clear();
+        quiet();
         cs_main::vr = vr;
         body_->start_routine(body_->f_tennis_use());
         step_seconds(0.35f);
-        EXPECT_EQ(call_log::has("cs_chara.f_hit"), vr == vr_tennis);
+        EXPECT_EQ(said("baka"), vr == vr_tennis);  // her line when the ball hits her
         step_seconds(1.0f);
     }
 }
