@@ -30,7 +30,10 @@ void register_companion(engine::type_registry& r) {
         .field("follow_dist", &cs_behavior::follow_dist)
         .method("f_navmesh_enable", &cs_behavior::f_navmesh_enable)
         .method("f_check_apartment", &cs_behavior::f_check_apartment);
-    r.add<cs_pillow>("cs_pillow").field("mode", &cs_pillow::mode).field("spot", &cs_pillow::spot);
+    r.add<cs_pillow>("cs_pillow")
+        .field("pf_ico_alert", &cs_pillow::pf_ico_alert)
+        .field("mode", &cs_pillow::mode)
+        .field("spot", &cs_pillow::spot);
     r.add<cs_walk>("cs_walk").field("walk_state", &cs_walk::walk_state);
 }
 
