@@ -3,11 +3,16 @@
 #include <memory>
 #include <string>
 
+#include "engine/resource/resources.h"
+#include "engine/scene/type_registry.h"
+#include "engine/testing/world_test.h"
+#include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/items/cs_gui_inv.h"
 #include "game/looks/cs_customize.h"
+#include "game/registry.h"
 #include "tests/game/items/items_fixture.h"
 
 namespace game {
@@ -182,6 +187,38 @@ TEST_F(SalonTest, TheGirlfriendsSalonNeedsAPartnerAndAWearerObjectOnlyForThePrev
     inv->f_hair_buy();
     EXPECT_EQ(cs_main::player.money, 8000);
     EXPECT_EQ(cs_main::girls[2].hair, "ponytail");
+}
+
+class SalonContentTest : public engine::world_test {
+protected:
+    void SetUp() override {
+        engine::world_test::SetUp();
+        game::register_types(engine::type_registry::global());
+        use_content("content");
+    }
+};
+
+// The shipped panel: a button for each colour the looks know, bound to the salon.
+TEST_F(SalonContentTest, TheColourButtonsChooseTheirColourAndMoveTheMarker) {
+    const engine::object* t = engine::resources::load_template("templates/rig/gui_main");
+    ASSERT_NE(t, nullptr);
+    engine::object& rig = *w().instantiate(*t);
+    step_frames(1);
+    auto* inv = rig.find_child("gui_inv")->get<cs_gui_inv>();
+    engine::object* colours = inv->gui_hairstyle->find_child("colors");
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(colours->children().size(), 17u);  // 16 colours and the marker
+    cs_main::player.hcolor = "sand";
+    cs_main::gui_state = "hair_player";
+    rig.find_child("gui_inv")->set_active(true);
+    inv->f_inv_appear("hair_player");
+    engine::object* red = colours->find_child("btn_red");
+    ASSERT_NE(red, nullptr);
+    red->get<engine::button>()->click();
+    EXPECT_EQ(inv->hcolor_current, "red");
+    EXPECT_EQ(inv->hcolor_price, 1000);
+    EXPECT_EQ(ui::anchored_position(colours->find_child("gui_col_active")),
+              ui::anchored_position(red));
 }
 
 }  // namespace
