@@ -5,7 +5,6 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/statics.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
 #include "game/items/item_fields.h"
@@ -82,7 +81,5 @@ std::optional<std::string> cs_gui_inv::f_gacha_open(const std::string& id) {
     const int pick = engine::random::range(0, static_cast<int>(prizes.size()));
     return prizes[static_cast<std::size_t>(pick)];
 }
-
-void cs_gui_inv::f_hair_list() { call_log::note("cs_gui_inv.f_hair_list"); }
 
 }  // namespace game

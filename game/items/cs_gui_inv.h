@@ -51,8 +51,19 @@ public:
     // Destroys every created cell and ends a running drag.
     void f_inv_disappear();
 
-    // Not built yet
+    // The hair salon, for the player ("hair_player") or the girlfriend ("hair_chara"): every
+    // choice is previewed on the wearer at once, only buying writes the record.
     void f_hair_list();
+    void f_hair_color(const std::string& hex_color);  // a colour name, as the looks know it
+    void f_hair_load();
+    void f_hair_next();
+    void f_hair_prev();
+    void f_hair_buy();
+    std::vector<std::string> hair_array;  // the style uids in document order
+    int hair_current = 0;
+    std::string hcolor_current = "brown";
+    int hair_price = 1000;    // 0 for the wearer's recorded style
+    int hcolor_price = 1000;  // 0 for the wearer's recorded colour
 
 private:
     engine::object* make_cell(engine::object* parent, engine::vec2 pos, bool large = false);
@@ -70,6 +81,8 @@ private:
     engine::ref<engine::object> title_left, title_right;
     engine::ref<engine::object> shop_cell, inv_cell;
     bool warned_ = false;  // a missing template is logged once per opening
+    engine::ref<engine::object> gui_col_active;
+    bool hair_for_sale_ = true;  // false while the style on show has no price
 };
 
 }  // namespace game

@@ -17,6 +17,7 @@ public:
 
     // Not built yet
     void f_set_sprite(const std::string&) { call_log::note("cs_shop_btn.f_set_sprite"); }
+    void f_simple_btn() { call_log::note("cs_shop_btn.f_simple_btn"); }
 };
 
 }  // namespace game

@@ -44,7 +44,11 @@ void register_items(engine::type_registry& r) {
         .field("gui_rackb", &cs_gui_inv::gui_rackb)
         .field("gui_fridge", &cs_gui_inv::gui_fridge)
         .field("parent_left", &cs_gui_inv::parent_left)
-        .field("parent_right", &cs_gui_inv::parent_right);
+        .field("parent_right", &cs_gui_inv::parent_right)
+        .method("f_hair_color", &cs_gui_inv::f_hair_color)
+        .method("f_hair_next", &cs_gui_inv::f_hair_next)
+        .method("f_hair_prev", &cs_gui_inv::f_hair_prev)
+        .method("f_hair_buy", &cs_gui_inv::f_hair_buy);
     r.add<cs_shop>("cs_shop")
         .field("shop_name", &cs_shop::shop_name)
         .field("shop_array", &cs_shop::shop_array);

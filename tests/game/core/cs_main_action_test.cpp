@@ -253,7 +253,7 @@ TEST_F(CsMainActionTest, TheCreatedGirlGoesToTheSalonChairWhenNearby) {
             EXPECT_EQ(cs_chara::behavior, "walktospot");
             EXPECT_EQ(cs_main::walk_spot.get(), &chair);
             EXPECT_EQ(player->transform().position(), engine::vec3(3.0f, 0.0f, 0.5f));
-            EXPECT_TRUE(call_log::has("cs_gui_inv.f_hair_list"));
+            EXPECT_TRUE(shown("gui_inv"));
         }
         settle();
     }

@@ -27,7 +27,7 @@ TEST_F(CsMainActionTest, TheSalonChairNeedsItsChildren) {
     m->f_hairstyle_player();
     EXPECT_EQ(cs_main::gui_state, "hair_player");
     EXPECT_EQ(cs_camera::camera_lock, camera_mode::conversation);
-    EXPECT_TRUE(call_log::has("cs_gui_inv.f_hair_list"));
+    EXPECT_TRUE(shown("gui_inv"));
     const engine::vec3 p = chara.transform().position();
     EXPECT_FLOAT_EQ(p.x, 6.0f);
     EXPECT_FLOAT_EQ(p.y, 0.3f);
