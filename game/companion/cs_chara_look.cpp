@@ -94,7 +94,7 @@ void cs_chara::f_look_state(float dt) {
     cs_camera* cam = main_camera();
     engine::object* cam_target = cam ? cam->cam_inv_target.get() : nullptr;
     if (gui == "phone_selfie") {
-        if (cam_target) obj_look_target = cam_target;
+        if (cam_target && cam->selfie_cooldown < 1) obj_look_target = cam_target;
         return;
     }
     if (gui != "date") return;

@@ -174,6 +174,17 @@ TEST_F(CharaLookTest, TheEyeMaterialIsWrittenOnlyWhileAnOffsetMoves) {
     EXPECT_EQ(r->materials()[4]->get_texture_offset("_MainTex2"), engine::vec2(0.5f, 0.5f));
 }
 
+TEST_F(CharaLookTest, InASelfieSheLooksAtTheCameraOnceItsFramingHasSettled) {
+    cs_camera& cam = camera_with_target();
+    cs_main::gui_state = "phone_selfie";
+    cam.selfie_cooldown = 15;
+    c->on_late_update();
+    EXPECT_FALSE(c->obj_look_target);
+    cam.selfie_cooldown = 0;
+    c->on_late_update();
+    EXPECT_EQ(c->obj_look_target.get(), cam.cam_inv_target.get());
+}
+
 TEST_F(CharaLookTest, OnADateHerChestFollowsThePointerByTheDayScore) {
     camera_with_target();
     cs_main::gui_state = "date";
