@@ -111,6 +111,7 @@ public:
     float camera3_size_z = 0.0f, camera3_size_x = 0.0f;
     bool camera3_move_x = false, camera3_move_z = false;
     engine::ref<engine::object> cam_inv_target;
+    int selfie_cooldown = 15;  // frames the selfie framing has held still, counted down
     engine::ref<engine::object> camera_phone;  // the phone's camera object
 
     // Switches the camera mode (a camera_mode code); an empty target is the avatar.

@@ -634,8 +634,12 @@ void cs_camera::mode_own_placement() {
 void cs_camera::mode_selfie_look() {
     object* look = cam_inv_target.get();
     if (!look || cs_main::gui_state != "phone_selfie") return;
-    if (std::fabs(engine::delta_angle(camera_x_current, camera_x_target)) < 0.25f)
+    if (std::fabs(engine::delta_angle(camera_x_current, camera_x_target)) < 0.25f) {
         look->transform().set_position(transform().position());
+        if (selfie_cooldown > 0) --selfie_cooldown;
+    } else {
+        selfie_cooldown = 15;
+    }
 }
 
 void cs_camera::mode_kiss_framing() {

@@ -26,6 +26,7 @@ class collider;
 class animator;
 class nav_agent;
 class rigidbody;
+class material;
 }  // namespace engine
 
 namespace game {
@@ -224,19 +225,36 @@ private:
     float cycle_time() const;  // layer 0's normalised time, modulo 1
 
 public:
-    // Her attention and swimming come with their own work; these do what her director and
-    // life loop need of them until then.
-    std::string idle_kind;  // the idle last begun, empty for none
-    // Begins an idle pose: "free", "head" or "sleep".
-    void f_idle_begin(const std::string& kind) {
-        idle_kind = kind;
-        idle_state = 1;
-    }
-    void f_idle_stop() {
-        idle_kind.clear();
-        idle_state = 0;
-    }
-    engine::routine f_idle_stop_delay(float seconds);
+    // Her attention after animation: the head and chest turned toward what she looks at, the
+    // eyes, idle poses and following the pointer on a date (cs_chara_look.cpp).
+    engine::vec3 head_rot_current{0.0f};   // degrees, on top of the animated pose
+    engine::vec3 chest_rot_current{0.0f};  // degrees
+    float tmp_e_target = 0.0f, tmp_e_additional = 0.0f;
+    engine::vec2 tmp_e_current{0.0f}, eye_target{0.0f};  // texture units
+    engine::vec2 eye_saccade_current{0.0f}, eye_saccade_target{0.0f};
+    bool cursor_track = false;  // following the pointer on a date
+    float crouch_current = 0.0f;
+    std::vector<std::shared_ptr<engine::material>> body_materials;
+
+    void on_late_update() override;
+    void f_idle_begin(const std::string& dir);  // "free", "head" or "sleep"
+    void f_idle_stop();
+    engine::routine f_idle_stop_delay(float delay);
+    engine::routine f_saccade();
+
+private:
+    struct bone_turn {
+        engine::quat base{1.0f, 0.0f, 0.0f, 0.0f}, posed{1.0f, 0.0f, 0.0f, 0.0f};
+        bool turned = false;
+        void apply(engine::object* bone, const engine::vec3& angles);
+    };
+    bone_turn head_turn_, chest_turn_;
+    bool warned_head_ = false, warned_eyes_ = false;
+    void f_look_state(float dt);
+    void f_head_look();
+    void f_eyes(float dt);
+
+public:
     // Her climb out of the water at the exit the director chose.
     void f_swim_up_pre();
     void f_swim_up();

@@ -157,6 +157,7 @@ void cs_chara::f_initialize() {
         owner().set_active(false);
         return;
     }
+    start_routine(f_saccade());
     f_initialize_reset();
 }
 

@@ -140,7 +140,7 @@ TEST_F(CsMessageTest, ACompanionLineShowsOnlyWithAPartner) {
     EXPECT_GT(face.talk_counter, 0);
     face.on_fixed_update();
     EXPECT_EQ(face.talk_counter, 0);
-    EXPECT_EQ(girl.get<cs_chara>()->idle_kind, "free");
+    EXPECT_EQ(girl.get<cs_chara>()->idle_state, 1);
 
     // The pillow speaks under its name, with no face to move.
     cs_main::player.gfref = 8;
