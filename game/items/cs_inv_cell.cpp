@@ -181,7 +181,7 @@ engine::routine cs_inv_cell::f_set_spr(std::string id) {
     if (id == "0") {
         if (img) {
             img->sprite.clear();
-            img->colour = engine::colour(1.0f, 1.0f, 1.0f, 0.0f);
+            img->colour = engine::colour{1.0f, 1.0f, 1.0f, 0.0f};
         }
         if (cell_value != "0") cell_value = "0";
         co_return;

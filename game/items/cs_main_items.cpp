@@ -133,7 +133,7 @@ void cs_main::f_sell() {
     alert("90003", "item");
     object* btn = gui_sell ? gui_sell->find_child("gui_sell_btn") : nullptr;
     if (auto* g = engine::component_on<engine::graphic>(btn)) {
-        g->colour = engine::colour(0.5f, 0.5f, 0.5f, g->colour.a);
+        g->colour = engine::colour{0.5f, 0.5f, 0.5f, g->colour.a};
         start_routine(f_btn_reset(engine::ref<object>(btn)));
     }
 }
@@ -141,7 +141,7 @@ void cs_main::f_sell() {
 engine::routine cs_main::f_btn_reset(engine::ref<object> btn) {
     co_await engine::wait_seconds(btn_flash);
     if (auto* g = engine::component_on<engine::graphic>(btn))
-        g->colour = engine::colour(1.0f, 1.0f, 1.0f, g->colour.a);
+        g->colour = engine::colour{1.0f, 1.0f, 1.0f, g->colour.a};
 }
 
 void cs_main::f_obtain_final() {

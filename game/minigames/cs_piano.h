@@ -17,7 +17,7 @@
 #include "engine/scene/handle.h"
 
 namespace engine {
-class audio_clip;
+struct audio_clip;
 class audio_source;
 }  // namespace engine
 
