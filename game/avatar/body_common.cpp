@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "game/avatar/posture.h"
 #include "game/core/codes.h"
@@ -100,6 +101,39 @@ bool walkto_tween(engine::transform& t, engine::rigidbody* rb, engine::vec3& tar
     if (free_body) r = upright(r);
     t.set_rotation(r);
     return false;
+}
+
+namespace {
+
+constexpr float head_reach = 20.0f;  // degrees the head turns or tips at most
+constexpr float look_catch = 50.0f;  // a target within this is looked at
+constexpr float look_hold = 60.0f;   // and held on to until it leaves this
+
+float wrap_once(float a) {
+    if (a > 180.0f) return a - 360.0f;
+    if (a < -180.0f) return a + 360.0f;
+    return a;
+}
+
+}  // namespace
+
+void aim_head(const engine::vec3& from, const engine::vec3& target, float body_yaw,
+              engine::vec3& head_rot_target, int& lock, float& yaw_left) {
+    const engine::vec3 e =
+        engine::to_euler(engine::look_rotation(target - from, {0.0f, 1.0f, 0.0f}));
+    const float yaw = wrap_once(e.y - body_yaw);
+    yaw_left = yaw;
+    head_rot_target.x = std::clamp(wrap_once(e.x), -head_reach, head_reach);
+    if (yaw > -look_catch && yaw < look_catch) {
+        head_rot_target.y = std::clamp(yaw, -head_reach, head_reach);
+        lock = 1;
+    } else if (yaw > -look_hold && yaw < look_hold && lock == 1) {
+        head_rot_target.y = std::clamp(yaw, -head_reach, head_reach);
+    } else {
+        head_rot_target = engine::vec3(0.0f);
+        lock = 0;
+        yaw_left = 0.0f;
+    }
 }
 
 }  // namespace game::body_common

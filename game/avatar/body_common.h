@@ -45,4 +45,10 @@ float flat_speed(const engine::vec3& v);
 bool walkto_tween(engine::transform& t, engine::rigidbody* rb, engine::vec3& target_pos,
                   const engine::quat& goal_rot, float& lerp_time, float push_min);
 
+// The wanted head turn toward a target seen from `from` by a body facing `body_yaw` (degrees):
+// the pitch within the head's reach; the yaw caught within 50 degrees and held up to 60 while
+// `lock` is 1, else dropped. `yaw_left` keeps the whole yaw for the eyes, 0 when dropped.
+void aim_head(const engine::vec3& from, const engine::vec3& target, float body_yaw,
+              engine::vec3& head_rot_target, int& lock, float& yaw_left);
+
 }  // namespace game::body_common

@@ -16,6 +16,7 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "engine/scene/world.h"
+#include "game/avatar/body_common.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/avatar/posture.h"
@@ -30,17 +31,9 @@ namespace game {
 namespace {
 
 constexpr float head_reach = 20.0f;  // degrees the head turns at most, either way
-constexpr float look_catch = 50.0f;  // degrees: a target within this is looked at
-constexpr float look_hold = 60.0f;   // and held on to until it leaves this
 constexpr float eye_reach = 0.1f;    // texture units the eyes shift at most
 constexpr int eye_material = 4;
 constexpr int ico_cycle = 25;  // the icon counter wraps after this
-
-float wrap_once(float a) {
-    if (a > 180.0f) return a - 360.0f;
-    if (a < -180.0f) return a + 360.0f;
-    return a;
-}
 
 bool is_zero(const engine::vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
 
@@ -88,22 +81,9 @@ void cs_body::f_head_look() {
     engine::object* marker = obj_h_dummy.get();
     if (idle_state == 0 && target) {
         const engine::vec3 from = marker ? marker->transform().position() : transform().position();
-        const engine::vec3 e = engine::to_euler(
-            engine::look_rotation(target->transform().position() - from, {0.0f, 1.0f, 0.0f}));
-        const float yaw = wrap_once(e.y - engine::to_euler(transform().rotation()).y);
-        const float pitch = wrap_once(e.x);
-        tmp_e_additional = yaw;
-        head_rot_target.x = std::clamp(pitch, -head_reach, head_reach);
-        if (yaw > -look_catch && yaw < look_catch) {
-            head_rot_target.y = std::clamp(yaw, -head_reach, head_reach);
-            look_target_lock = 1;
-        } else if (yaw > -look_hold && yaw < look_hold && look_target_lock == 1) {
-            head_rot_target.y = std::clamp(yaw, -head_reach, head_reach);
-        } else {
-            head_rot_target = engine::vec3(0.0f);
-            look_target_lock = 0;
-            tmp_e_additional = 0.0f;
-        }
+        body_common::aim_head(from, target->transform().position(),
+                              engine::to_euler(transform().rotation()).y, head_rot_target,
+                              look_target_lock, tmp_e_additional);
     } else if (idle_state != 2) {
         look_target_lock = 0;
         if (idle_state == 0 && !is_zero(head_rot_target)) {
