@@ -3,13 +3,15 @@
 #include <string>
 
 #include "engine/scene/component.h"
+#include "engine/scene/handle.h"
 #include "game/core/call_log.h"
 
 namespace game {
 
 class cs_screen : public engine::component {
 public:
-    std::string order_id = "0";  // the dish ordered here, "0" none
+    std::string order_id = "0";                // the dish ordered here, "0" none
+    engine::ref<engine::object> customer_ref;  // the customer, or the player for a guest order
     void f_order_complete() { call_log::note("cs_screen.f_order_complete"); }
 };
 
