@@ -27,11 +27,13 @@ struct apartment {
 
     apartment() {
         if (!s.enter("scene_apart")) return;
-        for (std::size_t k = 0; k < 36; ++k) {
-            game::cs_main::storage.house[k] = furniture[k % furniture.size()];
-            game::cs_main::storage.racks[k].items.fill("0");
-            game::cs_main::storage.racks[k].items[0] = on_shelf;
-            game::cs_main::storage.racks[k].items[1] = on_shelf;
+        auto& stored = game::cs_main::storage;
+        for (std::size_t k = 0; k < stored.house.size(); ++k)
+            stored.house[k] = furniture[k % furniture.size()];
+        for (auto& rack : stored.racks) {
+            rack.items.fill("0");
+            rack.items[0] = on_shelf;
+            rack.items[1] = on_shelf;
         }
         engine::object* house = s.w->find("house_array");
         if (!house) return;

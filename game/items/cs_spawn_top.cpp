@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "engine/core/log.h"
 #include "engine/core/math.h"
@@ -51,11 +54,26 @@ std::string* at(A& array, int i, const std::string& who) {
 
 bool listed(const auto& list, std::string_view v) { return item_fields::listed(list, v); }
 
-bool has_entry(const std::string& uid) {
-    if (!item_value::is_uid(uid)) return false;
+// The entry of a uid in the document its first digit chooses; empty when there is none.
+pugi::xml_node entry_of(const std::string& uid) {
+    if (!item_value::is_uid(uid)) return {};
     int number = 0;
     for (const char ch : uid) number = number * 10 + (ch - '0');
-    return static_cast<bool>(cs_main::index(cs_main::item_document(uid)).find_number(number));
+    return cs_main::index(cs_main::item_document(uid)).find_number(number);
+}
+
+std::optional<std::string> child_text(pugi::xml_node item, const char* name) {
+    const pugi::xml_node n = item.child(name);
+    if (!n) return std::nullopt;
+    return std::string(n.text().get());
+}
+
+engine::colour colour_or_grey(const std::optional<std::string>& text, const std::string& uid) {
+    if (!text) return item_look::item_grey;
+    if (const auto parsed = engine::parse_html_colour(*text)) return *parsed;
+    engine::log::warn("item '", uid, "' has a colour that does not read: '", *text,
+                      "'; it is shown grey");
+    return item_look::item_grey;
 }
 
 float lowest_vertex(const engine::mesh& m) {
@@ -74,6 +92,11 @@ bool photo_number(const std::string& n) {
 }
 
 }  // namespace
+
+struct cs_spawn_top::entry {
+    std::optional<std::string> tex, tex2, file, mat, mat2;
+    engine::colour colour1, colour2;
+};
 
 void cs_spawn_top::on_start() { f_spawn_top(); }
 
@@ -118,9 +141,17 @@ void cs_spawn_top::f_spawn_top() {
 
     const std::string uid(item_value::uid(value));
     const std::string category(item_value::category(value));
-    if (!has_entry(uid)) return;
+    const pugi::xml_node item = entry_of(uid);
+    if (!item) return;
+    const entry e{child_text(item, "tex"),
+                  child_text(item, "tex2"),
+                  child_text(item, "file"),
+                  child_text(item, "mat"),
+                  child_text(item, "mat2"),
+                  colour_or_grey(child_text(item, "color"), uid),
+                  colour_or_grey(child_text(item, "color2"), uid)};
     bool box = false;
-    object* tmpl = choose_model(uid, category, box);
+    object* tmpl = choose_model(e, uid, category, box);
     if (!tmpl) return;
     const engine::transform& t = owner().transform();
     object* o = world().instantiate(*tmpl, t.position(), t.rotation());
@@ -128,16 +159,17 @@ void cs_spawn_top::f_spawn_top() {
     o->set_parent(&owner());
     o->name = "obj_spawned";
     place(*o, value, category);
-    dress(*o, uid, category, box, photo);
+    dress(*o, e, category, box, photo);
     second_portion(*o, category);
     food_pickup(*o, value, category);
 }
 
-object* cs_spawn_top::choose_model(const std::string& uid, const std::string& category, bool& box) {
-    const std::optional<std::string> file = item_look::field(uid, "file");
+object* cs_spawn_top::choose_model(const entry& e, const std::string& uid,
+                                   const std::string& category, bool& box) {
+    const std::optional<std::string>& file = e.file;
     const bool house = listed(cs_main::house_allow, category);
     if (!house) {
-        if (!item_look::field(uid, "tex") || !file) {
+        if (!e.tex || !file) {
             box = true;
         } else if (!listed(cs_main::zoom_allow, category) && !listed(cs_main::zoom_allow, uid) &&
                    !listed(cs_main::shelf_disallow, category)) {
@@ -202,25 +234,25 @@ void cs_spawn_top::place(object& o, const std::string& value, const std::string&
             if (auto* nested = c->get<cs_spawn_top>()) nested->rack_id = array_id;
 }
 
-void cs_spawn_top::dress(object& o, const std::string& uid, const std::string& category, bool box,
+void cs_spawn_top::dress(object& o, const entry& e, const std::string& category, bool box,
                          const std::string& photo) {
     auto* r = o.get_in_children<engine::renderer>(true);
     if (!r) return;
     const std::string who = "display spot " + owner().name;
-    const auto field = [&](const char* name) { return item_look::field(uid, name); };
     const engine::colour grey = item_look::item_grey;
-    const engine::colour colour1 = box ? grey : item_look::colour(uid, "color", grey);
-    const engine::colour colour2 = box ? grey : item_look::colour(uid, "color2", grey);
-    const std::string tex_path = box ? box_texture : field("tex").value_or(box_texture);
+    const engine::colour colour1 = box ? grey : e.colour1;
+    const engine::colour colour2 = box ? grey : e.colour2;
+    const std::string tex_path = box ? box_texture : e.tex.value_or(box_texture);
     const auto texture = item_look::texture_at(tex_path, who);
     const cs_main* m = cs_main::manager();
 
-    std::vector<std::shared_ptr<engine::material>> list = r->materials();
+    // Every entry written below is a fresh copy, so the shared list is read without copies.
+    std::vector<std::shared_ptr<engine::material>> list = r->shared_materials;
     if (list.empty()) list.resize(1);
     list[0] = copy_of(m ? m->mat_item : nullptr);
     std::shared_ptr<const engine::texture> texture2;
     if (!box) {
-        const auto tex2 = field("tex2"), mat = field("mat"), mat2 = field("mat2");
+        const auto &tex2 = e.tex2, &mat = e.mat, &mat2 = e.mat2;
         if (tex2) texture2 = item_look::texture_at(*tex2, who);
         if (mat) {
             list[0] = copy_of(item_look::material_at(*mat, who));

@@ -29,10 +29,13 @@ public:
 private:
     // The slot shown; null (and nothing to rebuild) when the spot names none.
     std::string* slot();
+    // The look fields of an item's entry, read once per rebuild.
+    struct entry;
     // The template shown: the item's own model or the box, by the two box tests.
-    engine::object* choose_model(const std::string& uid, const std::string& category, bool& box);
+    engine::object* choose_model(const entry& e, const std::string& uid,
+                                 const std::string& category, bool& box);
     void place(engine::object& o, const std::string& value, const std::string& category);
-    void dress(engine::object& o, const std::string& uid, const std::string& category, bool box,
+    void dress(engine::object& o, const entry& e, const std::string& category, bool box,
                const std::string& photo);
     void second_portion(engine::object& o, const std::string& category);
     void food_pickup(engine::object& o, const std::string& value, const std::string& category);
