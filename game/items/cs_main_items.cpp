@@ -24,6 +24,7 @@
 #include "game/items/cs_spawn_top.h"
 #include "game/items/item_fields.h"
 #include "game/looks/cs_clothes.h"
+#include "game/town/cs_cook_btn.h"
 
 namespace game {
 
@@ -214,7 +215,10 @@ void cs_main::f_house_lock() {
 void cs_main::f_spawn_rack(int id) {
     object* spot = interact_spot.get();
     if (!spot) return;
-    // The cooking timer's reset comes with the cooking work.
+    if (gui_state == "cooking" || gui_state == "cafecook")
+        if (auto* btn = engine::component_on<cs_cook_btn>(
+                owner().find_child("gui_inv/gui_inv_right/gui_cooking/gui_cook_btn")))
+            btn->f_timer_reset();
     object* parent = spot->parent();
     if (!parent) return;
     for (object* child : parent->children()) {

@@ -43,8 +43,16 @@ void register_town(engine::type_registry& r) {
     r.add<cs_cafe>("cs_cafe");
     r.add<cs_arubaito>("cs_arubaito").field("leaves_total", &cs_arubaito::leaves_total);
     r.add<cs_screen>("cs_screen").field("order_id", &cs_screen::order_id);
-    r.add<cs_cook_spot>("cs_cook_spot").field("cook_allow", &cs_cook_spot::cook_allow);
-    r.add<cs_cook_btn>("cs_cook_btn").field("cook_spot", &cs_cook_btn::cook_spot);
+    r.add<cs_cook_spot>("cs_cook_spot")
+        .field("obj_cook_ware", &cs_cook_spot::obj_cook_ware)
+        .field("cook_allow", &cs_cook_spot::cook_allow);
+    r.add<cs_cook_btn>("cs_cook_btn")
+        .field("gui_main", &cs_cook_btn::gui_main)
+        .field("cook_spot", &cs_cook_btn::cook_spot)
+        .method("f_btn_timer_l", &cs_cook_btn::f_btn_timer_l)
+        .method("f_btn_timer_r", &cs_cook_btn::f_btn_timer_r)
+        .method("f_timer_stop", &cs_cook_btn::f_timer_stop)
+        .method("f_btn_start", &cs_cook_btn::f_btn_start);
 }
 
 }  // namespace game
