@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/random.h"
+#include "engine/resource/resources.h"
+#include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
@@ -16,6 +19,7 @@
 #include "game/interaction/cs_action.h"
 #include "game/looks/cs_clothes.h"
 #include "game/minigames/cs_piano.h"
+#include "game/registry.h"
 #include "game/town/cs_screen.h"
 #include "tests/game/minigames/minigame_fixture.h"
 
@@ -629,6 +633,60 @@ TEST_F(CsBookTest, TheWritingPageStoresAPlainText) {
     open("book_ema");
     book->f_input_save();
     EXPECT_EQ(cs_main::player.equip[8], "0");  // nothing held, nothing written
+}
+
+// The book panel and its documents as the content pack ships them.
+class CsBookContentTest : public engine::world_test {
+protected:
+    void SetUp() override {
+        engine::world_test::SetUp();
+        game::register_types(engine::type_registry::global());
+        use_content("content");
+        rig = w().instantiate(*engine::resources::load_template("templates/rig/gui_main"));
+        step_frames(1);
+        m = rig->get<cs_main>();
+        book = rig->find_child("gui_book")->get<cs_book>();
+    }
+    std::string text(const char* path) { return ui::text_of(rig->find_child(path)); }
+
+    engine::object* rig = nullptr;
+    cs_main* m = nullptr;
+    cs_book* book = nullptr;
+};
+
+TEST_F(CsBookContentTest, TheSchoolBooksRunOnTheShippedPages) {
+    m->f_book_open("book_survey");
+    for (int page = 1; page <= 6; ++page) {
+        book->f_book_next();
+        book->f_book_answer(1);
+    }
+    EXPECT_EQ(text("gui_book/book_test/gui_answer1"), "You are clever");
+    book->f_book_next();
+    EXPECT_EQ(text("gui_book/book_test/gui_title"), "School Survey (8/7)");
+    EXPECT_EQ(cs_main::player.money, 30000);   // survey2's first answer
+    EXPECT_EQ(cs_main::player.skills[0], 40);  // four first answers name science
+
+    cs_main::gui_state = "none";
+    m->f_book_open("book_test");
+    EXPECT_EQ(book->entry_total, 2);
+    EXPECT_EQ(text("gui_book/book_index/book_entry2/gui_text"), "漢字 21 - 40");
+    book->f_book_entry(0);
+    EXPECT_EQ(text("gui_book/book_test/gui_task"), "「山」の読み方は？");
+    EXPECT_FALSE(logged_containing("has no"));  // every page object is there
+}
+
+TEST_F(CsBookContentTest, TheMenuListsTheCafeDishesWithTheirPrices) {
+    m->f_book_open("book_menu");
+    const auto at = [&](const std::string& uid) {
+        const auto& list = cs_main::recipescafe;
+        return book->price_list[static_cast<std::size_t>(std::find(list.begin(), list.end(), uid) -
+                                                         list.begin())];
+    };
+    EXPECT_EQ(at("33071"), 300);
+    EXPECT_EQ(at("33072"), 250);
+    EXPECT_EQ(at("33073"), 50);
+    EXPECT_GE(cs_main::recipes.size(), 15u);
+    EXPECT_EQ(text("gui_book/book_index/book_pagination"), "1/" + std::to_string(book->page_total));
 }
 
 }  // namespace
