@@ -200,7 +200,7 @@ void cs_book::f_math_tasks() {
     }
 }
 
-void cs_book::f_wrong_answers(int next_answer, int /*kind*/) {
+void cs_book::f_wrong_answers(int next_answer, [[maybe_unused]] int kind) {
     const int a = next_answer;
     // Upper bound excluded; for a negative answer the draw runs from 2a + 1 up to 0.
     int w1 = engine::random::range(0, 2 * a);

@@ -13,9 +13,9 @@ public:
     std::string order_id = "0";                // the dish ordered here, "0" none
     engine::ref<engine::object> customer_ref;  // who ordered
     void f_order_complete() { call_log::note("cs_screen.f_order_complete"); }
-    void f_order_pre(std::string id) {
+    void f_order_pre(const std::string& id) {
         call_log::note("cs_screen.f_order_pre");
-        order_id = std::move(id);
+        order_id = id;
     }
 };
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/random.h"
 #include "engine/resource/resources.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
@@ -687,6 +686,34 @@ TEST_F(CsBookContentTest, TheMenuListsTheCafeDishesWithTheirPrices) {
     EXPECT_EQ(at("33073"), 50);
     EXPECT_GE(cs_main::recipes.size(), 15u);
     EXPECT_EQ(text("gui_book/book_index/book_pagination"), "1/" + std::to_string(book->page_total));
+}
+
+TEST_F(CsBookContentTest, ThePanelsControlsReachTheBook) {
+    m->f_book_open("book_menu");
+    ASSERT_TRUE(tap_ui("gui_main/gui_book/book_base/btn_next"));
+    EXPECT_EQ(book->page_current, 2);
+    ASSERT_TRUE(tap_ui("gui_main/gui_book/book_base/btn_prev"));
+    EXPECT_EQ(book->page_current, 1);
+    engine::object& table = spawn(R"({"name": "table", "children": [
+        {"name": "trigger_2desk"}, {"name": "obj_screen", "components": [{"type": "cs_screen"}]}]})");
+    cs_main::bench_spot = engine::ref<engine::object>(table.find_child("trigger_2desk"));
+    cs_main::player.money = 1000;
+    ASSERT_TRUE(tap_ui("gui_main/gui_book/book_index/book_entry2"));
+    EXPECT_EQ(cs_main::player.money, 1000 - book->price_list[1]);
+    EXPECT_EQ(cs_main::gui_state, "eat");
+
+    cs_main::gui_state = "none";
+    m->f_book_open("book_math");
+    ASSERT_TRUE(tap_ui("gui_main/gui_book/book_test/gui_answer3"));
+    EXPECT_EQ(book->check_list[0], 3);
+
+    cs_main::player.equip[8] = "90900/0/3";
+    cs_main::gui_state = "none";
+    m->f_book_open("book_ema");
+    rig->find_child("gui_book/book_write/book_input")->get<engine::text>()->value = "Hi";
+    ASSERT_TRUE(tap_ui("gui_main/gui_book/book_write/btn_save"));
+    const auto& bag = cs_main::storage.inventory;  // the close step puts the photo away
+    EXPECT_NE(std::find(bag.begin(), bag.end(), "90900/0/3/Hi"), bag.end());
 }
 
 }  // namespace
