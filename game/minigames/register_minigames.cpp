@@ -21,7 +21,24 @@ namespace game {
 
 // The content names of the minigames.
 void register_minigames(engine::type_registry& r) {
-    r.add<cs_book>("cs_book").field("xml_kanji", &cs_book::xml_kanji);
+    r.add<cs_book>("cs_book")
+        .field("book_base", &cs_book::book_base)
+        .field("book_index", &cs_book::book_index)
+        .field("book_page", &cs_book::book_page)
+        .field("book_write", &cs_book::book_write)
+        .field("book_test", &cs_book::book_test)
+        .field("book_pagination", &cs_book::book_pagination)
+        .field("book_stats", &cs_book::book_stats)
+        .field("xml_kanji", &cs_book::xml_kanji)
+        .field("spr_book", &cs_book::spr_book)
+        .field("spr_notebook", &cs_book::spr_notebook)
+        .field("spr_notepage", &cs_book::spr_notepage)
+        .method("f_book_prev", &cs_book::f_book_prev)
+        .method("f_book_next", &cs_book::f_book_next)
+        .method("f_book_entry", &cs_book::f_book_entry)
+        .method("f_book_answer", &cs_book::f_book_answer)
+        .method("f_input_save", &cs_book::f_input_save)
+        .method("f_input_update", &cs_book::f_input_update);
     r.add<cs_gui_kiss>("cs_gui_kiss")
         .field("pf_kiss_dot", &cs_gui_kiss::pf_kiss_dot)
         .field("pf_petals", &cs_gui_kiss::pf_petals)

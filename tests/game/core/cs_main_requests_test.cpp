@@ -10,6 +10,7 @@
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
 #include "game/dialogue/ui_bridge.h"
+#include "game/minigames/cs_book.h"
 #include "game/world/cs_mgr.h"
 #include "tests/game/core/rig_fixture.h"
 
@@ -154,7 +155,7 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
                 {"arubaitoreq", "cs_arubaito.f_event_start", -1},
                 {"tennisreq", "", 2},
                 {"mgrreq", "", -1},
-                {"pianoreq", "cs_book.f_book_index", -1}};
+                {"pianoreq", "", -1}};
     for (const row& r : rows) {
         call_log::clear();
         cs_main::gui_state = "request";
@@ -169,8 +170,10 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
         EXPECT_EQ(cs_main::req_action, "none");
         EXPECT_FALSE(shown("gui_misc/gui_req")) << r.key;
     }
-    EXPECT_EQ(mgr.get<cs_mgr>()->step, 1);          // the merry-go-round turns
-    EXPECT_EQ(cs_main::storage.inventory[4], "0");  // the battle took its ticket
+    EXPECT_EQ(mgr.get<cs_mgr>()->step, 1);                    // the merry-go-round turns
+    EXPECT_EQ(cs_main::storage.inventory[4], "0");            // the battle took its ticket
+    EXPECT_EQ(cs_main::gui_state, "book_piano");              // the song list opened last
+    EXPECT_EQ(at("gui_book").get<cs_book>()->page_total, 0);  // and paged its empty list
     EXPECT_EQ(ui::text_of(at("gui_vr").find_child("gui_tennis/gui_img1/gui_name/gui_text")), "Mio");
 }
 
