@@ -15,6 +15,8 @@
 #include "game/minigames/cs_piano.h"
 #include "game/minigames/cs_tennis.h"
 #include "game/minigames/cs_ufo.h"
+#include "game/minigames/cs_ufo_assign.h"
+#include "game/minigames/cs_ufo_stop.h"
 #include "game/minigames/cs_wg.h"
 
 namespace game {
@@ -37,8 +39,25 @@ void register_minigames(engine::type_registry& r) {
         .method("f_btn_miss", &cs_gui_kiss::f_btn_miss);
     r.add<cs_kiss_dot>("cs_kiss_dot").method("f_catch", &cs_kiss_dot::f_catch);
     r.add<cs_petals>("cs_petals").field("petals_rotate", &cs_petals::petals_rotate);
-    r.add<cs_gui_ufo>("cs_gui_ufo").field("ufo_spot", &cs_gui_ufo::ufo_spot);
-    r.add<cs_ufo>("cs_ufo").field("crane_state", &cs_ufo::crane_state);
+    r.add<cs_gui_ufo>("cs_gui_ufo")
+        .field("btn_buy", &cs_gui_ufo::btn_buy)
+        .field("btn_up", &cs_gui_ufo::btn_up)
+        .field("btn_right", &cs_gui_ufo::btn_right)
+        .field("btn_a", &cs_gui_ufo::btn_a)
+        .field("ufo_spot", &cs_gui_ufo::ufo_spot)
+        .method("f_buy_credits", &cs_gui_ufo::f_buy_credits)
+        .method("f_btn_right", &cs_gui_ufo::f_btn_right)
+        .method("f_btn_up", &cs_gui_ufo::f_btn_up)
+        .method("f_btn_a", &cs_gui_ufo::f_btn_a)
+        .method("f_camera_left", &cs_gui_ufo::f_camera_left)
+        .method("f_camera_right", &cs_gui_ufo::f_camera_right);
+    r.add<cs_ufo>("cs_ufo")
+        .field("crane_state", &cs_ufo::crane_state)
+        .field("ufo_price", &cs_ufo::ufo_price)
+        .field("toy_array", &cs_ufo::toy_array)
+        .field("down_dist", &cs_ufo::down_dist);
+    r.add<cs_ufo_stop>("cs_ufo_stop").field("ufo_ref", &cs_ufo_stop::ufo_ref);
+    r.add<cs_ufo_assign>("cs_ufo_assign");
     r.add<cs_wg>("cs_wg");
     r.add<cs_tennis>("cs_tennis")
         .field("obj_tennis_ball", &cs_tennis::obj_tennis_ball)
