@@ -7,9 +7,13 @@
 #include "engine/scene/type_registry.h"
 #include "game/minigames/cs_100m.h"
 #include "game/minigames/cs_book.h"
+#include "game/minigames/cs_crayon.h"
+#include "game/minigames/cs_flappy_char.h"
+#include "game/minigames/cs_flappy_game.h"
 #include "game/minigames/cs_gui_kiss.h"
 #include "game/minigames/cs_gui_ufo.h"
 #include "game/minigames/cs_hideseek.h"
+#include "game/minigames/cs_img_load.h"
 #include "game/minigames/cs_kiss_dot.h"
 #include "game/minigames/cs_petals.h"
 #include "game/minigames/cs_piano.h"
@@ -20,6 +24,41 @@
 #include "game/minigames/cs_wg.h"
 
 namespace game {
+
+namespace {
+void register_screen_games(engine::type_registry& r) {
+    r.add<cs_flappy_game>("cs_flappy_game")
+        .field("scroll_speed", &cs_flappy_game::scroll_speed)
+        .field("phone", &cs_flappy_game::phone)
+        .field("game_over", &cs_flappy_game::game_over)
+        .field("text_score", &cs_flappy_game::text_score)
+        .field("character", &cs_flappy_game::character)
+        .field("ground1", &cs_flappy_game::ground1)
+        .field("ground2", &cs_flappy_game::ground2)
+        .field("clouds1", &cs_flappy_game::clouds1)
+        .field("clouds2", &cs_flappy_game::clouds2)
+        .field("col_row1", &cs_flappy_game::col_row1)
+        .field("col_row2", &cs_flappy_game::col_row2)
+        .method("f_game_action", &cs_flappy_game::f_game_action);
+    r.add<cs_flappy_char>("cs_flappy_char")
+        .field("pf_game", &cs_flappy_char::pf_game)
+        .field("gravity", &cs_flappy_char::gravity)
+        .method("f_action", &cs_flappy_char::f_action);
+    r.add<cs_crayon>("cs_crayon")
+        .field("gui_draw", &cs_crayon::gui_draw)
+        .field("spr_sample1", &cs_crayon::spr_sample1)
+        .field("spr_sample2", &cs_crayon::spr_sample2)
+        .field("spr_sample3", &cs_crayon::spr_sample3)
+        .field("spr_sample1_col", &cs_crayon::spr_sample1_col)
+        .field("spr_sample2_col", &cs_crayon::spr_sample2_col)
+        .field("spr_sample3_col", &cs_crayon::spr_sample3_col)
+        .method("f_crayon", &cs_crayon::f_crayon)
+        .method("f_save", &cs_crayon::f_save);
+    r.add<cs_img_load>("cs_img_load")
+        .method("f_load", &cs_img_load::f_load)
+        .method("f_delete", &cs_img_load::f_delete);
+}
+}  // namespace
 
 // The content names of the minigames.
 void register_minigames(engine::type_registry& r) {
@@ -58,6 +97,7 @@ void register_minigames(engine::type_registry& r) {
         .field("down_dist", &cs_ufo::down_dist);
     r.add<cs_ufo_stop>("cs_ufo_stop").field("ufo_ref", &cs_ufo_stop::ufo_ref);
     r.add<cs_ufo_assign>("cs_ufo_assign");
+    register_screen_games(r);
     r.add<cs_wg>("cs_wg");
     r.add<cs_tennis>("cs_tennis")
         .field("obj_tennis_ball", &cs_tennis::obj_tennis_ball)

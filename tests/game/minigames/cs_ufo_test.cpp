@@ -169,6 +169,23 @@ TEST_F(CsUfoTest, HoldingADirectionInsertsACreditThenMovesUntilFiveStepsAfterRel
     EXPECT_FLOAT_EQ(carriage().z, at_limit);
 }
 
+TEST_F(CsUfoTest, APointerHeldOnADirectionKeepsTheCarriageMoving) {
+    panel->credits = 1;
+    const engine::vec3 home = carriage();
+    panel->f_btn_right();  // the press on the button
+    EXPECT_EQ(ufo->crane_state, crane::ready);
+    hold("mouse 0");
+    step_frames(30);
+    EXPECT_EQ(ufo->crane_state, crane::moving_x);
+    EXPECT_LT(carriage().x, home.x);
+    release("mouse 0");
+    step_frames(1);
+    EXPECT_EQ(panel->btn_hold, "none");
+    EXPECT_EQ(tint("btn_right"), engine::colour::white);
+    step_seconds(0.2f);
+    EXPECT_EQ(ufo->crane_state, crane::ready);
+}
+
 // The carriage's home here is at x 0; a panel opened again with the carriage away keeps it.
 TEST_F(CsUfoTest, OpeningThePanelAgainMidMoveKeepsTheHome) {
     panel->credits = 1;
