@@ -71,6 +71,8 @@ TEST_F(CraneGameTest, ATicketToyWonAtTheShoppingDistrictCraneLandsInTheChute) {
     EXPECT_TRUE(pickup->active_self()) << "the toy missed the chute";
     EXPECT_EQ(pickup->get<cs_action>()->obtain, "90102");
     EXPECT_LT(toy->transform().position().y, 1.1f);
+    EXPECT_FALSE(logged_containing("names no object"));
+    EXPECT_FALSE(logged_containing("is missing"));
 }
 
 }  // namespace

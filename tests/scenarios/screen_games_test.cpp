@@ -63,6 +63,8 @@ TEST_F(ScreenGamesTest, EachPictureOfTheColouringPageScoresFullWhenCopied) {
         ASSERT_NE(outline, nullptr);
         EXPECT_EQ(outline->width(), 512);
     }
+    EXPECT_FALSE(logged_containing("names no object"));
+    EXPECT_FALSE(logged_containing("is missing"));
 }
 
 TEST_F(ScreenGamesTest, TheApartmentsPcPlaysWhileSheSitsAtTheDeskAndTheEaselShowsTheDrawing) {
