@@ -138,7 +138,7 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
     } rows[] = {
         {"zoom", R"([{"name": "zoom_target"}])", "", "0", 0, "std", "zoom", ""},
         {"zoom", "[]", "", "0", 0, "std", "zoom", ""},
-        {"ufo", "[]", "", "0", 0, "std", "ufo", "cs_gui_ufo.f_activate"},
+        {"ufo", "[]", "", "0", 0, "std", "ufo", "=machine"},
         {"final", "[]", "", "0", 0, "std", "final", ""},
         {"swimup", "[]", "", "0", 0, "std", "none", "=exit"},  // the spot is the exit
         {"suzu", "[]", R"({"name": "obj_suzu", "components": [{"type": "cs_rope"}]})", "0", 0,
@@ -176,6 +176,8 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
             EXPECT_FALSE(call_log::has(r.call + 1)) << r.action << " " << r.hand;
         } else if (std::string(r.call) == "=sits") {
             EXPECT_TRUE(sat_down()) << r.action << " " << r.hand;
+        } else if (std::string(r.call) == "=machine") {  // the panel drives the spot's owner
+            EXPECT_EQ(at("gui_ufo").get<cs_gui_ufo>()->ufo_spot.get(), s.parent()) << r.action;
         } else if (std::string(r.call) == "=exit") {
             EXPECT_EQ(player->get<cs_body>()->target_bench.get(), &s) << r.action;
         } else if (*r.call) {
