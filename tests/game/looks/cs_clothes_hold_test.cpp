@@ -147,6 +147,19 @@ TEST_F(ClothesHoldTest, EmptyingTheHandResetsPoseAndCapsuleAndAnInactiveCharacte
     EXPECT_EQ(held_name(c), "obj_taiyaki");
 }
 
+TEST_F(ClothesHoldTest, ASmallerBodyHoldsAProportionallySmallerObject) {
+    cs_clothes& c = person("obj_player");
+    c.f_change_hold("90001");
+    const float full = c.obj_hold->transform().lossy_scale().y;
+    const float full_body = c.owner().transform().local_scale().y;
+    cs_main::player.bscale = 0.1f;
+    looks(c.owner()).f_body_rebuild();
+    const float small_body = c.owner().transform().local_scale().y;
+    ASSERT_LT(small_body, full_body);
+    c.f_change_hold("90001");
+    EXPECT_NEAR(c.obj_hold->transform().lossy_scale().y / full, small_body / full_body, 1e-4f);
+}
+
 TEST_F(ClothesHoldTest, TheObjectIsColouredOnItsOwnMaterialsAndAPhotoShowsNoSecondTexture) {
     cs_clothes& c = person("obj_player");
     const auto held_tex = engine::resources::load<engine::texture>("textures/clothes/held");
