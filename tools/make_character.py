@@ -1917,6 +1917,38 @@ RIGID_ITEMS = {
 }
 
 
+# Held items, one per kind of hold, at the paths the item documents name ("holds/...").
+HELD_ITEMS = {
+    "obj_phone": rigid("obj_phone", [prim("body", "cube", (0, 0, 0), (0.07, 0.14, 0.01))]),
+    "obj_pencil": rigid("obj_pencil", [
+        prim("pencil", "cylinder", (0, 0, 0), (0.008, 0.08, 0.008), "#e8c040"),
+        prim("scale", "cube", (0.05, 0, 0.03), (0.12, 0.16, 0.01))]),
+    "obj_book_hold": rigid("obj_book_hold", [prim("book", "cube", (0, 0, 0), (0.15, 0.21, 0.03))]),
+    "obj_cboard": rigid("obj_cboard", [prim("board", "cube", (0, 0, 0), (0.22, 0.3, 0.01))]),
+    "obj_tennis_racket": rigid("obj_tennis_racket", [
+        prim("grip", "cylinder", (0, 0, 0), (0.015, 0.12, 0.015)),
+        prim("head", "cylinder", (0, 0.36, 0), (0.13, 0.01, 0.1), rot=(90, 0, 0))]),
+    "pf_photo": rigid("pf_photo", [
+        {"name": "card", "scale": [0.1 / RIG_SCALE, 0.15 / RIG_SCALE, 0.005 / RIG_SCALE],
+         "components": [{"type": "mesh_renderer", "mesh": "builtin/cube",
+                         "materials": [{"properties": {"_Color": "#ffffff"}},
+                                       {"properties": {"_Color": "#ffffff"}}]}]}]),
+    "obj_cola": rigid("obj_cola", [prim("can", "cylinder", (0, 0, 0), (0.066, 0.06, 0.066))]),
+    "obj_taiyaki": rigid("obj_taiyaki", [prim("fish", "sphere", (0, 0, 0), (0.04, 0.12, 0.02))]),
+    "obj_chocolate": rigid("obj_chocolate", [prim("bar", "cube", (0, 0, 0), (0.05, 0.1, 0.01))]),
+    "obj_pocky": rigid("obj_pocky", [prim("stick", "cylinder", (0, 0.06, 0), (0.005, 0.07, 0.005))]),
+    "obj_plate": rigid("obj_plate", [prim("plate", "cylinder", (0, 0, 0), (0.22, 0.008, 0.22)),
+                                     prim("food", "sphere", (0, 0.02, 0), (0.14, 0.04, 0.14))]),
+}
+
+
+def write_held(name, doc):
+    path = os.path.join(ROOT, "holds", name + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(json.dumps(doc, indent=1) + "\n")
+
+
 TAIL_CHAIN = ["rig_tail/bone_tail", "rig_tail/bone_tail/bone_tail.001",
               "rig_tail/bone_tail/bone_tail.001/bone_tail.002",
               "rig_tail/bone_tail/bone_tail.001/bone_tail.002/bone_tail.003"]
@@ -1957,13 +1989,15 @@ def build_items():
         total += build_garment(name, parts(), bones, legs, fit)
     for rel, doc in RIGID_ITEMS.items():
         write_template(rel, doc)
+    for name, doc in HELD_ITEMS.items():
+        write_held(name, doc)
     write_tail_animation()
     for seed, key in enumerate(ITEM_TEXTURES):
         garment_texture(seed).png(tex_path("clothes", key))
     return total
 
 
-ITEM_TEXTURES = ["shirt", "dress", "skirt", "shoes", "hat", "acc", "tail", "wrist"]
+ITEM_TEXTURES = ["shirt", "dress", "skirt", "shoes", "hat", "acc", "tail", "wrist", "held"]
 
 
 def main():
