@@ -31,6 +31,7 @@
 #include "game/dialogue/cs_sfx.h"
 #include "game/looks/cs_clothes.h"
 #include "game/town/cs_npc.h"
+#include "game/town/cs_sq.h"
 #include "game/world/cs_petal.h"
 
 namespace game {
@@ -237,6 +238,8 @@ engine::routine cs_body::f_tennis_use() {
             if (auto* chara = hit.get<cs_chara>()) chara->f_hit();
         } else if (auto* npc = hit.get<cs_npc>()) {
             npc->f_hit();
+        } else if (auto* sq = hit.get<cs_sq>()) {
+            sq->f_hit();
         }
     }
     if (counted > 0) f_tool_sound(&cs_sfx::sfx_tennis1);
