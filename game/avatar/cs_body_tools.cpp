@@ -30,6 +30,7 @@
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/cs_sfx.h"
 #include "game/looks/cs_clothes.h"
+#include "game/minigames/cs_wgun_ball.h"
 #include "game/town/cs_npc.h"
 #include "game/town/cs_sq.h"
 #include "game/world/cs_petal.h"
@@ -170,6 +171,7 @@ void cs_body::f_water_ball(float impulse) {
     if (auto* rb = clone->get<engine::rigidbody>())
         rb->add_force(clone->transform().forward() * impulse, engine::force_mode::impulse);
     clone->name = "obj_wball";
+    if (!clone->get<cs_wgun_ball>()) clone->add<cs_wgun_ball>();
 }
 
 void cs_body::f_wgun_use() {

@@ -13,9 +13,11 @@
 #include "game/minigames/cs_kiss_dot.h"
 #include "game/minigames/cs_petals.h"
 #include "game/minigames/cs_piano.h"
+#include "game/minigames/cs_teleport.h"
 #include "game/minigames/cs_tennis.h"
 #include "game/minigames/cs_ufo.h"
 #include "game/minigames/cs_wg.h"
+#include "game/minigames/cs_wgun_ball.h"
 
 namespace game {
 
@@ -39,7 +41,18 @@ void register_minigames(engine::type_registry& r) {
     r.add<cs_petals>("cs_petals").field("petals_rotate", &cs_petals::petals_rotate);
     r.add<cs_gui_ufo>("cs_gui_ufo").field("ufo_spot", &cs_gui_ufo::ufo_spot);
     r.add<cs_ufo>("cs_ufo").field("crane_state", &cs_ufo::crane_state);
-    r.add<cs_wg>("cs_wg");
+    r.add<cs_wg>("cs_wg")
+        .field("pf_cat", &cs_wg::pf_cat)
+        .field("pf_cat1", &cs_wg::pf_cat1)
+        .field("teleport", &cs_wg::teleport)
+        .field("teleport1", &cs_wg::teleport1)
+        .field("teleport2", &cs_wg::teleport2);
+    r.add<cs_teleport>("cs_teleport")
+        .field("hp_max", &cs_teleport::hp_max)
+        .field("hp", &cs_teleport::hp)
+        .field("pf_prize", &cs_teleport::pf_prize)
+        .field("ps_hit", &cs_teleport::ps_hit);
+    r.add<cs_wgun_ball>("cs_wgun_ball");
     r.add<cs_tennis>("cs_tennis")
         .field("obj_tennis_ball", &cs_tennis::obj_tennis_ball)
         .field("trigger_tennis", &cs_tennis::trigger_tennis);

@@ -149,12 +149,9 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
         const char* key;
         const char* call;  // noted call of a stand-in, "" for none
         int vr;            // the event then running, -1 not checked
-    } rows[] = {{"wgreq", "cs_wg.f_wg_start", -1},
-                {"100mreq", "", 6},
-                {"arubaitoreq", "cs_arubaito.f_event_start", -1},
-                {"tennisreq", "", 2},
-                {"mgrreq", "", -1},
-                {"pianoreq", "cs_book.f_book_index", -1}};
+    } rows[] = {
+        {"wgreq", "", 1},     {"100mreq", "", 6}, {"arubaitoreq", "cs_arubaito.f_event_start", -1},
+        {"tennisreq", "", 2}, {"mgrreq", "", -1}, {"pianoreq", "cs_book.f_book_index", -1}};
     for (const row& r : rows) {
         call_log::clear();
         cs_main::gui_state = "request";
