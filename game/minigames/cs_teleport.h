@@ -3,6 +3,7 @@
 // counter and, emptied, drops its prize and closes 7 s later. The battle fills it again.
 #include "engine/audio/audio_source.h"
 #include "engine/physics/collider.h"
+#include "engine/resource/resource_fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
@@ -15,7 +16,7 @@ public:
     int hp = 25;
     engine::ref<engine::object> obj_ico;       // the floating counter
     engine::ref<engine::object> obj_ico_text;  // its 3D text
-    engine::ref<engine::object> pf_prize;      // with a rigid body
+    engine::template_ref pf_prize;             // with a rigid body
     engine::ref<engine::object> ps_hit;        // hit particles
     engine::ref<engine::audio_source> audio_src;
 

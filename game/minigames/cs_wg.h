@@ -5,6 +5,7 @@
 // balls (cs_teleport); the cats are creatures of their own (cs_box_cat).
 #include <array>
 
+#include "engine/resource/resource_fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
@@ -15,7 +16,7 @@ class cs_teleport;
 
 class cs_wg : public engine::component {
 public:
-    engine::ref<engine::object> pf_cat, pf_cat1;  // the ordinary and the rare box cat
+    engine::template_ref pf_cat, pf_cat1;  // the ordinary and the rare box cat
     engine::ref<engine::object> teleport, teleport1, teleport2;
 
     void on_start() override;

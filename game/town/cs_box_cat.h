@@ -7,6 +7,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/collision.h"
+#include "engine/resource/resource_fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
@@ -15,8 +16,8 @@ namespace game {
 
 class cs_box_cat : public engine::component {
 public:
-    engine::ref<engine::object> pf_fireball;  // named "pf_fireball" or "pf_fireball1"
-    engine::ref<engine::object> obj_hat;      // optional, removed when beaten
+    engine::template_ref pf_fireball;     // named "pf_fireball" or "pf_fireball1"
+    engine::ref<engine::object> obj_hat;  // optional, removed when beaten
     int hp = 3;
     int cooldown = 0;  // 1 while an attack may not start
     float player_dist = 0.0f;

@@ -6,6 +6,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/resource/resource_fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
@@ -16,7 +17,7 @@ namespace game {
 class cs_sq_simple : public engine::component {
 public:
     sq_look::texture_ptr sq_blink, sq_eyes, sq_cute;  // closed, open and happy eyes
-    engine::ref<engine::object> pf_ico_alert;
+    engine::template_ref pf_ico_alert;
     int blink_state = 0;
     int blink_count = 0;
     int jump_cooldown = 0;  // physics steps left of a hop

@@ -4,6 +4,7 @@
 // at a creature counter beside it releases one more. It keeps at most three.
 #include <string>
 
+#include "engine/resource/resource_fields.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 
@@ -15,7 +16,7 @@ public:
     static constexpr int second_kind_map = 1;
 
     int map = 0;
-    engine::ref<engine::object> pf_sq_walk, pf_sq_walkb;  // the two kinds
+    engine::template_ref pf_sq_walk, pf_sq_walkb;  // the two kinds
     engine::ref<engine::object> obj_escape;
 
     void on_start() override;

@@ -51,13 +51,13 @@ protected:
             {"name": "obj_wg_block", "active": false}, {"name": "prizes"},)" +
                        portal(0, -4) + "," + portal(1, 0) + "," + portal(2, 4) + "]}");
         wg = arena->get<cs_wg>();
-        wg->pf_cat = engine::ref<engine::object>(&cat);
-        wg->pf_cat1 = engine::ref<engine::object>(&cat);
+        wg->pf_cat.root = engine::ref<engine::object>(&cat);
+        wg->pf_cat1.root = engine::ref<engine::object>(&cat);
         engine::ref<engine::object>* slots[] = {&wg->teleport, &wg->teleport1, &wg->teleport2};
         for (int k = 0; k < 3; ++k) {
             engine::object* tp = arena->find_child("tp" + std::to_string(k));
             *slots[k] = engine::ref<engine::object>(tp);
-            tp->get<cs_teleport>()->pf_prize = engine::ref<engine::object>(&prize);
+            tp->get<cs_teleport>()->pf_prize.root = engine::ref<engine::object>(&prize);
         }
         step_frames(1);
         cs_main::date_spot = engine::ref<engine::object>(arena);

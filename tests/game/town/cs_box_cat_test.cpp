@@ -47,7 +47,7 @@ protected:
             {"name": "hat"}]})");
         auto& cat = *o.get<cs_box_cat>();
         cat.obj_hat = engine::ref<engine::object>(o.find_child("hat"));
-        cat.pf_fireball = engine::ref<engine::object>(fireball);
+        cat.pf_fireball.root = engine::ref<engine::object>(fireball);
         return cat;
     }
     void wall_at_z(float z) {

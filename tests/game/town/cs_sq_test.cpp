@@ -57,8 +57,8 @@ cs_sq_spawn& make_spawner(const spawn_fn& spawn, int map, vec3 at, const std::st
     if (!wps.empty()) json += R"(, "children": [{"name": "all_wp", "children": [)" + wps + "]}]";
     json += "}";
     auto& spawner = *spawn(json).get<cs_sq_spawn>();
-    spawner.pf_sq_walk = engine::ref<engine::object>(&walk);
-    spawner.pf_sq_walkb = engine::ref<engine::object>(&walkb);
+    spawner.pf_sq_walk.root = engine::ref<engine::object>(&walk);
+    spawner.pf_sq_walkb.root = engine::ref<engine::object>(&walkb);
     spawner.obj_escape = engine::ref<engine::object>(&escape);
     return spawner;
 }
