@@ -137,14 +137,15 @@ TEST_F(CsWgTest, WavesKeepAtMostTwoCatsAndEmptiedPortalsPassTheirTurnOn) {
 
 TEST_F(CsWgTest, TheTwentyFifthBallDropsOnePrizeAndLaterBallsPass) {
     wg->f_wg_start();
-    tp(0).hp = 2;
-    for (int shot = 0; shot < 2; ++shot) {
+    engine::object* prizes = arena->find_child("prizes");
+    for (int shot = 1; shot <= 25; ++shot) {
         engine::ref<engine::object> ball = ball_into(0);
-        step_seconds(0.15f);
-        EXPECT_FALSE(ball) << "taken by the portal";
+        step_seconds(0.1f);
+        EXPECT_FALSE(ball) << "ball " << shot << " taken by the portal";
+        EXPECT_EQ(prizes->children().size(), shot == 25 ? 1u : 0u) << shot;
     }
     EXPECT_EQ(tp(0).hp, 0);
-    engine::object* prizes = arena->find_child("prizes");
+    EXPECT_EQ(ico(0), "0");
     ASSERT_EQ(prizes->children().size(), 1u);
     EXPECT_GT(prizes->children()[0]->get<engine::rigidbody>()->velocity().y, 1.0f) << "tossed up";
     EXPECT_FALSE(arena->find_child("tp0/obj_ico")->active_self());
@@ -154,7 +155,9 @@ TEST_F(CsWgTest, TheTwentyFifthBallDropsOnePrizeAndLaterBallsPass) {
     EXPECT_EQ(prizes->children().size(), 1u);
     step_seconds(1.5f);
     EXPECT_FALSE(later) << "a ball lives 1.5 s";
-    step_seconds(5.5f);
+    step_seconds(5.0f);
+    EXPECT_TRUE(arena->find_child("tp0")->active_self());
+    step_seconds(0.4f);
     EXPECT_FALSE(arena->find_child("tp0")->active_self()) << "closed 7 s after it was emptied";
     EXPECT_TRUE(arena->find_child("tp1")->active_self());
 
