@@ -113,7 +113,6 @@ engine::routine cs_box_cat::f_attack() {
                                                     player->transform().up() * 0.5f - t.position());
         const engine::vec3 at = t.position() + t.up() * 0.7f + t.forward() * 0.5f;
         if (engine::object* ball = world().instantiate(*tmpl, at, engine::look_rotation(aim))) {
-            ball->name = tmpl->name;
             ball->set_active(true);
             tmp_fireball = engine::ref<engine::object>(ball);
         }
