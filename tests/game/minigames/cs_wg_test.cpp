@@ -169,6 +169,20 @@ TEST_F(CsWgTest, TheTwentyFifthBallDropsOnePrizeAndLaterBallsPass) {
     EXPECT_TRUE(prizes->children().empty());
 }
 
+TEST_F(CsWgTest, APortalEmptiedJustBeforeANewBattleStaysOpenInIt) {
+    wg->f_wg_start();
+    tp(1).hp = 1;
+    ball_into(1);
+    step_seconds(0.2f);
+    ASSERT_EQ(tp(1).hp, 0);
+    wg->f_victory();
+    step_seconds(2.0f);
+    wg->f_wg_start();
+    step_seconds(6.0f);  // past the emptied portal's 7 s
+    EXPECT_TRUE(arena->find_child("tp1")->active_self());
+    EXPECT_EQ(tp(1).hp, 25);
+}
+
 TEST_F(CsWgTest, TheLastHitPointOrTheCloseStepLosesTheBattle) {
     for (bool by_hp : {true, false}) {
         SCOPED_TRACE(by_hp);
