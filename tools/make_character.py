@@ -1887,13 +1887,33 @@ def rigid(name, children, extra=None, components=None):
     return doc
 
 
+def squirrel_tail():
+    """The perched squirrel's tail: three bones "rig_sq/bone_sq/bone_tail" .. "bone_tail.002",
+    each carrying a puff, swayed by the squirrel's own code over the tail clip."""
+    tip = None
+    for name, lift in (("bone_tail.002", 0.025), ("bone_tail.001", 0.025), ("bone_tail", 0.0)):
+        bone = {"name": name, "position": [0, lift / RIG_SCALE, 0],
+                "children": [prim("puff", "sphere", (0, 0.02, -0.01), (0.05, 0.045, 0.04))]}
+        if tip:
+            bone["children"].append(tip)
+        tip = bone
+    tip["position"] = [0, 0.07 / RIG_SCALE, -0.06 / RIG_SCALE]
+    return {"name": "rig_sq", "children": [{"name": "bone_sq", "children": [tip]}]}
+
+
 RIGID_ITEMS = {
     "hats/pf_hat_500": rigid("pf_hat_500", [prim("crown", "cylinder", (0, 0.06, 0), (0.2, 0.06, 0.2)),
                                             prim("brim", "cylinder", (0, 0.03, 0.03), (0.26, 0.005, 0.28))]),
     "hats/pf_hat_510": rigid("pf_hat_510", [prim("band", "sphere", (0, 0.05, -0.02), (0.23, 0.1, 0.22))]),
     "hats/pf_hat_520": rigid("pf_hat_520", [prim("ornament", "sphere", (0, 0, 0), (0.035, 0.035, 0.035))]),
     "hats/pf_sq": rigid("pf_sq", [prim("body", "sphere", (0, 0.05, 0), (0.1, 0.09, 0.12)),
-                                   prim("tail", "sphere", (0, 0.1, -0.07), (0.05, 0.1, 0.04))]),
+                                   squirrel_tail()], components=[
+        {"type": "sphere_collider", "radius": 0.0006, "center": [0, 0.0005, 0], "is_trigger": True},
+        {"type": "audio_source", "clip": "audio/sfx_sq", "play_on_awake": False},
+        {"type": "animator", "controller": "anim/squirrel"},
+        {"type": "cs_sq_simple", "sq_eyes": "textures/creatures/sq_eyes",
+         "sq_blink": "textures/creatures/sq_blink", "sq_cute": "textures/creatures/sq_cute",
+         "pf_ico_alert": "templates/rig/pf_ico_alert"}]),
     "acc/pf_acc_908": rigid("pf_acc_908", [prim("lens.L", "cylinder", (-0.035, 0.02, 0.11),
                                                   (0.035, 0.003, 0.035), rot=(90, 0, 0)),
                                              prim("lens.R", "cylinder", (0.035, 0.02, 0.11),

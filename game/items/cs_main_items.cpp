@@ -25,6 +25,7 @@
 #include "game/items/item_fields.h"
 #include "game/looks/cs_clothes.h"
 #include "game/town/cs_cook_btn.h"
+#include "game/town/cs_sq_spawn.h"
 
 namespace game {
 
@@ -119,7 +120,9 @@ void cs_main::f_sell() {
     if (item_value::category(value) == "910" && interact_spot) {
         object* parent = interact_spot->parent();
         if (object* spawner = parent ? parent->find_child("obj_sq_spawn") : nullptr) {
-            (void)spawner;  // releasing the creature comes with the townspeople's spawner
+            // A full spawner takes no more squirrels, yet the release still counts for today.
+            const std::string kind = value.size() > 4 ? value.substr(4, 1) : std::string();
+            if (auto* s = spawner->get<cs_sq_spawn>()) s->f_spawn(kind, true);
             ++player.limits[3];
         }
     }

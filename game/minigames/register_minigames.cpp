@@ -17,11 +17,13 @@
 #include "game/minigames/cs_kiss_dot.h"
 #include "game/minigames/cs_petals.h"
 #include "game/minigames/cs_piano.h"
+#include "game/minigames/cs_teleport.h"
 #include "game/minigames/cs_tennis.h"
 #include "game/minigames/cs_ufo.h"
 #include "game/minigames/cs_ufo_assign.h"
 #include "game/minigames/cs_ufo_stop.h"
 #include "game/minigames/cs_wg.h"
+#include "game/minigames/cs_wgun_ball.h"
 
 namespace game {
 
@@ -115,7 +117,18 @@ void register_minigames(engine::type_registry& r) {
     r.add<cs_ufo_stop>("cs_ufo_stop").field("ufo_ref", &cs_ufo_stop::ufo_ref);
     r.add<cs_ufo_assign>("cs_ufo_assign");
     register_screen_games(r);
-    r.add<cs_wg>("cs_wg");
+    r.add<cs_wg>("cs_wg")
+        .field("pf_cat", &cs_wg::pf_cat)
+        .field("pf_cat1", &cs_wg::pf_cat1)
+        .field("teleport", &cs_wg::teleport)
+        .field("teleport1", &cs_wg::teleport1)
+        .field("teleport2", &cs_wg::teleport2);
+    r.add<cs_teleport>("cs_teleport")
+        .field("hp_max", &cs_teleport::hp_max)
+        .field("hp", &cs_teleport::hp)
+        .field("pf_prize", &cs_teleport::pf_prize)
+        .field("ps_hit", &cs_teleport::ps_hit);
+    r.add<cs_wgun_ball>("cs_wgun_ball");
     r.add<cs_tennis>("cs_tennis")
         .field("obj_tennis_ball", &cs_tennis::obj_tennis_ball)
         .field("trigger_tennis", &cs_tennis::trigger_tennis);

@@ -50,7 +50,7 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         {"kiss", 0, "", "message", -1.0f, ""},
         {"date", 0, "", "message", -1.0f, ""},
         {"nogui", 1, R"({"name": "trigger_wg", "components": [{"type": "cs_wg"}]})", "announce",
-         0.0f, "cs_wg.f_defeat"},
+         0.0f, ""},
         {"nogui", 1, "", "none", 0.0f, ""},  // the battle's object is gone: it ends anyway
         {"nogui", 2, "", "message", -1.0f, ""},
         {"nogui", 3, R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",

@@ -150,7 +150,7 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
         const char* key;
         const char* call;  // noted call of a stand-in, "" for none
         int vr;            // the event then running, -1 not checked
-    } rows[] = {{"wgreq", "cs_wg.f_wg_start", -1},
+    } rows[] = {{"wgreq", "", 1},
                 {"100mreq", "", 6},
                 {"arubaitoreq", "cs_arubaito.f_event_start", -1},
                 {"tennisreq", "", 2},

@@ -461,7 +461,8 @@ TEST_F(CsMainStatusTest, AHitBlursTheViewBrieflyAndTheLastPointLosesTheBattle) {
     m->f_hp_update(-1);
     EXPECT_EQ(cs_main::player.hp, 0);
     EXPECT_FALSE(cam->blur);
-    EXPECT_TRUE(call_log::has("cs_wg.f_defeat"));
+    EXPECT_EQ(cs_main::vr, 0);  // the battle is lost
+    EXPECT_EQ(cs_main::gui_state, "announce");
 
     // Out of hit points nothing more is taken.
     cs_main::vr = 0;
