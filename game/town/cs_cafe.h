@@ -32,7 +32,8 @@ public:
     // The shift
     std::array<int, 6> table_list{0, 1, 2, 3, 4, 5};  // table order of the shift
     int npc_count = 0;                                // customers made this shift
-    bag cafe_inventory{};
+    bag cafe_inventory{"99801", "99802", "99803", "99804", "0", "0", "0", "0", "0", "0",
+                       "0",     "0",     "0",     "0",     "0", "0", "0", "0", "0", "0"};
     bag remember_inventory{"0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
                            "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
 

@@ -224,6 +224,7 @@ void cs_npc::f_serve_stop() {
 }
 
 void cs_npc::f_waitress_step() {
+    if (sub_behavior != "serve" && sub_behavior != "return") return;
     const bool there =
         flat_distance(transform().position(), navmesh_dest) <= serve_reach + nav_slack;
     if (sub_behavior == "serve") {
@@ -238,7 +239,7 @@ void cs_npc::f_waitress_step() {
         }
         return;
     }
-    if (sub_behavior != "return" || !there) return;
+    if (!there) return;
     f_enable_kinematic();
     // Parked now: the agent would otherwise keep turning her along its last path.
     if (engine::nav_agent* agent = navmesh_comp.get()) agent->set_enabled(false);

@@ -293,6 +293,10 @@ TEST_F(CsCafeTest, TheFifthCustomerToLeaveEndsTheShiftAndPaysAtMostTenThousand) 
     EXPECT_TRUE(at("gui_misc/gui_req").active_self());
     EXPECT_EQ(ui::text_of(&at("gui_misc/gui_req/gui_req_text")), "That is done for today.");
     EXPECT_EQ(cs_main::storage.inventory[0], "31002");
+    // The next load that day has no job spot.
+    w().destroy(&c);
+    step_frames(1);
+    EXPECT_FALSE(cafe().find_child("trigger_arubaito")->active_self());
 }
 
 TEST_F(CsCafeTest, ASaveDuringTheShiftKeepsTheOwnBagAndLeavingTheCafeGivesItBack) {
