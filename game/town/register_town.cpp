@@ -70,9 +70,22 @@ void register_town(engine::type_registry& r) {
         .field("wp_class", &cs_npc_create::wp_class)
         .field("wp_sports", &cs_npc_create::wp_sports)
         .field("sunday_spot", &cs_npc_create::sunday_spot);
-    r.add<cs_cafe>("cs_cafe");
-    r.add<cs_arubaito>("cs_arubaito").field("leaves_total", &cs_arubaito::leaves_total);
-    r.add<cs_screen>("cs_screen").field("order_id", &cs_screen::order_id);
+    r.add<cs_cafe>("cs_cafe")
+        .field("cafe_storage", &cs_cafe::cafe_storage)
+        .field("cafe_door", &cs_cafe::cafe_door)
+        .field("npc_waitress", &cs_cafe::npc_waitress)
+        .field("pf_npc", &cs_cafe::pf_npc)
+        .field("block_kitchen", &cs_cafe::block_kitchen)
+        .field("block_entrance", &cs_cafe::block_entrance)
+        .field("wp_customer", &cs_cafe::wp_customer)
+        .field("return_spot", &cs_cafe::return_spot);
+    r.add<cs_arubaito>("cs_arubaito")
+        .field("leaves_done", &cs_arubaito::leaves_done)
+        .field("leaves_total", &cs_arubaito::leaves_total);
+    r.add<cs_screen>("cs_screen")
+        .field("order_id", &cs_screen::order_id)
+        .field("counter", &cs_screen::counter)
+        .field("customer_ref", &cs_screen::customer_ref);
     r.add<cs_cook_spot>("cs_cook_spot")
         .field("obj_cook_ware", &cs_cook_spot::obj_cook_ware)
         .field("cook_allow", &cs_cook_spot::cook_allow);

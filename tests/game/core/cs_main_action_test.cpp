@@ -20,6 +20,7 @@
 #include "game/town/cs_cafe.h"
 #include "game/town/cs_cook_btn.h"
 #include "game/town/cs_npc.h"
+#include "game/town/cs_screen.h"
 #include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
 #include "game/world/cs_rope.h"
@@ -557,7 +558,7 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         {"0", 0, "0", "", "=sits"},
         {"90700", 0, "90700", "handsfull", ""},
         {"90700", 5, "90700", "", ""},  // the wrong thing during the shift: nothing
-        {"33011/80", 5, "0", "", "cs_screen.f_order_complete"},
+        {"33011/80", 5, "0", "", "=served"},
     };
     for (const row& r : rows) {
         cs_main::player.equip[8] = r.hand;
@@ -571,6 +572,9 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         }
         if (std::string(r.call) == "=sits") {
             EXPECT_TRUE(sat_down()) << r.hand;
+        } else if (std::string(r.call) == "=served") {
+            EXPECT_EQ(w().find("obj_table/obj_screen")->get<cs_screen>()->order_id, "0");
+            EXPECT_EQ(cs_cafe::cafe_score, 200);  // the order was waiting: it scores
         } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.hand;
         }

@@ -137,7 +137,8 @@ TEST_F(CsMainRequestsTest, CancelAlwaysForgetsTheSpot) {
 TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
     engine::object& spot = spawn(R"({"name": "trigger_spot", "components": [
         {"type": "cs_wg"}, {"type": "cs_100m"}, {"type": "cs_arubaito"}, {"type": "cs_hideseek"},
-        {"type": "cs_action", "stamina": 3}]})");
+        {"type": "cs_action", "stamina": 3}], "children": [{"name": "leaves", "children": [
+        {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}]})");
     spawn(R"({"name": "obj_tennis_net", "components": [{"type": "cs_tennis"}]})");
     engine::object& mgr = spawn(R"({"name": "mgr_rot", "components": [{"type": "cs_mgr"}]})");
     spawn(R"({"name": "obj_chara"})");
@@ -152,7 +153,7 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
         int vr;            // the event then running, -1 not checked
     } rows[] = {{"wgreq", "", 1},
                 {"100mreq", "", 6},
-                {"arubaitoreq", "cs_arubaito.f_event_start", -1},
+                {"arubaitoreq", "", 4},
                 {"tennisreq", "", 2},
                 {"mgrreq", "", -1},
                 {"pianoreq", "", -1}};
