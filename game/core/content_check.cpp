@@ -21,6 +21,8 @@ namespace game::content_check {
 
 namespace detail {
 
+using miss_entry = content_check::miss;
+
 namespace {
 
 std::string join(const std::string& base, const std::string& path) {
@@ -33,12 +35,6 @@ bool active_chain(const engine::object& o) {
     for (const engine::object* at = &o; at; at = at->parent())
         if (!at->active_self()) return false;
     return true;
-}
-
-bool has_component(const engine::object& o, std::string_view type) {
-    for (const auto& c : o.components())
-        if (engine::type_registry::name_of(*c) == type) return true;
-    return false;
 }
 
 template <class F>
@@ -190,7 +186,7 @@ void checker::check_reached(const json& row, const tree& t, engine::object* base
         }
         shown = join(base_path, "(the object with " + type + ")");
         auto look = [&](engine::object& x) {
-            if (!o && has_component(x, type)) o = &x;
+            if (!o && has_type(x, type)) o = &x;
         };
         if (base)
             walk(*base, look);
@@ -202,7 +198,7 @@ void checker::check_reached(const json& row, const tree& t, engine::object* base
         shown = join(base_path, "(" + at + ")");
         engine::object* holder = nullptr;
         auto look = [&](engine::object& x) {
-            if (!holder && has_component(x, at.substr(0, dot))) holder = &x;
+            if (!holder && has_type(x, at.substr(0, dot))) holder = &x;
         };
         for (engine::object* r : t.roots) walk(*r, look);
         if (!holder) return;  // the holder's own row says it is missing
@@ -254,7 +250,7 @@ void checker::check_object(const json& row, const tree& t, engine::object& o,
             const std::string type = c.is_string() ? c.get<std::string>() : c.dump();
             if (!registry.find(type))
                 contract_error("unknown component type " + type);
-            else if (!has_component(o, type))
+            else if (!has_type(o, type))
                 miss(t.where, path, "missing component " + type);
         }
     if (auto f = row.find("fields"); f != row.end()) check_fields(*f, t, o, path);
@@ -278,7 +274,7 @@ void checker::check_object(const json& row, const tree& t, engine::object& o,
     if (auto values = row.find("values"); values != row.end() && values->is_object()) {
         const authored* a = match(t, o);
         for (auto type = values->begin(); type != values->end(); ++type) {
-            if (!has_component(o, type.key())) {
+            if (!has_type(o, type.key())) {
                 miss(t.where, path, "missing component " + type.key());
                 continue;
             }
@@ -313,8 +309,8 @@ void checker::check_fields(const json& fields, const tree& t, engine::object& o,
                 contract_error(it.key() + " has no field " + name);
                 continue;
             }
-            if (!has_component(o, it.key())) {
-                miss(t.where, path, "missing component " + it.key() + " (for its " + name + ")");
+            if (!has_type(o, it.key())) {
+                miss(t.where, path, "missing component " + it.key());
                 break;
             }
             if (!set_value(a, it.key(), name))
@@ -335,24 +331,40 @@ void checker::check_town() {
     const json* rows = section(*town, "rows");
     if (!rows) return;
     for (const json& row : *rows) {
+        // The scene that comes closest, for what it still lacks; a scene without the object
+        // itself comes last.
+        auto absent = [](const std::vector<miss_entry>& found) {
+            return found.size() == 1 && (found.front().what == "missing object" ||
+                                         found.front().what.rfind("no interaction spot", 0) == 0);
+        };
         bool found = false;
+        std::vector<miss_entry> closest;
         for (const tree& t : trees) {
             if (found || std::find(names.begin(), names.end(), t.where) == names.end()) continue;
             const std::size_t before = out_.misses.size();
             const std::set<std::string> reported = reported_;
             check_row(row, t, nullptr, "");
             found = out_.misses.size() == before;
+            std::vector<miss_entry> these(out_.misses.begin() + static_cast<std::ptrdiff_t>(before),
+                                          out_.misses.end());
+            if (closest.empty() || (absent(closest) && !absent(these)) ||
+                (absent(closest) == absent(these) && these.size() < closest.size()))
+                closest = std::move(these);
             out_.misses.resize(before);
             reported_ = reported;
         }
         if (found) continue;
-        std::string what =
+        if (!absent(closest)) {
+            for (const miss_entry& m : closest) miss(m.where, m.path, m.what);
+            continue;
+        }
+        const std::string what =
             row.contains("spot")    ? "spot '" + engine::string_member(row, "spot") + "'"
             : row.contains("with")  ? "an object with " + engine::string_member(row, "with")
             : row.contains("any")   ? row["any"].dump()
             : row.contains("paths") ? row["paths"].dump()
                                     : engine::string_member(row, "path");
-        miss("town", what, "no scene of the town holds it as the game needs it");
+        miss("town", what, "no scene of the town holds it");
     }
 }
 
@@ -360,7 +372,7 @@ void checker::check_spot(const json& row, const tree& t) {
     const std::string kind = engine::string_member(row, "spot");
     bool found = false;
     auto look = [&](engine::object& o) {
-        if (found || !has_component(o, "cs_action")) return;
+        if (found || !has_type(o, "cs_action")) return;
         const json* v = set_value(match(t, o), "cs_action", "action");
         found = v && v->is_string() && *v == kind;
     };

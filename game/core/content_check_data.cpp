@@ -19,8 +19,6 @@ namespace game::content_check::detail {
 
 namespace {
 
-const std::vector<std::string> image_exts = {".png", ".jpg", ".jpeg", ".tga", ".bmp"};
-
 // Whether a resource of the kind exists at the content path. Templates are built (their own
 // problems are logged and reported); the rest only has to be there.
 bool exists(std::string_view kind, const std::string& path) {
@@ -33,14 +31,6 @@ bool exists(std::string_view kind, const std::string& path) {
     if (kind == "material") return res::locate(path, {".mat"}).has_value();
     if (kind == "controller") return res::load<engine::animator_controller>(path) != nullptr;
     return res::load<engine::text_asset>(path) != nullptr;
-}
-
-std::vector<std::string> strings(const json* list) {
-    std::vector<std::string> out;
-    if (list && list->is_array())
-        for (const json& s : *list)
-            if (s.is_string()) out.push_back(s.get<std::string>());
-    return out;
 }
 
 // A document set on a component: its content path and parsed text.
@@ -59,12 +49,6 @@ bool read_document(const std::string& path, document& d) {
     return true;
 }
 
-bool has_type(const engine::object& o, std::string_view type) {
-    for (const auto& c : o.components())
-        if (engine::type_registry::name_of(*c) == type) return true;
-    return false;
-}
-
 int count_children(pugi::xml_node n, const char* name) {
     int k = 0;
     for (pugi::xml_node c : n.children(name)) k += !c.empty();
@@ -72,6 +56,22 @@ int count_children(pugi::xml_node n, const char* name) {
 }
 
 }  // namespace
+
+const std::vector<std::string> image_exts = {".png", ".jpg", ".jpeg", ".tga", ".bmp"};
+
+std::vector<std::string> strings(const json* list) {
+    std::vector<std::string> out;
+    if (list && list->is_array())
+        for (const json& s : *list)
+            if (s.is_string()) out.push_back(s.get<std::string>());
+    return out;
+}
+
+bool has_type(const engine::object& o, std::string_view type) {
+    for (const auto& c : o.components())
+        if (engine::type_registry::name_of(*c) == type) return true;
+    return false;
+}
 
 void checker::check_templates() {
     const json* list = section(contract_, "templates");

@@ -49,6 +49,13 @@ private:
     std::vector<std::string> reading_;
 };
 
+// The extensions a texture or sprite file may have.
+extern const std::vector<std::string> image_exts;
+// The strings of a JSON list (none for a missing or odd one).
+std::vector<std::string> strings(const json* list);
+// Whether the object carries a component of the registered type name.
+bool has_type(const engine::object& o, std::string_view type);
+
 // A field's value when the files set it to something (not null, not ""), else null.
 const json* set_value(const authored* a, std::string_view type, std::string_view field);
 // A file loaded for checking: its built roots (dormant) and their authored view.
@@ -125,6 +132,7 @@ private:
     const json& contract_;
     std::set<std::string> reported_;
     std::set<std::string> item_uids_;
+    std::map<std::string, bool> textured_;  // item uid -> whether it has a tex
     std::set<std::string> checked_templates_;
 };
 

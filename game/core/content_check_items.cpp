@@ -16,18 +16,8 @@ namespace game::content_check::detail {
 
 namespace {
 
-const std::vector<std::string> image_exts = {".png", ".jpg", ".jpeg", ".tga", ".bmp"};
-
 bool has_file(const std::string& path, const std::vector<std::string>& exts) {
     return !path.empty() && engine::resources::locate(path, exts).has_value();
-}
-
-std::vector<std::string> strings(const json* list) {
-    std::vector<std::string> out;
-    if (list && list->is_array())
-        for (const json& s : *list)
-            if (s.is_string()) out.push_back(s.get<std::string>());
-    return out;
 }
 
 std::string last_component(const std::string& path) {
@@ -68,6 +58,7 @@ void checker::check_item(const pugi::xml_node& item, const std::string& doc, boo
         if (!p.empty() && !has_file(p, {".mat"}))
             miss("documents", at, std::string(mat) + " material '" + p + "' is missing");
     }
+    textured_[uid] = !child_text(item, "tex").empty();
     const std::string file = child_text(item, "file");
     if (file.empty()) {
         needs_box = true;
@@ -130,6 +121,10 @@ void checker::check_items(const json& spec) {
         const std::string path = doc_for(uid);
         if (!path.empty() && !uids_in[path].count(uid)) miss("documents", path, "no item " + uid);
     }
+    for (const std::string& uid : strings(section(spec, "with_tex")))
+        if (auto it = textured_.find(uid); it != textured_.end() && !it->second)
+            miss("documents", doc_for(uid) + ": " + uid,
+                 "no tex (the game shows it by its texture)");
     const std::string box = engine::string_member(spec, "box");
     if (needs_box && !box.empty() && !engine::resources::locate(box, {".json"}))
         miss("resources", box, "missing template (the stand-in box of items without a model)");
@@ -179,6 +174,7 @@ void checker::check_lists(const json& spec) {
     auto known = [&](const std::string& uid) { return item_uids_.count(uid) > 0; };
     each_item("prizes", [&](const json& s, const std::string& path, const pugi::xml_node& item) {
         const std::string at = path + ": " + child_text(item, "uid");
+        if (!known(child_text(item, "uid"))) miss("documents", at, "the capsule is no item");
         int n = 0;
         for (pugi::xml_node p : item.children("prize")) {
             ++n;

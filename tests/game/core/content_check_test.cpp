@@ -93,7 +93,7 @@ TEST_F(ContentCheckTest, EachKindOfMissIsFoundWithItsSceneAndPath) {
         {"scenes/scene_a.json", "\"action\": \"map\"", "\"action\": \"bed\"", "scene_a", "",
          "no interaction spot of kind 'map'"},
         {"scenes/scene_a.json", "\"name\": \"trigger_map\"", "\"name\": \"spot\"", "town",
-         "trigger_map", "no scene of the town"},
+         "trigger_map", "no scene of the town holds it"},
         {"scenes/scene_a.json", "\"message\": \"hello\"", "\"message\": \"hullo\"", "scene_a",
          "xml/message", "no text key 'hullo'"},
         {"scenes/scene_a.json", "\"obj_player/obj_h_dummy\"", "\"obj_player/obj_h_dumy\"",
