@@ -59,6 +59,7 @@ void checker::check_item(const pugi::xml_node& item, const std::string& doc, boo
             miss("documents", at, std::string(mat) + " material '" + p + "' is missing");
     }
     textured_[uid] = !child_text(item, "tex").empty();
+    models_[uid] = child_text(item, "file");
     const std::string file = child_text(item, "file");
     if (file.empty()) {
         needs_box = true;
@@ -121,6 +122,16 @@ void checker::check_items(const json& spec) {
         const std::string path = doc_for(uid);
         if (!path.empty() && !uids_in[path].count(uid)) miss("documents", path, "no item " + uid);
     }
+    // Items the code recognises by the name of their model.
+    if (const json* named = section(spec, "models"))
+        for (auto it = named->begin(); it != named->end(); ++it) {
+            auto m = models_.find(it.key());
+            if (m == models_.end() || last_component(m->second) == it.value().get<std::string>())
+                continue;
+            miss("documents", doc_for(it.key()) + ": " + it.key(),
+                 "needs a model named " + it.value().get<std::string>() +
+                     (m->second.empty() ? " (it has none)" : " (it has " + m->second + ")"));
+        }
     for (const std::string& uid : strings(section(spec, "with_tex")))
         if (auto it = textured_.find(uid); it != textured_.end() && !it->second)
             miss("documents", doc_for(uid) + ": " + uid,

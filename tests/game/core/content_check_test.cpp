@@ -119,6 +119,8 @@ TEST_F(ContentCheckTest, EachKindOfMissIsFoundWithItsSceneAndPath) {
         {"xml/items.xml", "<name>Phone</name>", "", "documents", "xml/items: 90001", "no name"},
         {"xml/items.xml", "templates/t_phone", "templates/t_phon", "documents", "xml/items: 90001",
          "model 'templates/t_phon' is missing"},
+        {"xml/items.xml", "templates/t_phone", "templates/t_alert", "documents", "xml/items: 90001",
+         "needs a model named t_phone"},
         {"xml/items.xml", "<file>templates/t_phone</file>", "", "resources",
          "collect/obj_box_small", "stand-in box"},
     };
