@@ -486,18 +486,24 @@ report run(const std::filesystem::path& content, const std::filesystem::path& co
     {
         engine::world w;
         detail::checker c(out, contract);
-        load_scenes(c, w, log);
-        check_scenes(c, contract);
-        c.check_town();
-        c.check_templates();
-        c.check_path_fields();
-        log.drain(c, "templates");
-        c.check_controllers();
-        log.drain(c, "animators");
-        c.check_documents();
-        log.drain(c, "documents");
-        c.check_resources();
-        log.drain(c, "resources");
+        try {
+            load_scenes(c, w, log);
+            check_scenes(c, contract);
+            c.check_town();
+            c.check_templates();
+            c.check_path_fields();
+            log.drain(c, "templates");
+            c.check_controllers();
+            log.drain(c, "animators");
+            c.check_documents();
+            log.drain(c, "documents");
+            c.check_resources();
+            log.drain(c, "resources");
+        } catch (const std::exception& e) {
+            // A contract entry of a shape the checker does not read (a number where a list
+            // belongs); the content is not to blame.
+            c.contract_error(std::string("cannot be read: ") + e.what());
+        }
         engine::resources::clear_cache();
     }
     engine::log::set_capture(nullptr);

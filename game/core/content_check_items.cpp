@@ -90,7 +90,8 @@ void checker::check_template_rows(const json& rows, const std::string& path, eng
 void checker::check_items(const json& spec) {
     // Each document with the first uid digits it holds ("*": any other digit).
     std::vector<std::pair<std::string, std::string>> docs;
-    for (const json& f : *section(spec, "from")) {
+    const json* from = section(spec, "from");
+    for (const json& f : from ? *from : json::array()) {
         const std::string first = engine::string_member(f, "first");
         for (const auto& [t, value] :
              values_of(engine::string_member(f, "type"), engine::string_member(f, "field")))

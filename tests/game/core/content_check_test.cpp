@@ -100,6 +100,8 @@ TEST_F(ContentCheckTest, EachKindOfMissIsFoundWithItsSceneAndPath) {
          "scene_a", "scenes/scene_a.json", "names no object"},
         {"scenes/scene_a.json", "\"templates/t_alert\"", "\"templates/t_alrt\"", "scene_a",
          "scenes/scene_a.json", "template 'templates/t_alrt' is missing"},
+        {"scenes/scene_a.json", "{\"objects\"", "{\"objects\" oops", "scene_a",
+         "scenes/scene_a.json", "not valid JSON"},
         {"scenes/boot.json", "\"gui_mess_text\"", "\"gui_mess_txt\"", "boot",
          "gui_main/gui_mess/gui_mess_text", "missing object"},
         {"templates/t_alert.json", "\"alert_img\"", "\"alert\"", "templates",
@@ -159,6 +161,13 @@ TEST_F(ContentCheckTest, AMistakeInTheContractIsSaidAsOneAndNotAsAMiss) {
     EXPECT_TRUE(r.misses.empty()) << listing(r);
     ASSERT_EQ(r.contract_errors.size(), 1u) << listing(r);
     EXPECT_EQ(r.contract_errors.front(), "cs_body has no field anim_ctl");
+    // An entry of the wrong shape stops the check with a contract error, not an exception.
+    const std::string count = "{\"text\": 7}";
+    text.replace(text.find(count), count.size(), "{\"text\": \"seven\"}");
+    std::ofstream(contract, std::ios::trunc) << text;
+    const auto odd = content_check::run(pack, contract);
+    ASSERT_FALSE(odd.contract_errors.empty());
+    EXPECT_NE(odd.contract_errors.back().find("cannot be read"), std::string::npos) << listing(odd);
 }
 
 TEST_F(ContentCheckTest, TheGamesContractNamesOnlyTypesAndFieldsTheGameHas) {
