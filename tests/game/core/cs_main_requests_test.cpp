@@ -151,12 +151,8 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
         const char* key;
         const char* call;  // noted call of a stand-in, "" for none
         int vr;            // the event then running, -1 not checked
-    } rows[] = {{"wgreq", "", 1},
-                {"100mreq", "", 6},
-                {"arubaitoreq", "", 4},
-                {"tennisreq", "", 2},
-                {"mgrreq", "", -1},
-                {"pianoreq", "", -1}};
+    } rows[] = {{"wgreq", "", 1},     {"100mreq", "", 6}, {"arubaitoreq", "", 4},
+                {"tennisreq", "", 2}, {"mgrreq", "", -1}, {"pianoreq", "", -1}};
     for (const row& r : rows) {
         call_log::clear();
         cs_main::gui_state = "request";
