@@ -47,6 +47,14 @@ void transform::set_local_rotation(const quat& q) {
     lrot_ = glm::normalize(q);
     mark_dirty();
 }
+void transform::set_local(const vec3& p, const quat& q, const vec3& s) {
+    const quat n = glm::normalize(q);
+    if (p == lpos_ && n == lrot_ && s == lscale_) return;
+    lpos_ = p;
+    lrot_ = n;
+    lscale_ = s;
+    mark_dirty();
+}
 void transform::set_local_scale(const vec3& s) {
     lscale_ = s;
     mark_dirty();

@@ -192,6 +192,20 @@ TEST_F(WorldTest, ReparentingKeepsWorldOrLocalPose) {
     EXPECT_EQ(p.child(0), &k);
 }
 
+TEST_F(WorldTest, WritingAWholeLocalPoseMovesTheSubtreeOnlyWhenItChanges) {
+    object& p = w().create("p");
+    object& c = w().create("c");
+    c.set_parent(&p, false);
+    c.transform().set_local_position(vec3(0, 0, 1));
+    p.transform().set_local(vec3(5, 0, 0), euler(0, 90, 0), vec3(2));
+    EXPECT_NEAR(glm::distance(c.transform().position(), vec3(7, 0, 0)), 0.0f, 1e-5f);
+    const auto before = transform::change_count();
+    p.transform().set_local(vec3(5, 0, 0), euler(0, 90, 0), vec3(2));
+    EXPECT_EQ(transform::change_count(), before);
+    p.transform().set_local(vec3(5, 0, 0), euler(0, 0, 0), vec3(1));
+    EXPECT_NEAR(glm::distance(c.transform().position(), vec3(5, 0, 1)), 0.0f, 1e-5f);
+}
+
 TEST_F(WorldTest, DisabledComponentGetsNoFrames) {
     object& o = w().create("a");
     recorder& r = o.add<recorder>();
