@@ -85,6 +85,30 @@ TEST_F(WorldTest, CopyOfInactiveTemplateStaysInactiveAndRefsFollowTheCopy) {
     EXPECT_EQ(copy->get<holder>()->child.get(), copy->find_child("kid"));
 }
 
+TEST_F(WorldTest, AHealthCheckCountsReferencesToObjectsOutsideTheWorld) {
+    struct holder : component {
+        ref<object> target;
+        std::vector<ref<object>> more;
+    };
+    type_registry::global()
+        .add<holder>("test_ref_holder")
+        .field("target", &holder::target)
+        .field("more", &holder::more);
+    object& a = w().create("a");
+    object& b = w().create("b");
+    b.set_active(false);
+    auto& h = a.add<holder>();
+    h.target = ref<object>(b);
+    h.more = {ref<object>(a), ref<object>(b)};
+    EXPECT_EQ(w().references_to_dead_objects(), 0u);
+    engine::world elsewhere;
+    h.more.push_back(ref<object>(elsewhere.create("stray")));
+    EXPECT_EQ(w().references_to_dead_objects(), 1u);
+    h.more.pop_back();
+    w().destroy(&b);  // a destroyed target reads as empty at once: nothing to count
+    EXPECT_EQ(w().references_to_dead_objects(), 0u);
+}
+
 TEST_F(WorldTest, DestroyEmptiesRefsAndFindsAtOnceButMemoryLivesToFrameEnd) {
     object& o = w().create("victim");
     object& child = w().create("kid", &o);
