@@ -4,11 +4,13 @@
 //
 //   tuzk [--content DIR] [--data-dir DIR] [--frames N] [--seed N] [--headless]
 //        [--screenshot FILE] [--script FILE] [--size WxH]
+//   tuzk --check-content [DIR]
 //
 // --frames N stops after N frames (headless runs default to 600); --screenshot FILE writes
 // frame N (the last one) as PNG; --script FILE replays timed input (format in
 // engine/platform/input_script.h). Headless frames are 1/60 s of game time each, so a run
-// with a seed and a script is reproducible.
+// with a seed and a script is reproducible. --check-content lists what the content folder
+// (DIR, else --content, else the sample pack) lacks and exits non-zero on a miss.
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -36,6 +38,7 @@
 #include "engine/scene/scene_file.h"
 #include "engine/scene/type_registry.h"
 #include "engine/scene/world.h"
+#include "game/core/content_check.h"
 #include "game/registry.h"
 
 namespace {
@@ -49,12 +52,14 @@ struct options {
     std::filesystem::path screenshot;
     std::filesystem::path script;
     int width = 1280, height = 720;
+    bool check_content = false;
 };
 
 void usage() {
     std::fprintf(stderr,
                  "usage: tuzk [--content DIR] [--data-dir DIR] [--frames N] [--seed N] "
-                 "[--headless] [--screenshot FILE] [--script FILE] [--size WxH]\n");
+                 "[--headless] [--screenshot FILE] [--script FILE] [--size WxH]\n"
+                 "       tuzk --check-content [DIR]\n");
 }
 
 template <class T>
@@ -74,6 +79,12 @@ std::optional<options> parse(int argc, char** argv) {
         std::optional<std::string_view> v;
         if (a == "--headless") {
             o.headless = true;
+            continue;
+        }
+        if (a == "--check-content") {
+            o.check_content = true;
+            if (i + 1 < argc && std::string_view(argv[i + 1]).rfind("--", 0) != 0)
+                o.content = argv[++i];
             continue;
         }
         if (a == "--help" || a == "-h") return std::nullopt;
@@ -123,6 +134,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!opt->content.empty()) resources::set_content_root(opt->content);
+    if (opt->check_content) return game::content_check::check_command(resources::content_root());
     if (!opt->data_dir.empty()) data_folder::set_root(opt->data_dir);
     random::seed(opt->seed.value_or(
         static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count())));

@@ -1887,13 +1887,33 @@ def rigid(name, children, extra=None, components=None):
     return doc
 
 
+def squirrel_tail():
+    """The perched squirrel's tail: three bones "rig_sq/bone_sq/bone_tail" .. "bone_tail.002",
+    each carrying a puff, swayed by the squirrel's own code over the tail clip."""
+    tip = None
+    for name, lift in (("bone_tail.002", 0.025), ("bone_tail.001", 0.025), ("bone_tail", 0.0)):
+        bone = {"name": name, "position": [0, lift / RIG_SCALE, 0],
+                "children": [prim("puff", "sphere", (0, 0.02, -0.01), (0.05, 0.045, 0.04))]}
+        if tip:
+            bone["children"].append(tip)
+        tip = bone
+    tip["position"] = [0, 0.07 / RIG_SCALE, -0.06 / RIG_SCALE]
+    return {"name": "rig_sq", "children": [{"name": "bone_sq", "children": [tip]}]}
+
+
 RIGID_ITEMS = {
     "hats/pf_hat_500": rigid("pf_hat_500", [prim("crown", "cylinder", (0, 0.06, 0), (0.2, 0.06, 0.2)),
                                             prim("brim", "cylinder", (0, 0.03, 0.03), (0.26, 0.005, 0.28))]),
     "hats/pf_hat_510": rigid("pf_hat_510", [prim("band", "sphere", (0, 0.05, -0.02), (0.23, 0.1, 0.22))]),
     "hats/pf_hat_520": rigid("pf_hat_520", [prim("ornament", "sphere", (0, 0, 0), (0.035, 0.035, 0.035))]),
     "hats/pf_sq": rigid("pf_sq", [prim("body", "sphere", (0, 0.05, 0), (0.1, 0.09, 0.12)),
-                                   prim("tail", "sphere", (0, 0.1, -0.07), (0.05, 0.1, 0.04))]),
+                                   squirrel_tail()], components=[
+        {"type": "sphere_collider", "radius": 0.0006, "center": [0, 0.0005, 0], "is_trigger": True},
+        {"type": "audio_source", "clip": "audio/sfx_sq", "play_on_awake": False},
+        {"type": "animator", "controller": "anim/squirrel"},
+        {"type": "cs_sq_simple", "sq_eyes": "textures/creatures/sq_eyes",
+         "sq_blink": "textures/creatures/sq_blink", "sq_cute": "textures/creatures/sq_cute",
+         "pf_ico_alert": "templates/rig/pf_ico_alert"}]),
     "acc/pf_acc_908": rigid("pf_acc_908", [prim("lens.L", "cylinder", (-0.035, 0.02, 0.11),
                                                   (0.035, 0.003, 0.035), rot=(90, 0, 0)),
                                              prim("lens.R", "cylinder", (0.035, 0.02, 0.11),
@@ -1915,6 +1935,38 @@ RIGID_ITEMS = {
     "wrists/pf_wrist_550": rigid("pf_wrist_550", [prim("watch", "cylinder", (0, 0, 0), (0.06, 0.02, 0.06))]),
     "wrists/pf_wrist_551": rigid("pf_wrist_551", [prim("band", "cylinder", (0, 0, 0), (0.08, 0.015, 0.08))]),
 }
+
+
+# Held items, one per kind of hold, at the paths the item documents name ("holds/...").
+HELD_ITEMS = {
+    "obj_phone": rigid("obj_phone", [prim("body", "cube", (0, 0, 0), (0.07, 0.14, 0.01))]),
+    "obj_pencil": rigid("obj_pencil", [
+        prim("pencil", "cylinder", (0, 0, 0), (0.008, 0.08, 0.008), "#e8c040"),
+        prim("scale", "cube", (0.05, 0, 0.03), (0.12, 0.16, 0.01))]),
+    "obj_book_hold": rigid("obj_book_hold", [prim("book", "cube", (0, 0, 0), (0.15, 0.21, 0.03))]),
+    "obj_cboard": rigid("obj_cboard", [prim("board", "cube", (0, 0, 0), (0.22, 0.3, 0.01))]),
+    "obj_tennis_racket": rigid("obj_tennis_racket", [
+        prim("grip", "cylinder", (0, 0, 0), (0.015, 0.12, 0.015)),
+        prim("head", "cylinder", (0, 0.36, 0), (0.13, 0.01, 0.1), rot=(90, 0, 0))]),
+    "pf_photo": rigid("pf_photo", [
+        {"name": "card", "scale": [0.1 / RIG_SCALE, 0.15 / RIG_SCALE, 0.005 / RIG_SCALE],
+         "components": [{"type": "mesh_renderer", "mesh": "builtin/cube",
+                         "materials": [{"properties": {"_Color": "#ffffff"}},
+                                       {"properties": {"_Color": "#ffffff"}}]}]}]),
+    "obj_cola": rigid("obj_cola", [prim("can", "cylinder", (0, 0, 0), (0.066, 0.06, 0.066))]),
+    "obj_taiyaki": rigid("obj_taiyaki", [prim("fish", "sphere", (0, 0, 0), (0.04, 0.12, 0.02))]),
+    "obj_chocolate": rigid("obj_chocolate", [prim("bar", "cube", (0, 0, 0), (0.05, 0.1, 0.01))]),
+    "obj_pocky": rigid("obj_pocky", [prim("stick", "cylinder", (0, 0.06, 0), (0.005, 0.07, 0.005))]),
+    "obj_plate": rigid("obj_plate", [prim("plate", "cylinder", (0, 0, 0), (0.22, 0.008, 0.22)),
+                                     prim("food", "sphere", (0, 0.02, 0), (0.14, 0.04, 0.14))]),
+}
+
+
+def write_held(name, doc):
+    path = os.path.join(ROOT, "holds", name + ".json")
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        f.write(json.dumps(doc, indent=1) + "\n")
 
 
 TAIL_CHAIN = ["rig_tail/bone_tail", "rig_tail/bone_tail/bone_tail.001",
@@ -1957,13 +2009,15 @@ def build_items():
         total += build_garment(name, parts(), bones, legs, fit)
     for rel, doc in RIGID_ITEMS.items():
         write_template(rel, doc)
+    for name, doc in HELD_ITEMS.items():
+        write_held(name, doc)
     write_tail_animation()
     for seed, key in enumerate(ITEM_TEXTURES):
         garment_texture(seed).png(tex_path("clothes", key))
     return total
 
 
-ITEM_TEXTURES = ["shirt", "dress", "skirt", "shoes", "hat", "acc", "tail", "wrist"]
+ITEM_TEXTURES = ["shirt", "dress", "skirt", "shoes", "hat", "acc", "tail", "wrist", "held"]
 
 
 def main():

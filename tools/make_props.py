@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the scene props of the sample town as templates built from the engine's primitive
-meshes, textured with content/textures/gen (tools/make_textures.py).
+meshes, textured with content/textures/gen (tools/make_textures.py), and the creatures (box
+cats, their fireball, walking squirrels, the battle's prize) with their animator controllers.
 
-Writes content/templates/props/prop_<name>.json. Solid parts carry a box collider and block
+Writes content/templates/props/prop_<name>.json, content/templates/creatures/<name>.json and
+content/anim/box_cat.json, content/anim/squirrel.json. Solid parts carry a box collider and block
 the navigation mesh; flat parts (paths, water) are looks only, so the floor under them stays
 walkable. Re-run after changing a prop: python3 tools/make_props.py
 """
@@ -217,6 +219,172 @@ def pool_rim():
         part("rim_w", "cube", [-4.25, 0.06, 0], [0.5, 0.12, 12], STONE)]}
 
 
+def clip(name, length, tracks):
+    """An inline clip: tracks map a bone path to Euler keys [t, x, y, z] in degrees."""
+    return {"name": name, "length": length, "loop": True,
+            "tracks": {bone: {"rotation": keys} for bone, keys in tracks.items()}}
+
+
+def swing(amount, axis, length, steps=8, phase=0.0):
+    keys = []
+    for i in range(steps + 1):
+        t = length * i / steps
+        v = round(amount * math.sin(2 * math.pi * (i / steps + phase)), 3)
+        keys.append([round(t, 4)] + [v if a == axis else 0 for a in "xyz"])
+    return keys
+
+
+def box_cat_controller():
+    body = "cat_rig/body"
+    idle = clip("cat_rig|Idle", 2.0, {body: swing(2, "z", 2.0)})
+    walk = clip("cat_rig|Walk", 0.6, {body: swing(8, "z", 0.6), body + "/tail": swing(20, "y", 0.6)})
+    attack = clip("cat_rig|Attack", 0.5, {body: [[0, 0, 0, 0], [0.2, 18, 0, 0], [0.5, 0, 0, 0]]})
+    attack["loop"] = False
+    return {"parameters": {"idle_walk": "trigger", "walk_idle": "trigger"},
+            "layers": [{"name": "body", "default": "cat_rig|Idle", "states": [
+                {"name": "cat_rig|Idle", "tag": "tag_idle", "clip": idle},
+                {"name": "cat_rig|Walk", "tag": "tag_walk", "clip": walk},
+                {"name": "cat_rig|Attack", "clip": attack}],
+                "transitions": [
+                    {"from": "cat_rig|Idle", "to": "cat_rig|Walk", "duration": 0.1,
+                     "conditions": [{"parameter": "idle_walk", "mode": "if"}]},
+                    {"from": "cat_rig|Walk", "to": "cat_rig|Idle", "duration": 0.1,
+                     "conditions": [{"parameter": "walk_idle", "mode": "if"}]},
+                    {"from": "cat_rig|Attack", "to": "cat_rig|Idle", "exit_time": 1.0,
+                     "duration": 0.1}]}]}
+
+
+SQ_TAIL = ["rig_sq/bone_sq/bone_tail", "rig_sq/bone_sq/bone_tail/bone_tail.001",
+           "rig_sq/bone_sq/bone_tail/bone_tail.001/bone_tail.002"]
+
+
+def squirrel_controller():
+    hop = "rig_sq/bone_sq"
+    tail = clip("Rig|Tail", 1.0, {b: swing(6 + 4 * i, "x", 1.0) for i, b in enumerate(SQ_TAIL)})
+    walk = clip("Rig|Walk", 0.4, {hop: swing(10, "x", 0.4)})
+    idle = clip("Rig|Idle", 2.0, {hop: swing(2, "x", 2.0)})
+    return {"parameters": {"sqtail_speed": {"type": "float", "default": 0.5}},
+            "layers": [
+                {"name": "body", "default": "Rig|Idle",
+                 "states": [{"name": "Rig|Idle", "clip": idle}, {"name": "Rig|Walk", "clip": walk}]},
+                {"name": "tail", "default": "Rig|Tail",
+                 "states": [{"name": "Rig|Tail", "clip": tail, "speed_parameter": "sqtail_speed"}]}]}
+
+
+def box_cat(name, box_colour, hp, hat):
+    box = mat(box_colour)
+    fur = mat("#f2e6d8")
+    dark = mat("#302828")
+    head = [part("face", "sphere", [0, 0, 0], [0.42, 0.36, 0.36], fur),
+            part("ear_l", "cube", [-0.13, 0.17, 0], [0.09, 0.12, 0.05], fur, rot=[0, 0, 20]),
+            part("ear_r", "cube", [0.13, 0.17, 0], [0.09, 0.12, 0.05], fur, rot=[0, 0, -20]),
+            part("eye_l", "sphere", [-0.08, 0.02, 0.16], [0.05, 0.07, 0.03], dark),
+            part("eye_r", "sphere", [0.08, 0.02, 0.16], [0.05, 0.07, 0.03], dark)]
+    children = [{"name": "head", "position": [0, 0.55, 0.02], "children": head},
+                part("tail", "cylinder", [0, 0.35, -0.36], [0.06, 0.18, 0.06], fur, rot=[-30, 0, 0])]
+    if hat:
+        children.append(part("hat", "cylinder", [0, 0.8, 0.02], [0.24, 0.08, 0.24], mat("#c03040")))
+    # The body is the cat's skinned mesh: hiding it hides every part below it.
+    body = {"name": "body", "position": [0, 0.3, 0],
+            "components": [{"type": "skinned_mesh_renderer"}],
+            "children": [part("box", "cube", [0, 0, 0], [0.6, 0.6, 0.6], box)] + children}
+    cat = {"name": name, "layer": 18,
+           "components": [
+               {"type": "nav_agent", "radius": 0.35, "height": 0.9, "speed": 2.0},
+               {"type": "rigidbody", "is_kinematic": True, "use_gravity": False},
+               {"type": "box_collider", "size": [0.7, 0.9, 0.7], "center": [0, 0.45, 0]},
+               {"type": "audio_source", "clip": "audio/sfx_impact", "play_on_awake": False,
+                "spatial_blend": 1},
+               {"type": "animator", "controller": "anim/box_cat"},
+               {"type": "cs_box_cat", "hp": hp, "pf_fireball": "templates/creatures/pf_fireball"}],
+           "children": [{"name": "cat_rig", "children": [body]},
+                        {"name": "ps_hit", "position": [0, 0.5, 0], "components": [
+                            {"type": "particle_system", "play_on_awake": False, "looping": False,
+                             "duration": 0.3, "rate_over_time": 60, "start_lifetime": 0.5,
+                             "start_speed": 2, "start_size": 0.08, "start_colour": "#80c8ff"}]}]}
+    if hat:
+        cat["override"] = [{"path": "", "type": "cs_box_cat",
+                            "obj_hat": name + "/cat_rig/body/hat"}]
+    return cat
+
+
+def fireball():
+    return {"name": "pf_fireball",
+            "components": [{"type": "rigidbody", "is_kinematic": True, "use_gravity": False},
+                           {"type": "sphere_collider", "radius": 0.25, "is_trigger": True},
+                           {"type": "cs_destroy", "delay": 6}],
+            "children": [
+                part("core", "sphere", [0, 0, 0], [0.35, 0.35, 0.35], mat("#ff7020")),
+                {"name": "flame", "components": [
+                    {"type": "particle_system", "rate_over_time": 40, "start_lifetime": 0.3,
+                     "start_speed": 0.3, "start_size": 0.15, "start_colour": "#ffb040"}]},
+                {"name": "ps_expl", "active": False, "components": [
+                    {"type": "particle_system", "looping": False, "duration": 0.3,
+                     "rate_over_time": 120, "start_lifetime": 0.6, "start_speed": 3,
+                     "start_size": 0.2, "start_colour": "#ff6010"},
+                    {"type": "cs_destroy", "delay": 2}]}]}
+
+
+def squirrel(name, fur_colour, item):
+    fur = mat(fur_colour)
+    head = {"name": "head", "position": [0, 0.2, 0.1], "scale": [0.14, 0.13, 0.14],
+            "components": [{"type": "mesh_renderer", "mesh": "builtin/sphere",
+                            "materials": [{"properties": {
+                                "_Color": fur_colour, "_MainTex2": "textures/creatures/sq_eyes"}}]}]}
+    bones, parent = [], None
+    for i, bone in enumerate(["bone_tail", "bone_tail.001", "bone_tail.002"]):
+        b = {"name": bone, "position": [0, 0.07, -0.04] if i == 0 else [0, 0.08, -0.01],
+             "children": [part("puff", "sphere", [0, 0.04, 0], [0.09, 0.11, 0.08], fur)]}
+        if parent is None:
+            bones.append(b)
+        else:
+            parent["children"].append(b)
+        parent = b
+    rig = {"name": "rig_sq", "children": [{"name": "bone_sq", "position": [0, 0.04, -0.06],
+                                           "children": bones}]}
+    return {"name": name,
+            "components": [
+                {"type": "nav_agent", "radius": 0.15, "height": 0.3, "speed": 0.7},
+                {"type": "rigidbody", "is_kinematic": True, "use_gravity": False, "mass": 1},
+                {"type": "sphere_collider", "radius": 0.15, "center": [0, 0.15, 0]},
+                {"type": "audio_source", "clip": "audio/sfx_sq", "play_on_awake": False,
+                 "spatial_blend": 1},
+                {"type": "animator", "controller": "anim/squirrel"},
+                {"type": "cs_sq", "sq_eyes": "textures/creatures/sq_eyes",
+                 "sq_blink": "textures/creatures/sq_blink"}],
+            "children": [head, part("body", "sphere", [0, 0.1, -0.02], [0.16, 0.15, 0.22], fur),
+                         rig,
+                         {"name": "trigger_obtain", "tag": "tag_action360", "position": [0, 0.15, 0],
+                          "components": [{"type": "sphere_collider", "radius": 0.35, "is_trigger": True},
+                                         {"type": "cs_action", "action": "obtain", "obtain": item}]}]}
+
+
+def prize():
+    return {"name": "pf_prize", "layer": 9,
+            "components": [{"type": "rigidbody", "mass": 0.5},
+                           {"type": "box_collider", "size": [0.3, 0.3, 0.3]}],
+            "children": [
+                part("capsule", "sphere", [0, 0, 0], [0.3, 0.3, 0.3], mat("#f0c030")),
+                {"name": "pf_item_obtain", "tag": "tag_action360", "components": [
+                    {"type": "sphere_collider", "radius": 0.4, "is_trigger": True},
+                    {"type": "cs_action", "action": "obtain", "obtain": "92000"}]}]}
+
+
+def write_creatures():
+    out = os.path.join(ROOT, "content", "templates", "creatures")
+    os.makedirs(out, exist_ok=True)
+    for doc in [box_cat("pf_cat", "#b08850", 3, False), box_cat("pf_cat1", "#e0c040", 5, True),
+                fireball(), squirrel("pf_sq_walk", "#a0602c", "91001"),
+                squirrel("pf_sq_walkb", "#c03818", "91003"), prize()]:
+        with open(os.path.join(out, doc["name"] + ".json"), "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+    for name, doc in (("box_cat", box_cat_controller()), ("squirrel", squirrel_controller())):
+        with open(os.path.join(ROOT, "content", "anim", name + ".json"), "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+
+
 def main():
     props = [house(), tree(), bench(), fence(), lamp(), flat("prop_path", "path"),
              flat("prop_wood_floor", "wood", tile=(8, 8)),
@@ -227,6 +395,7 @@ def main():
         with open(os.path.join(OUT, p["name"] + ".json"), "w") as f:
             json.dump(p, f, indent=1)
             f.write("\n")
+    write_creatures()
 
 
 if __name__ == "__main__":

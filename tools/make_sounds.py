@@ -55,9 +55,11 @@ def main() -> None:
         tone(out / f"{name}.wav", 220.0 + 55.0 * i, 2.0, 0.25)
     for i, name in enumerate(EFFECTS):
         tone(out / f"{name}.wav", 330.0 + 30.0 * i, 0.1 + 0.01 * (i % 10))
-    (out / "piano").mkdir(exist_ok=True)
+    # The game loads the key sounds from the content root's "piano/", beside "audio/".
+    piano = out.parent / "piano"
+    piano.mkdir(exist_ok=True)
     for name in PIANO:
-        tone(out / "piano" / f"{name}.wav", note_frequency(name), 0.4, 0.3)
+        tone(piano / f"{name}.wav", note_frequency(name), 0.4, 0.3)
 
 
 if __name__ == "__main__":

@@ -2,7 +2,9 @@
 """Makes the tiling surface textures of the sample scenes from noise and patterns.
 
 Writes content/textures/gen/<name>.png (128 x 128, seamless): grass, path, stone, plaster,
-brick, wood, roof, water, sand, sky. Materials tint them through "_Color" and repeat them
+brick, wood, roof, water, sand, sky; and the squirrels' faces, content/textures/creatures/
+sq_eyes.png, sq_blink.png and sq_cute.png (64 x 64: open, closed and happy eyes; with
+--creatures only these). Materials tint them through "_Color" and repeat them
 through "_MainTex_ST". Needs python3-pil (Debian; the system Python) and, optionally, pngquant;
 the build needs neither. Re-run: /usr/bin/python3 tools/make_textures.py
 """
@@ -10,6 +12,7 @@ import math
 import os
 import random
 import subprocess
+import sys
 
 from PIL import Image
 
@@ -58,7 +61,36 @@ def write(name, pixel):
                          "--output", path, path])
 
 
+def squirrel_faces():
+    """Fur with two eyes: round and open, closed as a line, or happy arches."""
+    size, out = 64, os.path.join(ROOT, "content", "textures", "creatures")
+    os.makedirs(out, exist_ok=True)
+    fur, dark = (170, 104, 52), (30, 22, 18)
+
+    def eyes(kind):
+        def pixel(x, y):
+            for cx in (22, 42):
+                dx, dy = x - cx, y - 28
+                if kind == "eyes" and dx * dx + dy * dy <= 25:
+                    return dark
+                if kind == "blink" and abs(dy) <= 1 and abs(dx) <= 5:
+                    return dark
+                if kind == "cute" and abs(math.hypot(dx, dy + 3) - 5) <= 1 and dy <= -1:
+                    return dark
+            return fur
+        return pixel
+
+    for kind in ("eyes", "blink", "cute"):
+        img = Image.new("RGB", (size, size))
+        img.putdata([eyes(kind)(x, y) for y in range(size) for x in range(size)])
+        img.save(os.path.join(out, "sq_" + kind + ".png"), optimize=True)
+
+
 def main():
+    if "--creatures" in sys.argv:
+        squirrel_faces()
+        return 0
+    squirrel_faces()
     n = fbm(1)
     blades = value_noise(64, 7)
     write("grass", lambda x, y: shade((96, 150, 70), 0.75 + 0.35 * n(x, y) + 0.15 * blades(x, y)))

@@ -21,6 +21,30 @@ float last_time(const std::vector<K>& keys) {
     return keys.empty() ? 0.0f : keys.back().time;
 }
 
+// Keys are unit quaternions from the start (they are normalised as they are read), so the
+// blend between two skips the normalising of its inputs that the general slerp does.
+quat slerp_units(const quat& a, quat b, float t) {
+    float c = glm::dot(a, b);
+    if (c < 0.0f) {
+        b = -b;
+        c = -c;
+    }
+    if (c > 0.9995f) return glm::normalize(a * (1.0f - t) + b * t);
+    const float theta = std::acos(c);
+    const float s = std::sin(theta);
+    return glm::normalize(a * (std::sin((1.0f - t) * theta) / s) + b * (std::sin(t * theta) / s));
+}
+
+// A channel that never moves samples as its single key: most bones of a clip hold still, and
+// sampling them is most of what posing costs.
+template <typename K>
+void collapse_if_constant(std::vector<K>& keys) {
+    if (keys.size() < 2) return;
+    for (const K& k : keys)
+        if (k.value != keys.front().value) return;
+    keys.resize(1);
+}
+
 // The pair of keys around `time` and how far between them it lies.
 template <class K>
 std::size_t segment(const std::vector<K>& keys, float time, float& t) {
@@ -105,6 +129,9 @@ void anim_clip::finish() {
         sort_keys(t.rotation);
         sort_keys(t.scale);
         end = std::max({end, last_time(t.position), last_time(t.rotation), last_time(t.scale)});
+        collapse_if_constant(t.position);
+        collapse_if_constant(t.rotation);
+        collapse_if_constant(t.scale);
     }
     std::stable_sort(events.begin(), events.end(),
                      [](const anim_event& a, const anim_event& b) { return a.time < b.time; });
@@ -200,7 +227,7 @@ quat sample(const std::vector<quat_key>& keys, float time) {
     if (time >= keys.back().time) return keys.back().value;
     float t = 0.0f;
     const std::size_t i = segment(keys, time, t);
-    return slerp(keys[i].value, keys[i + 1].value, t);
+    return slerp_units(keys[i].value, keys[i + 1].value, t);
 }
 
 }  // namespace engine

@@ -102,10 +102,7 @@ void bone_set::write() const {
     for (std::size_t i = 0; i < bones_.size(); ++i) {
         object* o = bones_[i].target.get();
         if (!o) continue;
-        transform& t = o->transform();
-        t.set_local_position(pose_[i].position);
-        t.set_local_rotation(pose_[i].rotation);
-        t.set_local_scale(pose_[i].scale);
+        o->transform().set_local(pose_[i].position, pose_[i].rotation, pose_[i].scale);
     }
 }
 

@@ -22,8 +22,13 @@ void transform::mark_dirty() {
 
 void transform::refresh() const {
     if (!dirty_) return;
-    const mat4 local =
-        glm::translate(mat4(1.0f), lpos_) * glm::mat4_cast(lrot_) * glm::scale(mat4(1.0f), lscale_);
+    // Translate * rotate * scale, written out: the rotation's columns scaled, the position
+    // as the last column.
+    mat4 local = glm::mat4_cast(lrot_);
+    local[0] *= lscale_.x;
+    local[1] *= lscale_.y;
+    local[2] *= lscale_.z;
+    local[3] = vec4(lpos_, 1.0f);
     if (const transform* p = parent()) {
         world_ = p->local_to_world() * local;
         world_rot_ = glm::normalize(p->rotation() * lrot_);
@@ -45,6 +50,14 @@ void transform::set_local_position(const vec3& p) {
 }
 void transform::set_local_rotation(const quat& q) {
     lrot_ = glm::normalize(q);
+    mark_dirty();
+}
+void transform::set_local(const vec3& p, const quat& q, const vec3& s) {
+    const quat n = glm::normalize(q);
+    if (p == lpos_ && n == lrot_ && s == lscale_) return;
+    lpos_ = p;
+    lrot_ = n;
+    lscale_ = s;
     mark_dirty();
 }
 void transform::set_local_scale(const vec3& s) {

@@ -28,6 +28,9 @@ public:
     void set_local_rotation(const quat& q);
     void set_local_scale(const vec3& s);
     void set_local_euler_angles(const vec3& e) { set_local_rotation(euler(e)); }
+    // All three at once, as posing writes them; writing the values it already has moves
+    // nothing and leaves the cached world values alone.
+    void set_local(const vec3& p, const quat& q, const vec3& s);
 
     vec3 position() const;
     quat rotation() const;

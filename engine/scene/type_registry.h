@@ -38,12 +38,17 @@ class remap_table {
 public:
     void add(handle from, handle to) { map_[from.index] = {from.gen, to}; }
     handle map(handle h) const {
+        if (visit_) visit_(h);
         auto it = map_.find(h.index);
         return it != map_.end() && it->second.first == h.gen ? it->second.second : h;
     }
 
+    // Sees every handle a component's reference fields hand in, so a check can walk them.
+    void set_visitor(std::function<void(handle)> visit) { visit_ = std::move(visit); }
+
 private:
     std::unordered_map<std::uint32_t, std::pair<std::uint32_t, handle>> map_;
+    std::function<void(handle)> visit_;
 };
 
 // What a scene or template file needs while it is read: where reference paths start, and the

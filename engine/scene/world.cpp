@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/routine/routine.h"
@@ -350,6 +351,34 @@ std::vector<object*> world::find_all_with_tag(std::string_view tag) const {
     };
     for (object* r : roots_) walk_active(*r, f);
     return out;
+}
+
+std::size_t world::references_to_dead_objects() const {
+    std::unordered_set<const void*> live;
+    std::vector<const object*> all;
+    auto gather = [&](auto& self, const object& o) -> void {
+        if (o.is_destroyed()) return;
+        live.insert(&o);
+        all.push_back(&o);
+        for (const auto& c : o.components())
+            if (!c->is_destroyed()) live.insert(c.get());
+        for (const object* child : o.children()) self(self, *child);
+    };
+    for (const object* r : roots_) gather(gather, *r);
+    for (const object* r : dormant_roots_) gather(gather, *r);
+    std::size_t dead = 0;
+    remap_table table;
+    table.set_visitor([&](handle h) {
+        if (const void* p = handle_table::resolve(h); p && !live.count(p)) ++dead;
+    });
+    for (const object* o : all)
+        for (const auto& c : o->components()) {
+            const type_info* info = type_registry::global().find(*c);
+            if (!info || c->is_destroyed()) continue;
+            for (const field_info& f : info->fields)
+                if (f.remap) f.remap(*c, table);
+        }
+    return dead;
 }
 
 void world::keep_across_loads(object& root) {

@@ -77,6 +77,10 @@ public:
     template <class T>
     std::vector<T*> find_components(bool include_inactive = false) const;
     const std::vector<object*>& roots() const { return roots_; }
+    // Reference fields of every component (inactive ones included) that still resolve to an
+    // object or component marked destroyed, or to an object outside the world: a health check
+    // for long runs, which should always find none.
+    std::size_t references_to_dead_objects() const;
 
     // Root objects only; they and their subtrees survive scene loads.
     void keep_across_loads(object& root);

@@ -24,6 +24,7 @@ void world_test::SetUp() {
     log::set_capture([this](log::level lv, const std::string& msg) {
         logged_.push_back(msg);
         if (lv != log::level::error) return;
+        errors_.push_back(msg);
         for (const auto& a : allowed_)
             if (msg.find(a) != std::string::npos) return;
         unexpected_.push_back(msg);

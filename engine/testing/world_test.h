@@ -52,6 +52,7 @@ protected:
     // Errors logged from now on that contain this text do not fail the test.
     void expect_error(const std::string& fragment);
     const std::vector<std::string>& logged() const { return logged_; }
+    const std::vector<std::string>& logged_errors() const { return errors_; }
     bool logged_containing(const std::string& fragment) const;
 
     std::filesystem::path data_dir;
@@ -62,6 +63,7 @@ private:
     std::unique_ptr<frame_loop> loop_;
     std::vector<std::string> logged_;
     std::vector<std::string> unexpected_;
+    std::vector<std::string> errors_;
     std::vector<std::string> allowed_;
     std::vector<std::string> releases_;
 };

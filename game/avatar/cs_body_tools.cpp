@@ -30,7 +30,9 @@
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/cs_sfx.h"
 #include "game/looks/cs_clothes.h"
+#include "game/minigames/cs_wgun_ball.h"
 #include "game/town/cs_npc.h"
+#include "game/town/cs_sq.h"
 #include "game/world/cs_petal.h"
 
 namespace game {
@@ -169,6 +171,7 @@ void cs_body::f_water_ball(float impulse) {
     if (auto* rb = clone->get<engine::rigidbody>())
         rb->add_force(clone->transform().forward() * impulse, engine::force_mode::impulse);
     clone->name = "obj_wball";
+    if (!clone->get<cs_wgun_ball>()) clone->add<cs_wgun_ball>();
 }
 
 void cs_body::f_wgun_use() {
@@ -237,6 +240,8 @@ engine::routine cs_body::f_tennis_use() {
             if (auto* chara = hit.get<cs_chara>()) chara->f_hit();
         } else if (auto* npc = hit.get<cs_npc>()) {
             npc->f_hit();
+        } else if (auto* sq = hit.get<cs_sq>()) {
+            sq->f_hit();
         }
     }
     if (counted > 0) f_tool_sound(&cs_sfx::sfx_tennis1);

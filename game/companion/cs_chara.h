@@ -255,9 +255,21 @@ private:
     void f_eyes(float dt);
 
 public:
-    // Her climb out of the water at the exit the director chose.
+    // Swimming: the water's depth at her feet starts and ends it, and she climbs out at the
+    // exit the director chose (cs_chara_swim.cpp).
+    void on_trigger_enter(engine::collider& other) override;
+    void on_trigger_stay(engine::collider& other) override;
+    void f_swim_down();
+    engine::routine f_swim_cancel();
+    // After animation: a swimmer whose floating body has left the water stands up.
+    void f_swim_end_check();
     void f_swim_up_pre();
     void f_swim_up();
+    engine::routine f_swim_up_after(engine::vec3 out);
+
+private:
+    void keep_ripples_on(float height);
+    void splash();  // her splash unless one just sounded
 };
 
 }  // namespace game

@@ -263,20 +263,4 @@ engine::routine cs_chara::f_wait_door() {
         if (auto* director = owner().get<cs_behavior>()) director->f_navmesh_enable();
 }
 
-void cs_chara::f_swim_up_pre() {
-    if (sit_state != posture::swimming) return;
-    engine::object* exit = target_bench.get();
-    engine::object* spot = exit ? exit->find_child("trigger_spot") : nullptr;
-    if (!spot) return;
-    f_walkto_spot(spot->transform().position(), spot->transform().rotation());
-    sit_state = posture::swimming_to_exit;
-}
-
-void cs_chara::f_swim_up() {
-    if (auto* buoy = owner().get<Buoyancy>()) buoy->water_float = false;
-    sea_level = 0.0f;
-    sit_state = posture::standing;
-    behavior = "follow";
-}
-
 }  // namespace game

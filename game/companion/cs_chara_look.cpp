@@ -60,6 +60,7 @@ void cs_chara::bone_turn::apply(engine::object* bone, const engine::vec3& angles
 }
 
 void cs_chara::on_late_update() {
+    f_swim_end_check();
     const float dt = engine::time::delta();
     f_look_state(dt);
     f_head_look();

@@ -49,6 +49,7 @@ constexpr int layer_worn = 12;   // worn and held items
 // Things the avatar and the companion pass through; their ground rays and space checks skip them.
 constexpr int layer_pass = 14;
 constexpr int layer_pass2 = 15;
-constexpr int layer_pedals = 17;  // the bicycle's pedals
+constexpr int layer_pedals = 17;    // the bicycle's pedals
+constexpr int layer_creature = 18;  // the box cats
 
 }  // namespace game

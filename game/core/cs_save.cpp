@@ -15,6 +15,7 @@
 #include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/cs_message.h"
 #include "game/dialogue/cs_phone.h"
+#include "game/town/cs_cafe.h"
 
 namespace game {
 namespace {
@@ -82,7 +83,14 @@ std::string cs_save::save_text() {
     text += '\n';
     text += write(cs_main::chara);
     text += '\n';
-    text += write(cs_main::storage);
+    // During the cafe shift the bag holds the cafe's cookware; the player's own bag is saved.
+    if (const cs_cafe::bag* own = cs_cafe::player_bag()) {
+        cstored kept = cs_main::storage;
+        kept.inventory = *own;
+        text += write(kept);
+    } else {
+        text += write(cs_main::storage);
+    }
     for (const gstats& g : cs_main::girls) {
         text += '\n';
         text += write(g);

@@ -31,6 +31,7 @@
 #include "game/dialogue/cs_sfx.h"
 #include "game/dialogue/text_lookup.h"
 #include "game/dialogue/ui_bridge.h"
+#include "game/minigames/cs_crayon.h"
 
 namespace game {
 namespace {
@@ -135,7 +136,9 @@ void cs_gui_btns::f_activate(const std::string& id) {
     } else if (id == "gui_btns") {
         set_active(self.find_child("btn_left"), true);
     } else if (id == "crayon") {
-        set_active(self.find_child("gui_crayon"), true);
+        engine::object* page = self.find_child("gui_crayon");
+        set_active(page, true);
+        if (auto* crayon = engine::component_on<cs_crayon>(page)) crayon->f_activate();
     } else if (id == "grades") {
         set_active(self.find_child("gui_grades"), true);
         f_grades_activate();

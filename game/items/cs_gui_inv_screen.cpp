@@ -21,6 +21,7 @@
 #include "game/items/cs_shop.h"
 #include "game/items/cs_shop_btn.h"
 #include "game/town/cs_cafe.h"
+#include "game/town/cs_cook_btn.h"
 
 namespace game {
 
@@ -349,6 +350,9 @@ void cs_gui_inv::show_cooking(const std::string& inv_kind) {
                        -560.0f - 176.0f * static_cast<float>((k - 1) / 4)};
         fill(make_cell(right, pos), a[static_cast<std::size_t>(k)], k, food_slots, pos);
     }
+    if (gui_cooking)
+        if (auto* btn = engine::component_on<cs_cook_btn>(gui_cooking->find_child("gui_cook_btn")))
+            btn->f_timer_reset();
 }
 
 void cs_gui_inv::show_fridge(const std::string& inv_kind) {

@@ -24,6 +24,8 @@
 #include "game/items/cs_spawn_top.h"
 #include "game/items/item_fields.h"
 #include "game/looks/cs_clothes.h"
+#include "game/town/cs_cook_btn.h"
+#include "game/town/cs_sq_spawn.h"
 
 namespace game {
 
@@ -118,7 +120,9 @@ void cs_main::f_sell() {
     if (item_value::category(value) == "910" && interact_spot) {
         object* parent = interact_spot->parent();
         if (object* spawner = parent ? parent->find_child("obj_sq_spawn") : nullptr) {
-            (void)spawner;  // releasing the creature comes with the townspeople's spawner
+            // A full spawner takes no more squirrels, yet the release still counts for today.
+            const std::string kind = value.size() > 4 ? value.substr(4, 1) : std::string();
+            if (auto* s = spawner->get<cs_sq_spawn>()) s->f_spawn(kind, true);
             ++player.limits[3];
         }
     }
@@ -214,7 +218,10 @@ void cs_main::f_house_lock() {
 void cs_main::f_spawn_rack(int id) {
     object* spot = interact_spot.get();
     if (!spot) return;
-    // The cooking timer's reset comes with the cooking work.
+    if (gui_state == "cooking" || gui_state == "cafecook")
+        if (auto* btn = engine::component_on<cs_cook_btn>(
+                owner().find_child("gui_inv/gui_inv_right/gui_cooking/gui_cook_btn")))
+            btn->f_timer_reset();
     object* parent = spot->parent();
     if (!parent) return;
     for (object* child : parent->children()) {

@@ -169,6 +169,13 @@ const cs_clothes::record& cs_clothes::slot_record() const {
     return cs_main::player.equip;
 }
 
+const cs_clothes::record& cs_clothes::restore_record() const {
+    const engine::object& self = owner();
+    if (const auto* npc = self.get<cs_npc>()) return npc->clothes_array;
+    if (const record* girl = girl_record(self)) return *girl;
+    return cs_main::player.equip;
+}
+
 void cs_clothes::f_clothes_update() {
     // A copy: a slot operation may change what the record holds.
     const record r = dress_record();

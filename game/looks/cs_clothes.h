@@ -3,25 +3,28 @@
 // the body. Underwear and legwear are drawn into the body's own material layers (chest, legs,
 // hips) with their blend shapes; shirts, skirts and shoes are skinned garments whose bones are
 // grafted onto the body's own so they bend with it; hats, accessories, tails and wrist items
-// are rigid objects on bones. The held item is still a stand-in. The avatar, the companion and
-// the townspeople call it after their own looks set-up; the inventory calls the single slots.
+// are rigid objects on bones; the held item sits in the right hand in its hold pose. The
+// avatar, the companion and the townspeople call it after their own looks set-up; the
+// inventory and every activity that puts something in a hand call the single slots.
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "engine/core/math.h"
 #include "engine/render/material.h"
 #include "engine/render/texture.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
-#include "game/core/call_log.h"
 
 namespace engine {
+class animator;
 class skinned_mesh_renderer;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -69,8 +72,31 @@ public:
     const record& dress_record() const;
 
     // Held item
+    engine::ref<engine::object> obj_hold;  // named as its template; empty with the hand empty
+    // The uid the hand was last given ("0" empty), whether or not an object could be made.
     std::string held = "0";
-    engine::ref<engine::object> obj_hold;  // the held item's object, empty with the hand empty
+    engine::ref<engine::object> pf_hold;
+    texture_ptr tex_hold, tex_hold2;
+    // Replaces the held object and its pose; only the first five characters of `id` count
+    // and "0" empties the hand. Writes no record.
+    void f_change_hold(const std::string& id);
+    // The recorded held item back after an activity lent the hand a temporary object.
+    void f_restore_hold();
+    // The avatar's or the companion's next idle action waits again.
+    void f_idle_reset();
+    // The hold pose and the placement in the hand that a held object's name asks for; a
+    // balloon has no placement (it floats above the character).
+    struct hold_pose {
+        std::string state;
+        int layer = 1;
+        std::optional<float> time;  // normalised; none: started as any state by name
+    };
+    struct hand_place {
+        engine::vec3 turn;    // degrees, relative to the character
+        engine::vec3 offset;  // in the character's axes, hand-bone units
+    };
+    static hold_pose hold_pose_of(std::string_view name);
+    static std::optional<hand_place> hand_place_of(std::string_view name);
 
     // Rigid items on bones: hat, accessory, tail or back item, wrists
     engine::ref<engine::object> pf_hat, obj_hat, obj_hat2, obj_hat3, obj_hat4;
@@ -113,13 +139,6 @@ public:
     struct rigid_look;
     struct graft_bone;
 
-    // Not built yet
-    void f_change_hold(const std::string& item) {
-        call_log::note("cs_clothes.f_change_hold");
-        held = item;
-    }
-    void f_restore_hold() { call_log::note("cs_clothes.f_restore_hold"); }
-
 private:
     // The body's renderer and its own material list, or null (logged) when the body is not
     // there or has too few slots; write the list back with write_materials.
@@ -140,6 +159,13 @@ private:
                             bool& sleeves, bool& ring1) const;
     void take_off(engine::ref<engine::object>& garment, const graft_bone* map, std::size_t count);
     void add_skirt_sway(bool long_skirt);
+    // The held item: the record it is restored from (a townsperson's before a girl's), the
+    // capsule of the avatar, the hand's reset, the placement and the materials.
+    const record& restore_record() const;
+    void set_capsule(float radius);
+    void reset_hand(engine::animator* a);
+    void place_held(engine::object& tmpl, const std::string& name, engine::animator* a);
+    void dress_held(const std::string& id);
 };
 
 }  // namespace game

@@ -218,6 +218,7 @@ void cs_npc::f_role_setup() {
         f_swimring_simple();
     } else if (behavior == "waitress") {
         if (auto* face = get<cs_customize>()) face->emotion_default = "foldarms";
+        f_serve_stop();
     } else if (behavior == "patrol") {
         start_routine(f_open_door());
         sub_behavior = "patrol";
@@ -284,7 +285,7 @@ void cs_npc::on_fixed_update() {
     if (!initialised_) return;
     if (asleep(sit_state)) f_ico_spawn("zzz");
     if (idle_counter > 0) --idle_counter;
-    if (idle_counter == 0) f_eat_bite();
+    if (idle_counter == 0 && !f_eat_bite()) f_customer_eat();
     if (idle_counter == 0) f_idle_schedule();
 }
 
@@ -423,6 +424,7 @@ void cs_npc::on_update() {
         else if (sub_behavior == "chase")
             f_chase_step();
     }
+    if (behavior == "waitress") f_waitress_step();
     if (!is_walker(behavior)) return;
     if (sub_behavior == "walk")
         f_walk_step();

@@ -4,7 +4,8 @@
 // (`sub_behavior`, which also keeps its routines out of each other's way) and its posture, and
 // walks an ordered list of waypoints on the nav mesh. The agent and its drivers live in
 // cs_npc.cpp, seats and the look in cs_npc_seat.cpp, what happens at each waypoint in
-// cs_npc_waypoint.cpp, patrols and arrests in cs_npc_patrol.cpp.
+// cs_npc_waypoint.cpp, patrols and arrests in cs_npc_patrol.cpp, cafe customers and the
+// waitress in cs_npc_cafe.cpp.
 #include <array>
 #include <string>
 #include <vector>
@@ -136,8 +137,14 @@ public:
     void f_penalty() { start_routine(f_penalty_run()); }
     void f_hit();
 
-    // The cafe's stop for a guest; its venue code takes it over.
-    void f_customer_stopwp() { sub_behavior = "wait"; }
+    // Cafe customers and the waitress
+    obj_ref serve_seat;  // the seat the waitress serves
+    void f_customer_stopwp() { start_routine(f_customer_stopwp_run()); }
+    void f_cafe_order() { start_routine(f_cafe_order_run()); }
+    void f_serve_start(const std::string& id, engine::object& seat);
+    void f_serve_food() { start_routine(f_serve_food_run()); }
+    void f_serve_return();
+    void f_serve_stop();
 
 private:
     // Drivers and navigation
@@ -183,6 +190,14 @@ private:
     engine::routine f_penalty_run();
     void f_place_player(engine::vec3 at, engine::quat facing);
     void f_place_companion(engine::vec3 at, engine::quat facing);
+
+    // Cafe
+    engine::routine f_customer_stopwp_run();
+    engine::routine f_cafe_order_run();
+    void f_customer_eat();
+    void f_customer_left();
+    void f_waitress_step();
+    engine::routine f_serve_food_run();
 
     void play(const std::string& state, int layer);
     void cross_fade(const std::string& state, float seconds, int layer);

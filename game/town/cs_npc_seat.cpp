@@ -101,6 +101,7 @@ engine::routine cs_npc::f_bench_down_run() {
     target_pos = engine::vec3(0.0f);
     if (!school) {
         sub_behavior = "wait";
+        f_cafe_order();
     } else {
         if (clothes) clothes->f_change_hold("90004");
         has_hold = true;
@@ -142,6 +143,7 @@ engine::routine cs_npc::f_bench_up_run() {
     sit_state = posture::standing;
     transform().set_position_and_rotation(target_pos, target_rot);
     target_pos = engine::vec3(0.0f);
+    f_customer_left();
     bench_spot.reset();
     f_returnwp(0);
 }

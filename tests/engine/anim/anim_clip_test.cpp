@@ -47,6 +47,20 @@ TEST_F(AnimClipTest, RotationsSlerpTheShortWayInEitherKeyForm) {
     }
 }
 
+TEST_F(AnimClipTest, AChannelThatHoldsStillKeepsItsLengthAndValue) {
+    auto clip = anim_clip::from_json(json_value::parse(R"({"tracks": {
+        "still": {"rotation": [[0, 0, 30, 0], [2, 0, 30, 0]], "position": [[0, 1, 2, 3], [2, 1, 2, 3]]},
+        "moving": {"position": [[0, 0, 0, 0], [1, 1, 0, 0]]}}})"),
+                                     "hold");
+    EXPECT_FLOAT_EQ(clip->length, 2.0f);
+    const bone_track* still = clip->find_track("still");
+    for (float t : {0.0f, 0.7f, 2.0f, 5.0f}) {
+        EXPECT_NEAR(angle(sample(still->rotation, t), euler(0, 30, 0)), 0.0f, 1e-3f) << t;
+        EXPECT_EQ(sample(still->position, t), vec3(1, 2, 3)) << t;
+    }
+    EXPECT_NEAR(sample(clip->find_track("moving")->position, 0.25f).x, 0.25f, 1e-6f);
+}
+
 TEST_F(AnimClipTest, MalformedClipsAreRefusedWithTheReason) {
     const char* bad[] = {
         R"([1, 2])",

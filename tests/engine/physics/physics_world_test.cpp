@@ -180,6 +180,27 @@ TEST_F(PhysicsTest, KinematicParentCarriesKinematicChildThroughTrigger) {
     EXPECT_EQ(zone_log.events.back(), "exit:rider");
 }
 
+// A fireball: a kinematic trigger moved by its transform each frame meets a resting body once.
+TEST_F(PhysicsTest, AKinematicTriggerMovedByHandEntersARestingBodyOnce) {
+    object& target = ball("target", vec3(0, 1, 6), 0.3f, false);
+    target.get<rigidbody>()->constraints = rigidbody_constraints::freeze_all;
+    auto& target_log = target.add<contact_log>();
+    object& shot = w().create("shot");
+    shot.transform().set_position(vec3(0, 1, 0));
+    shot.add<rigidbody>().is_kinematic = true;
+    sphere_collider& s = shot.add<sphere_collider>();
+    s.radius = 0.2f;
+    s.is_trigger = true;
+    auto& shot_log = shot.add<contact_log>();
+    for (int step = 0; step < 40; ++step) {
+        shot.transform().set_position(shot.transform().position() + vec3(0, 0, 0.3f));
+        step_frames(1);
+    }
+    EXPECT_EQ(target_log.count("enter:shot"), 1);
+    EXPECT_EQ(shot_log.count("enter:target"), 1);
+    EXPECT_EQ(target_log.count("exit:shot"), 1) << "it flew on through";
+}
+
 TEST_F(PhysicsTest, CallbacksReachTheBodyObjectOfAChildCollider) {
     object& body = w().create("body");
     body.transform().set_position(vec3(0, 1, 0));

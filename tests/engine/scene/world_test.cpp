@@ -85,6 +85,30 @@ TEST_F(WorldTest, CopyOfInactiveTemplateStaysInactiveAndRefsFollowTheCopy) {
     EXPECT_EQ(copy->get<holder>()->child.get(), copy->find_child("kid"));
 }
 
+TEST_F(WorldTest, AHealthCheckCountsReferencesToObjectsOutsideTheWorld) {
+    struct holder : component {
+        ref<object> target;
+        std::vector<ref<object>> more;
+    };
+    type_registry::global()
+        .add<holder>("test_ref_holder")
+        .field("target", &holder::target)
+        .field("more", &holder::more);
+    object& a = w().create("a");
+    object& b = w().create("b");
+    b.set_active(false);
+    auto& h = a.add<holder>();
+    h.target = ref<object>(b);
+    h.more = {ref<object>(a), ref<object>(b)};
+    EXPECT_EQ(w().references_to_dead_objects(), 0u);
+    engine::world elsewhere;
+    h.more.push_back(ref<object>(elsewhere.create("stray")));
+    EXPECT_EQ(w().references_to_dead_objects(), 1u);
+    h.more.pop_back();
+    w().destroy(&b);  // a destroyed target reads as empty at once: nothing to count
+    EXPECT_EQ(w().references_to_dead_objects(), 0u);
+}
+
 TEST_F(WorldTest, DestroyEmptiesRefsAndFindsAtOnceButMemoryLivesToFrameEnd) {
     object& o = w().create("victim");
     object& child = w().create("kid", &o);
@@ -190,6 +214,20 @@ TEST_F(WorldTest, ReparentingKeepsWorldOrLocalPose) {
     EXPECT_NEAR(glm::distance(k.transform().position(), vec3(11, 0, 0)), 0.0f, 1e-5f);
     k.set_as_first_sibling();
     EXPECT_EQ(p.child(0), &k);
+}
+
+TEST_F(WorldTest, WritingAWholeLocalPoseMovesTheSubtreeOnlyWhenItChanges) {
+    object& p = w().create("p");
+    object& c = w().create("c");
+    c.set_parent(&p, false);
+    c.transform().set_local_position(vec3(0, 0, 1));
+    p.transform().set_local(vec3(5, 0, 0), euler(0, 90, 0), vec3(2));
+    EXPECT_NEAR(glm::distance(c.transform().position(), vec3(7, 0, 0)), 0.0f, 1e-5f);
+    const auto before = transform::change_count();
+    p.transform().set_local(vec3(5, 0, 0), euler(0, 90, 0), vec3(2));
+    EXPECT_EQ(transform::change_count(), before);
+    p.transform().set_local(vec3(5, 0, 0), euler(0, 0, 0), vec3(1));
+    EXPECT_NEAR(glm::distance(c.transform().position(), vec3(5, 0, 1)), 0.0f, 1e-5f);
 }
 
 TEST_F(WorldTest, DisabledComponentGetsNoFrames) {

@@ -86,6 +86,17 @@ TEST_F(ToolTest, TheLastShotOfTheGunFiresThenItIsEmpty) {
     EXPECT_EQ(cs_main::player.equip[8], "90700/0");
 }
 
+TEST_F(ToolTest, AShotBallIsGoneOneAndAHalfSecondsLater) {
+    hold_tool("90700/5", 2);
+    body_->f_wgun_use();
+    engine::ref<engine::object> shot(ball());
+    ASSERT_TRUE(shot);
+    step_seconds(1.4f);
+    EXPECT_TRUE(shot);
+    step_seconds(0.2f);
+    EXPECT_FALSE(shot);
+}
+
 TEST_F(ToolTest, FillingLowersARaisedGunFirstThenAddsOnePerTenthOfASecond) {
     // The water spot right ahead, in the avatar's reach.
     engine::object& water =

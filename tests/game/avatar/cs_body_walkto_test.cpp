@@ -288,13 +288,13 @@ TEST_F(BedTest, ThePillowGoesIntoBedAndComesBackToTheHandOnGettingUp) {
     EXPECT_EQ(place->find_child("pf_pillow"), nullptr);
     step_seconds(2.4f);
     EXPECT_EQ(cs_body::sit_state, 59);  // the rise in place arrived and changed nothing
-    EXPECT_FALSE(call_log::has("cs_clothes.f_restore_hold"));
+    EXPECT_EQ(clothes_->held, "0");
     const engine::vec3 ahead = pos() + player_->transform().forward() * 0.35f;
     step_seconds(0.1f);
     EXPECT_EQ(cs_body::sit_state, 7);
     EXPECT_FALSE(rb_->is_kinematic);
     EXPECT_TRUE(shadow_on());
-    EXPECT_TRUE(call_log::has("cs_clothes.f_restore_hold"));
+    EXPECT_EQ(clothes_->held, "90201") << "the recorded pillow is asked back into the hand";
     EXPECT_TRUE(hat.active_self()) << "the hat is worn again";
     EXPECT_NEAR(glm::distance(body_->target_pos, ahead), 0.0f, 1e-5f);
     EXPECT_GE(body_->target_pos_counter, 45);

@@ -17,6 +17,7 @@
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/call_log.h"
+#include "game/core/codes.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
@@ -452,9 +453,10 @@ TEST_F(CameraModesTest, TheSelfieStaysInFrontAndThePhoneZoomsByFieldOfView) {
     player->transform().set_rotation(engine::euler(0.0f, 200.0f, 0.0f));
     cs_main::gui_state = "phone_selfie";
     player->get<cs_body>()->f_idle_begin("free");
+    cs_main::player.equip[hand_slot] = "30001";
     cam->f_phone_zoom("selfie");
     EXPECT_EQ(player->get<cs_body>()->idle_state, 0);  // the idle look stopped
-    EXPECT_TRUE(call_log::has("cs_clothes.f_restore_hold"));
+    EXPECT_EQ(player->get<cs_clothes>()->held, "30001") << "the recorded item is back in hand";
     EXPECT_NEAR(cam->camera_x_target, 20.0f, 1e-3f);  // facing the avatar
     EXPECT_EQ(cam->camera_angled, 4);
     ASSERT_TRUE(cam->cam_inv_target);

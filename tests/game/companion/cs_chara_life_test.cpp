@@ -184,6 +184,7 @@ TEST_F(CsCharaLifeTest, SheEatsAndDrinksFromHerHand) {
     for (const auto& r : rows) {
         SCOPED_TRACE(r.item);
         object& food = spawn(std::string(R"({"name": ")") + r.held + R"("})");
+        const engine::ref<object> food_ref(&food);
         clothes->obj_hold = &food;
         partner().equip[8] = r.item;
         girl->get<engine::animator>()->play("metarig|HoldNone", 1, 0.0f);
@@ -193,7 +194,8 @@ TEST_F(CsCharaLifeTest, SheEatsAndDrinksFromHerHand) {
         if (!state.empty()) {
             EXPECT_TRUE(girl->get<engine::animator>()->current_state(1).is_name(state));
         }
-        w().destroy(&food);
+        EXPECT_EQ(static_cast<bool>(food_ref), std::string(r.after) != "0");
+        w().destroy(food_ref);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "engine/scene/transform.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/call_log.h"
+#include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/looks/cs_clothes.h"
 #include "game/world/buoyancy.h"
@@ -171,11 +172,11 @@ TEST_F(PostureTest, ATakenSeatSendsHerBackToFollowing) {
         blocker({0, 0.5f, 0.1f}, 12);
         cs_chara::behavior = r.before;
         cs_chara::sit_state = 5;
-        call_log::clear();
+        cs_main::girls[2].equip[hand_slot] = "30001";
         c->f_bench_down();
         EXPECT_EQ(cs_chara::sit_state, 0);
         EXPECT_EQ(cs_chara::behavior, r.after);
-        EXPECT_TRUE(call_log::has("cs_clothes.f_restore_hold"));
+        EXPECT_EQ(girl->get<cs_clothes>()->held, "30001") << "her recorded item is back in hand";
         EXPECT_EQ(c->target_bench.get(), nullptr);
         reset_world();
     }
@@ -477,7 +478,7 @@ TEST_F(PostureTest, AtTheDeskSheFindsSomethingToDo) {
                              extra + "]}");
         start_routine_on_her();
         step_seconds(2.9f);
-        EXPECT_FALSE(call_log::has("cs_clothes.f_change_hold"));
+        EXPECT_EQ(girl->get<cs_clothes>()->held, "0");
         step_seconds(0.2f);
         if (pc)
             EXPECT_TRUE(desk.find_child("obj_monitor/trigger_pc/pf_game_flappy")->active_self());

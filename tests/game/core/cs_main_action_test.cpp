@@ -21,6 +21,7 @@
 #include "game/town/cs_cafe.h"
 #include "game/town/cs_cook_btn.h"
 #include "game/town/cs_npc.h"
+#include "game/town/cs_screen.h"
 #include "game/world/cs_door.h"
 #include "game/world/cs_fruit.h"
 #include "game/world/cs_rope.h"
@@ -139,7 +140,7 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
     } rows[] = {
         {"zoom", R"([{"name": "zoom_target"}])", "", "0", 0, "std", "zoom", ""},
         {"zoom", "[]", "", "0", 0, "std", "zoom", ""},
-        {"ufo", "[]", "", "0", 0, "std", "ufo", "cs_gui_ufo.f_activate"},
+        {"ufo", "[]", "", "0", 0, "std", "ufo", "=machine"},
         {"final", "[]", "", "0", 0, "std", "final", ""},
         {"swimup", "[]", "", "0", 0, "std", "none", "=exit"},  // the spot is the exit
         {"suzu", "[]", R"({"name": "obj_suzu", "components": [{"type": "cs_rope"}]})", "0", 0,
@@ -183,6 +184,8 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
             EXPECT_FALSE(call_log::has(r.call + 1)) << r.action << " " << r.hand;
         } else if (std::string(r.call) == "=sits") {
             EXPECT_TRUE(sat_down()) << r.action << " " << r.hand;
+        } else if (std::string(r.call) == "=machine") {  // the panel drives the spot's owner
+            EXPECT_EQ(at("gui_ufo").get<cs_gui_ufo>()->ufo_spot.get(), s.parent()) << r.action;
         } else if (std::string(r.call) == "=exit") {
             EXPECT_EQ(player->get<cs_body>()->target_bench.get(), &s) << r.action;
         } else if (std::string(r.call) == "=drops") {  // the pillow is put down first
@@ -583,7 +586,7 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         {"0", 0, "0", "", "=sits"},
         {"90700", 0, "90700", "handsfull", ""},
         {"90700", 5, "90700", "", ""},  // the wrong thing during the shift: nothing
-        {"33011/80", 5, "0", "", "cs_screen.f_order_complete"},
+        {"33011/80", 5, "0", "", "=served"},
     };
     for (const row& r : rows) {
         cs_main::player.equip[8] = r.hand;
@@ -597,6 +600,9 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         }
         if (std::string(r.call) == "=sits") {
             EXPECT_TRUE(sat_down()) << r.hand;
+        } else if (std::string(r.call) == "=served") {
+            EXPECT_EQ(w().find("obj_table/obj_screen")->get<cs_screen>()->order_id, "0");
+            EXPECT_EQ(cs_cafe::cafe_score, 200);  // the order was waiting: it scores
         } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.hand;
         }

@@ -8,6 +8,7 @@
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_phone.h"
 #include "game/items/cs_gui_inv.h"
+#include "game/minigames/cs_book.h"
 #include "game/minigames/cs_gui_kiss.h"
 #include "tests/game/core/rig_fixture.h"
 
@@ -49,7 +50,7 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         {"kiss", 0, "", "message", -1.0f, ""},
         {"date", 0, "", "message", -1.0f, ""},
         {"nogui", 1, R"({"name": "trigger_wg", "components": [{"type": "cs_wg"}]})", "announce",
-         0.0f, "cs_wg.f_defeat"},
+         0.0f, ""},
         {"nogui", 1, "", "none", 0.0f, ""},  // the battle's object is gone: it ends anyway
         {"nogui", 2, "", "message", -1.0f, ""},
         {"nogui", 3, R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",
@@ -219,19 +220,18 @@ TEST_F(CsMainGuiTest, RideAndRoomCamerasSurviveThePanelReset) {
 TEST_F(CsMainGuiTest, BooksOpenAsTheirStateWithTheirPage) {
     struct row {
         const char* id;
-        const char* call;
-    } rows[] = {{"book_survey", "cs_book.f_book_survey"},
-                {"book_math", "cs_book.f_book_math"},
-                {"book_piano", "cs_book.f_book_index"}};
+        int last_page;  // the survey's last page, the test's last task, the list's pages
+    } rows[] = {{"book_survey", 6}, {"book_math", 19}, {"book_piano", 0}};
+    const auto& book = *at("gui_book").get<cs_book>();
     for (const row& r : rows) {
-        call_log::clear();
         cs_main::gui_state = "none";
         m->f_book_open(r.id);
         EXPECT_EQ(cs_main::gui_state, r.id);
         EXPECT_TRUE(shown("gui_book"));
-        EXPECT_TRUE(call_log::has(r.call)) << r.id;
+        EXPECT_EQ(book.page_total, r.last_page) << r.id;
         EXPECT_EQ(cs_camera::camera_lock, 4);
     }
+    EXPECT_EQ(book.task_list.size(), 20u);  // the arithmetic test was built
 }
 
 TEST_F(CsMainGuiTest, TheTitleViewHandsOverToTheTitleMenu) {

@@ -13,6 +13,7 @@
 #include "game/core/cs_save.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/looks/cs_clothes.h"
+#include "game/minigames/cs_book.h"
 #include "game/world/cs_mgr.h"
 #include "tests/game/core/rig_fixture.h"
 
@@ -139,7 +140,8 @@ TEST_F(CsMainRequestsTest, CancelAlwaysForgetsTheSpot) {
 TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
     engine::object& spot = spawn(R"({"name": "trigger_spot", "components": [
         {"type": "cs_wg"}, {"type": "cs_100m"}, {"type": "cs_arubaito"}, {"type": "cs_hideseek"},
-        {"type": "cs_action", "stamina": 3}]})");
+        {"type": "cs_action", "stamina": 3}], "children": [{"name": "leaves", "children": [
+        {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}]}]})");
     spawn(R"({"name": "obj_tennis_net", "components": [{"type": "cs_tennis"}]})");
     engine::object& mgr = spawn(R"({"name": "mgr_rot", "components": [{"type": "cs_mgr"}]})");
     spawn(R"({"name": "obj_chara"})");
@@ -152,12 +154,8 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
         const char* key;
         const char* call;  // noted call of a stand-in, "" for none
         int vr;            // the event then running, -1 not checked
-    } rows[] = {{"wgreq", "cs_wg.f_wg_start", -1},
-                {"100mreq", "", 6},
-                {"arubaitoreq", "cs_arubaito.f_event_start", -1},
-                {"tennisreq", "", 2},
-                {"mgrreq", "", -1},
-                {"pianoreq", "cs_book.f_book_index", -1}};
+    } rows[] = {{"wgreq", "", 1},     {"100mreq", "", 6}, {"arubaitoreq", "", 4},
+                {"tennisreq", "", 2}, {"mgrreq", "", -1}, {"pianoreq", "", -1}};
     for (const row& r : rows) {
         call_log::clear();
         cs_main::gui_state = "request";
@@ -172,8 +170,10 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
         EXPECT_EQ(cs_main::req_action, "none");
         EXPECT_FALSE(shown("gui_misc/gui_req")) << r.key;
     }
-    EXPECT_EQ(mgr.get<cs_mgr>()->step, 1);          // the merry-go-round turns
-    EXPECT_EQ(cs_main::storage.inventory[4], "0");  // the battle took its ticket
+    EXPECT_EQ(mgr.get<cs_mgr>()->step, 1);                    // the merry-go-round turns
+    EXPECT_EQ(cs_main::storage.inventory[4], "0");            // the battle took its ticket
+    EXPECT_EQ(cs_main::gui_state, "book_piano");              // the song list opened last
+    EXPECT_EQ(at("gui_book").get<cs_book>()->page_total, 0);  // and paged its empty list
     EXPECT_EQ(ui::text_of(at("gui_vr").find_child("gui_tennis/gui_img1/gui_name/gui_text")), "Mio");
 }
 

@@ -429,18 +429,18 @@ TEST_F(CsMainStatusTest, TheLeafJobEndsWithTheLastLeaf) {
     EXPECT_EQ(text("gui_vr/gui_hp/gui_img/gui_name/gui_text"), "葉 (leaves)");
     m->f_arubaito_update(1);
     m->f_arubaito_update(1);
-    EXPECT_FALSE(call_log::has("cs_arubaito.f_event_end"));
+    EXPECT_EQ(cs_main::player.limits[1], 0);
     m->f_arubaito_update(1);
     EXPECT_EQ(job->leaves_done, 3);
     EXPECT_EQ(text("gui_vr/gui_hp/gui_img/gui_text"), "3/3");
-    EXPECT_TRUE(call_log::has("cs_arubaito.f_event_end"));
+    EXPECT_EQ(cs_main::player.limits[1], 1);  // the job is done for the day
     EXPECT_FALSE(shown("gui_vr"));
     // A job that has no leaves yet is not over at its start.
-    call_log::clear();
+    cs_main::player.limits[1] = 0;
     job->leaves_total = 0;
     job->leaves_done = 0;
     m->f_arubaito_update(0);
-    EXPECT_FALSE(call_log::has("cs_arubaito.f_event_end"));
+    EXPECT_EQ(cs_main::player.limits[1], 0);
 }
 
 TEST_F(CsMainStatusTest, AHitBlursTheViewBrieflyAndTheLastPointLosesTheBattle) {
@@ -461,7 +461,8 @@ TEST_F(CsMainStatusTest, AHitBlursTheViewBrieflyAndTheLastPointLosesTheBattle) {
     m->f_hp_update(-1);
     EXPECT_EQ(cs_main::player.hp, 0);
     EXPECT_FALSE(cam->blur);
-    EXPECT_TRUE(call_log::has("cs_wg.f_defeat"));
+    EXPECT_EQ(cs_main::vr, 0);  // the battle is lost
+    EXPECT_EQ(cs_main::gui_state, "announce");
 
     // Out of hit points nothing more is taken.
     cs_main::vr = 0;

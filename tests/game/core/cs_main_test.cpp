@@ -147,7 +147,7 @@ TEST_F(CsMainTest, TheSamplePackRigStartsTheGame) {
     EXPECT_TRUE(m.gui_phone && m.gui_req && m.gui_announce && m.gui_skillreq && m.gui_game_end);
     EXPECT_FALSE(cs_main::mobile);
     EXPECT_EQ(ui::text_of(root->find_child("DEMO")), "version 1.0.1");
-    EXPECT_EQ(cs_main::recipes.size(), 12u);
+    EXPECT_EQ(cs_main::recipes.size(), 16u);
     EXPECT_EQ(cs_main::girls[5].name, "Elke");
     EXPECT_EQ(m.f_item_name(cs_main::girls[5].favfood[0]), "Orange juice");
 

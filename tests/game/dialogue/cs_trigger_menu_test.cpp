@@ -379,7 +379,7 @@ TEST_F(CsTriggerMenuContentTest, TheApartmentDeskOffersTheColouringPage) {
     step_frames(1);
     ASSERT_TRUE(load_scene("scene_apart"));
     step_frames(2);
-    object* desk = w().find("obj_desk/trigger_desk");
+    object* desk = w().find("obj_desk/desk_frame/trigger_desk");
     ASSERT_NE(desk, nullptr);
     object* menu = desk->find_child("trigger_menu");
     ASSERT_NE(menu, nullptr);

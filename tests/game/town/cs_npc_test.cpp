@@ -45,7 +45,8 @@ TEST_F(CsNpcTest, EatsWhatItHoldsBiteByBiteThenEmptiesTheHand) {
         step_frames(1);
         auto* clothes = npc.owner().get<cs_clothes>();
         engine::object& cup = spawn(R"({"name": "obj_cola"})");
-        clothes->obj_hold = engine::ref<engine::object>(&cup);
+        const engine::ref<engine::object> cup_ref(&cup);
+        clothes->obj_hold = cup_ref;
         npc.clothes_array[8] = r.held;
         npc.idle_state = 0;
         npc.idle_counter = 1;
@@ -70,7 +71,7 @@ TEST_F(CsNpcTest, EatsWhatItHoldsBiteByBiteThenEmptiesTheHand) {
             EXPECT_EQ(npc.idle_state, 1) << r.held;  // an idle pose in the same step
         }
         w().destroy(&npc.owner());
-        w().destroy(&cup);
+        w().destroy(cup_ref);
     }
 }
 
