@@ -21,7 +21,6 @@
 #include "game/avatar/cs_camera.h"
 #include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
-#include "game/core/call_log.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_message.h"
@@ -263,14 +262,7 @@ void cs_camera::lock_inventory_view(int mode, object* target) {
     }
     if (pillow_call) {
         m->f_stats_success("stats_pillow");
-        // Lifting the pillow into the view belongs to the items work; until then the camera
-        // frames the pillow where it is held.
-        call_log::note("cs_main.f_pillow_stats");
-        auto* clothes = on<cs_clothes>(player);
-        if (clothes && clothes->obj_hold) {
-            details_x_target = transform().euler_angles().y;
-            camera_target = clothes->obj_hold;
-        }
+        m->f_pillow_stats();
         f_player_hide();
         camera_dist_target = 1.5f;
         target_height = 0.1f;

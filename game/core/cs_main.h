@@ -13,6 +13,7 @@
 #include <pugixml.hpp>
 
 #include "engine/core/math.h"
+#include "engine/resource/resource_fields.h"
 #include "engine/resource/resources.h"
 #include "engine/scene/component.h"
 #include "game/core/records.h"
@@ -147,6 +148,8 @@ public:
     engine::ref<engine::object> cn_controls, cn_btns;
     // Set in the scene: the shared item materials (the ending's pillow takes mat_item).
     std::shared_ptr<engine::material> mat_item, mat_item2;
+    // The pick-up left on what is put down.
+    engine::template_ref pf_item_obtain;
     int clock_hour = 8;  // the clock the phone shows
     float clock_minute = 0.0f;
 
@@ -340,13 +343,24 @@ public:
     void f_spawn_rack(int id);
     std::optional<std::string> f_gacha_open(const std::string& id);
 
-    // Not built yet
-    void f_drop_btn();
+    // The held item: the toolbar by what is held, and putting a float or the pillow down
     void f_hold_update();
-    void f_item_drop_pre(int who);
-    void f_pillow(engine::ref<engine::object> seat);
-    void f_pillow_multiple();
-    void f_dinner_pillow();  // the body pillow thanks for a meal she sat at
+    void f_drop_btn();
+    // With block_override (the avatar went into the water) no posture or space test holds the
+    // drop back, and the pillow is thrown whatever seat is near.
+    void f_item_drop_pre(bool block_override);
+    void f_item_drop(engine::ref<engine::object> bench_detect);
+
+    // The body pillow put on a seat, thrown, or lifted for its status page
+    void f_pillow(engine::ref<engine::object> bench_detect);
+    static void f_pillow_multiple();  // removes a pillow that is not in the hand
+    void f_dinner_pillow();           // the body pillow thanks for a meal she sat at
+    void f_pillow_stats();
+
+private:
+    // The seat near the drop point: the last one the query gives, a pending date seat first.
+    engine::object* drop_seat(const engine::vec3& at);
+    bool slide_refused(const engine::object& seat, std::string_view uid);
 };
 
 }  // namespace game

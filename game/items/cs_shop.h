@@ -10,7 +10,7 @@ namespace game {
 
 class cs_shop : public engine::component {
 public:
-    std::string shop_name;                 // its interface text is "s-" + the name
+    std::string shop_name = "SHOP";        // its interface text is "s-" + the name
     std::array<std::string, 10> shop_array{// item values, "0" an empty place
                                            "0", "0", "0", "0", "0", "0", "0", "0", "0", "0"};
 };

@@ -5,6 +5,7 @@
 #include "engine/render/render_fields.h"
 #include "engine/resource/resource_fields.h"
 #include "engine/scene/type_registry.h"
+#include "game/core/cs_main.h"
 #include "game/items/cs_gui_inv.h"
 #include "game/items/cs_inv_cell.h"
 #include "game/items/cs_shop.h"
@@ -15,6 +16,7 @@ namespace game {
 
 // The content names of the inventory and its cells.
 void register_items(engine::type_registry& r) {
+    r.extend<cs_main>("cs_main").field("pf_item_obtain", &cs_main::pf_item_obtain);
     r.add<cs_inv_cell>("cs_inv_cell")
         .field("info_pos", &cs_inv_cell::info_pos)
         .field("cell_slot", &cs_inv_cell::cell_slot)
@@ -55,7 +57,11 @@ void register_items(engine::type_registry& r) {
     r.add<cs_shop_btn>("cs_shop_btn")
         .field("cell_value", &cs_shop_btn::cell_value)
         .field("cell_price", &cs_shop_btn::cell_price)
-        .field("info_pos", &cs_shop_btn::info_pos);
+        .field("info_pos", &cs_shop_btn::info_pos)
+        .method("f_btn", &cs_shop_btn::f_btn)
+        .method("f_gacha_btn", &cs_shop_btn::f_gacha_btn)
+        .method("f_simple_btn", &cs_shop_btn::f_simple_btn)
+        .method("f_item_info", &cs_shop_btn::f_item_info);
     r.add<cs_spawn_top>("cs_spawn_top")
         .field("array_id", &cs_spawn_top::array_id)
         .field("array_ref", &cs_spawn_top::array_ref)

@@ -9,7 +9,6 @@
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
-#include "game/items/cs_spawn_top.h"
 #include "game/world/cs_weather.h"
 #include "tests/game/core/loader_fixture.h"
 
@@ -61,6 +60,8 @@ TEST_F(NightTest, ABedNightTurnsTheDayAndResetsTheDailyState) {
     cs_main::girls[4].skillreq = {20, 0, 10};
     cs_main::girls[9].skillreq = {20, 0, 10};
     cs_main::storage.inventory[5] = "33008";
+    cs_main::storage.house[0] = "40101";  // garden plants: one on a house spot, one elsewhere
+    cs_main::storage.house[2] = "40101";
     sleep();
     // All of the night's first step happens at once.
     EXPECT_EQ(cs_main::gui_state, "disable");
@@ -90,8 +91,8 @@ TEST_F(NightTest, ABedNightTurnsTheDayAndResetsTheDailyState) {
     EXPECT_EQ(cs_camera::camera_lock, 0);
     EXPECT_EQ(p.timecount, 8.0f);
     EXPECT_EQ(cs_main::storage.inventory[5], "33008/70/3");
-    EXPECT_EQ(find("house_array/obj_spawn_top0")->get<cs_spawn_top>()->days_grown, 1);
-    EXPECT_EQ(find("house_array/shelf")->get<cs_spawn_top>()->days_grown, 0);
+    EXPECT_EQ(cs_main::storage.house[0], "40101/000/100");  // a night of growth written back
+    EXPECT_EQ(cs_main::storage.house[2], "40101");
     step_seconds(0.2f);
     EXPECT_EQ(find("sky_dome")->get<engine::sky_renderer>()->hour, 11.0f);
 }

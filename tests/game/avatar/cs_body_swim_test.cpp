@@ -67,10 +67,16 @@ TEST_F(SwimTest, GoingUnderThrowsThePillowAndPutsAwayAnythingElse) {
         call_log::clear();
         cs_main::player.equip[8] = r.hand;
         clothes->f_change_hold(r.hand);
+        engine::object& model =
+            spawn(R"({"name": "pf_pillow", "components": [{"type": "cs_pillow"}]})");
+        model.set_parent(player_, false);
+        clothes->obj_hold = engine::ref<engine::object>(&model);
         body_->f_swim_down();
         EXPECT_EQ(cs_body::sit_state, 50);
-        EXPECT_EQ(call_log::has("cs_main.f_item_drop_pre"), r.dropped);
-        EXPECT_EQ(clothes->held, r.dropped ? r.hand : "0");
+        EXPECT_EQ(clothes->held, "0");
+        // A thrown pillow lies loose in the water; anything else is put away with its model.
+        EXPECT_EQ(!model.is_destroyed() && model.parent() == nullptr, r.dropped);
+        w().destroy(&model);
         cs_body::sit_state = 0;
         step_seconds(0.6f);
     }

@@ -8,6 +8,7 @@
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
+#include "game/companion/cs_pillow.h"
 #include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_trigger_menu.h"
@@ -149,9 +150,9 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
          "0", 0, "std", "message", ""},  // found: "hswin"
         {"intro", "[]", "", "0", 0, "std", "none", "=sits"},
         {"cafe_recipes", "[]", "", "0", 0, "std", "cafe_recipes", ""},
-        {"table", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
+        {"table", "[]", "", "90202", 8, "std", "none", "=drops"},
         {"table", "[]", "", "0", 8, "std", "table", ""},
-        {"sit", "[]", "", "90202", 8, "std", "none", "cs_main.f_item_drop_pre"},
+        {"sit", "[]", "", "90202", 8, "std", "none", "=drops"},
         {"sit", "[]", "", "0", 0, "std", "none", "=sits"},
         {"sit", "[]", "", "90700", 0, "std", "message", ""},  // "handsfull"
         {"pillow", "[]", "", "0", 8, "kiss", "kiss", ""},
@@ -171,6 +172,12 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         cs_chara::behavior = "follow";
         cs_camera::camera_lock = 0;
         cs_gui_kiss::kiss_mode = 0;
+        object* held = nullptr;
+        if (std::string(r.hand) == "90202") {  // the pillow in the hand, as the looks build it
+            held = &spawn(R"({"name": "pf_pillow", "components": [{"type": "cs_pillow"}]})");
+            held->set_parent(player, false);
+            player->get<cs_clothes>()->obj_hold = obj_ref(held);
+        }
         act();
         EXPECT_EQ(cs_main::gui_state, r.state) << r.action << " " << r.hand;
         if (*r.call == '!') {
@@ -181,6 +188,12 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
             EXPECT_EQ(at("gui_ufo").get<cs_gui_ufo>()->ufo_spot.get(), s.parent()) << r.action;
         } else if (std::string(r.call) == "=exit") {
             EXPECT_EQ(player->get<cs_body>()->target_bench.get(), &s) << r.action;
+        } else if (std::string(r.call) == "=drops") {  // the pillow is put down first
+            EXPECT_EQ(cs_main::player.equip[8], "0") << r.action;
+            ASSERT_TRUE(held);
+            EXPECT_EQ(held->parent(), nullptr) << r.action;
+            EXPECT_EQ(held->get<cs_pillow>()->mode, 1) << r.action;
+            w().destroy(held);
         } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.hand;
         }
@@ -270,10 +283,10 @@ TEST_F(CsMainActionTest, HeldAndWornItemsGateTheActivities) {
         const char* skirt;
         const char* charm;
         float hour;
-        const char* expect;  // "line:" key, "need:" item name, "ask:" request key, "call:" note
+        const char* expect;  // "line:" key, "need:" item name, "ask:" request key, "drop:" model
     } rows[] = {
-        {"wslide", "90601", "0", "0", "0", 10.0f, "call:cs_main.f_item_drop_pre"},
-        {"wslide", "90602/1", "0", "0", "0", 10.0f, "call:cs_main.f_item_drop_pre"},
+        {"wslide", "90601", "0", "0", "0", 10.0f, "drop:pf_swimring"},
+        {"wslide", "90602/1", "0", "0", "0", 10.0f, "drop:pf_swimring2"},
         {"wslide", "90700", "0", "0", "0", 10.0f, "need:Swim ring"},
         {"water", "90703", "0", "0", "0", 10.0f, "wgun:1"},  // filled as far as the spot lets
         {"water", "0", "0", "0", "0", 10.0f, "line:watersource"},
@@ -294,9 +307,15 @@ TEST_F(CsMainActionTest, HeldAndWornItemsGateTheActivities) {
         cs_main::player.equip[4] = r.skirt;
         cs_main::player.equip[11] = r.charm;
         cs_main::player.timecount = r.hour;
-        act();
         const std::string expect = r.expect;
         const std::string what = expect.substr(expect.find(':') + 1);
+        object* held = nullptr;
+        if (expect.rfind("drop:", 0) == 0) {  // the float in the hand, as the looks build it
+            held = &spawn(R"({"name": ")" + what + R"("})");
+            held->set_parent(player, false);
+            player->get<cs_clothes>()->obj_hold = obj_ref(held);
+        }
+        act();
         const std::string label =
             std::string(r.action) + " " + r.hand + " " + std::to_string(r.hour);
         if (expect.rfind("line:", 0) == 0) {
@@ -309,8 +328,11 @@ TEST_F(CsMainActionTest, HeldAndWornItemsGateTheActivities) {
             EXPECT_EQ(cs_main::date_spot.get(), cs_main::action_trigger.get()) << label;
         } else if (expect.rfind("wgun:", 0) == 0) {
             EXPECT_EQ(cs_body::wgun, std::stoi(what)) << label;
-        } else {
-            EXPECT_TRUE(call_log::has(what)) << label;
+        } else {  // put down: out of the hand, the slot emptied
+            ASSERT_TRUE(held) << label;
+            EXPECT_EQ(held->parent(), nullptr) << label;
+            EXPECT_EQ(cs_main::player.equip[8], "0") << label;
+            w().destroy(held);
         }
         settle();
     }
@@ -492,13 +514,14 @@ TEST_F(CsMainActionTest, APickupEmptiesTheSlotItLayIn) {
             {"name": "pf_dish", "children": [{"name": "trigger_spot", "components": [
              {"type": "cs_action", "action": "obtain", "obtain": "33011"}]}]}]})",
             "pf_dish/trigger_spot");
+        m->gui_phone_btn->set_active(false);
         act();
         const std::string ref = r.array_ref;
         EXPECT_EQ(cs_main::storage.racks[5].items[9], ref == "cook_array" ? "0" : "33011");
         EXPECT_EQ(cs_cafe::cafecook_array[9], ref == "cafecook_array" ? "0" : "33011");
         EXPECT_EQ(cs_cafe::cafe_array[3], ref == "cafe_array" ? "0" : "33011");
         EXPECT_TRUE(cs_gui_inv::f_inv_find("33011")) << line();
-        EXPECT_TRUE(call_log::has("cs_main.f_hold_update"));
+        EXPECT_TRUE(m->gui_phone_btn->active_self());  // the toolbar follows the empty hand
         EXPECT_FALSE(w().find("obj_display/pf_dish")) << r.array_ref;
         cs_gui_inv::f_inv_delete("33011");
         settle();
@@ -519,9 +542,14 @@ TEST_F(CsMainActionTest, AFloatIsBoardedByThePillowAndRefusedWhileTaken) {
 
     // The pillow in the hand takes the float's seat instead of the float.
     cs_main::player.equip[8] = "90202";
+    object& pillow = spawn(R"({"name": "pf_pillow", "components": [{"type": "cs_pillow"}]})");
+    pillow.set_parent(player, false);
+    player->get<cs_clothes>()->obj_hold = obj_ref(&pillow);
     act();
-    EXPECT_TRUE(call_log::has("cs_main.f_pillow"));
-    EXPECT_EQ(cs_main::player.equip[8], "90202");
+    EXPECT_EQ(pillow.parent(), ring.find_child("trigger_dolphin/pf_dolphin/trigger_dolphin"));
+    EXPECT_EQ(cs_main::player.equip[8], "0");
+    EXPECT_TRUE(w().find("obj_pool/trigger_dolphin/pf_dolphin"));  // the float stays
+    w().destroy(&pillow);
     settle();
 
     // Somebody already rides it.

@@ -365,7 +365,6 @@ TEST_F(CsMainButtonsTest, HerInventoryButtonWorksFromHerTalkOrTheBagNeverDuringA
 
 TEST_F(CsMainButtonsTest, HerInventoryButtonWithThePillowFramesThePillowInTheHand) {
     cs_main::player.gfref = 8;
-    engine::object& pillow = spawn(R"({"name": "pf_pillow_hold"})");
     struct row {
         const char* hand;
         int sit;
@@ -380,7 +379,8 @@ TEST_F(CsMainButtonsTest, HerInventoryButtonWithThePillowFramesThePillowInTheHan
         {"0", 0, true, "", false},       // hand empty: nothing for the pillow partner
     };
     for (const row& r : rows) {
-        reset();
+        reset();  // closing the status page takes the lifted pillow away: a new one each row
+        engine::object& pillow = spawn(R"({"name": "pf_pillow_hold"})");
         cs_main::player.equip[8] = r.hand;
         cs_body::sit_state = r.sit;
         auto* clothes = player->get<cs_clothes>();

@@ -452,7 +452,7 @@ TEST_F(CsMainGirlfriendTest, ARideEndsWithIntimacyAndAWordTwoSecondsLater) {
 TEST_F(CsMainGirlfriendTest, AMealsEndClearsThePlateOfItsSeat) {
     engine::object& desk = spawn(R"({"name": "desk", "children": [{"name": "trigger_2desk"}]})");
     engine::object& desk3 = spawn(R"({"name": "desk", "children": [{"name": "trigger_2desk"},
-        {"name": "obj_spawn_top", "components": [{"type": "cs_spawn_top", "array_id": 3}]}]})");
+        {"name": "obj_spawn_top", "components": [{"type": "cs_spawn_top", "array_ref": "cafe_array", "array_id": 3}]}]})");
     engine::object& table = spawn(R"({"name": "table", "children": [{"name": "trigger_2table"}]})");
     struct row {
         engine::object* seat;
@@ -468,6 +468,9 @@ TEST_F(CsMainGirlfriendTest, AMealsEndClearsThePlateOfItsSeat) {
         cs_main::bench_spot = engine::ref<engine::object>(r.seat);
         cs_main::gui_state = "eat";
         cs_chara::behavior = "eat";
+        engine::object* display = r.seat->parent()->find_child("obj_spawn_top");
+        engine::object* dish = display ? &spawn(R"({"name": "obj_spawned"})") : nullptr;
+        if (dish) dish->set_parent(display, false);
         m->f_dinner_end();
         EXPECT_EQ(cs_main::gui_state, "none");
         EXPECT_EQ(cs_chara::behavior, "follow");
@@ -476,7 +479,7 @@ TEST_F(CsMainGirlfriendTest, AMealsEndClearsThePlateOfItsSeat) {
                       i == r.cafe_slot ? "0" : "33011")
                 << r.cafe_slot << " " << i;
         EXPECT_EQ(cs_main::storage.racks[2].items[0], r.cafe_slot < 0 ? "0" : "33011");
-        EXPECT_EQ(call_log::has("cs_spawn_top.f_spawn_top"), r.rebuilt);
+        EXPECT_EQ(dish && dish->is_destroyed(), r.rebuilt);  // the emptied table shows nothing
     }
     cs_main::bench_spot.reset();
     cs_chara::behavior = "swim";

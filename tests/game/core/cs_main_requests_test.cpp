@@ -4,12 +4,15 @@
 #include "engine/data/data_folder.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
+#include "game/companion/cs_pillow.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
 #include "game/dialogue/ui_bridge.h"
+#include "game/looks/cs_clothes.h"
 #include "game/minigames/cs_book.h"
 #include "game/world/cs_mgr.h"
 #include "tests/game/core/rig_fixture.h"
@@ -182,8 +185,16 @@ TEST_F(CsMainRequestsTest, HideAndSeekNeedsSomebodyToPlayWith) {
     EXPECT_EQ(cs_main::vr, 0);
     cs_main::player.gfref = 8;  // the body-pillow partner, in the hand
     cs_main::player.equip[8] = cs_main::player.pillow;
+    engine::object& player = spawn(R"({"name": "obj_player", "components": [
+        {"type": "cs_body"}, {"type": "cs_clothes"}]})");
+    m->obj_player = engine::ref<engine::object>(&player);
+    engine::object& pillow =
+        spawn(R"({"name": "pf_pillow", "components": [{"type": "cs_pillow"}]})");
+    pillow.set_parent(&player, false);
+    player.get<cs_clothes>()->obj_hold = engine::ref<engine::object>(&pillow);
     confirm("hsreq");
-    EXPECT_TRUE(call_log::has("cs_main.f_item_drop_pre"));
+    EXPECT_EQ(pillow.parent(), nullptr);  // put down where the game starts
+    EXPECT_EQ(cs_main::player.equip[8], "0");
     EXPECT_EQ(cs_main::vr, 3);
     EXPECT_EQ(cs_chara::behavior, "hide");
 }

@@ -146,8 +146,9 @@ TEST_F(CsMainStartupTest, TheSitButtonRefreshesAfter120FramesThenEvery61) {
 }
 
 TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
-    start();
-    spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})");
+    cs_main& m = start();
+    m.obj_player = engine::ref<engine::object>(
+        &spawn(R"({"name": "obj_player", "components": [{"type": "cs_body"}]})"));
     // A seat with a menu, for the key E without an action spot.
     engine::object& seat = spawn(R"({"name": "trigger_bench", "children": [
         {"name": "trigger_menu", "components": [
@@ -157,13 +158,13 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         const char* state;
         bool message_shown;
         const char* key;
-        const char* call;  // noted call, or empty
+        const char* call;  // noted call, "=toolbar" the toolbar set by the empty hand, or empty
         const char* state_after;
         const char* question;  // req_action afterwards
     } rows[] = {
-        {"none", false, "escape", "", "request", "quitreq"},  // the phone's quit question
-        {"inv_player", false, "escape", "cs_main.f_hold_update", "none", "none"},  // back
-        {"inv_player", false, "tab", "cs_main.f_hold_update", "none", "none"},
+        {"none", false, "escape", "", "request", "quitreq"},          // the phone's quit question
+        {"inv_player", false, "escape", "=toolbar", "none", "none"},  // back
+        {"inv_player", false, "tab", "=toolbar", "none", "none"},
         {"none", false, "e", "", "request", "drawreq"},  // the seat menu's question
         {"none", false, "q", "", "phone_zoom", "none"},  // the phone's photo camera
         {"none", false, "space", "", "none", "none"},    // sits down on the ground
@@ -179,12 +180,20 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
             at("gui_inv").set_active(true);
             at("gui_inv").get<cs_gui_inv>()->f_inv_appear("inv_player");
         }
+        const bool toolbar = std::string(r.call) == "=toolbar";
+        if (toolbar) {
+            m.gui_phone_btn->set_active(false);
+            m.gui_drop_btn->set_active(true);
+        }
         press(r.key);
         step_frames(1);
         if (inventory) {  // closed: its cells are gone
             EXPECT_TRUE(w().find_all_with_tag("tag_inv_cell").empty()) << r.key;
         }
-        if (*r.call) {
+        if (toolbar) {
+            EXPECT_TRUE(m.gui_phone_btn->active_self()) << r.state << " " << r.key;
+            EXPECT_FALSE(m.gui_drop_btn->active_self()) << r.state << " " << r.key;
+        } else if (*r.call) {
             EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.key;
         }
         if (!*r.call) {

@@ -18,6 +18,7 @@
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
+#include "game/companion/cs_pillow.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_message.h"
@@ -25,6 +26,7 @@
 #include "game/dialogue/text_lookup.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/interaction/cs_action.h"
+#include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
 #include "game/town/cs_npc.h"
 #include "tests/game/core/rig_fixture.h"
@@ -275,8 +277,12 @@ TEST_F(DateTest, ThePillowTalksAtOnceAndTheFerrisWheelSeatToo) {
     cs_main::girls[8].name = "Pillow";
     cs_main::girls[8].topics = {"music"};
     cs_main::player.equip[8] = "90201";
+    object& pillow = spawn(R"({"name": "pf_pillow", "components": [{"type": "cs_pillow"}]})");
+    pillow.set_parent(player, false);
+    player->add<cs_clothes>().obj_hold = engine::ref<object>(&pillow);
     box().f_date_begin();
-    EXPECT_TRUE(call_log::has("cs_main.f_item_drop_pre"));
+    EXPECT_EQ(cs_main::player.equip[8], "0");  // put down before the talk
+    EXPECT_EQ(pillow.get<cs_pillow>()->mode, 1);
     EXPECT_EQ(cs_main::gui_state, "date");
     EXPECT_EQ(box().xml_talk_array, std::vector<std::string>{"talk_music"});
     EXPECT_EQ(name_label(), "<color='#FF98B4FF'>Pillow</color>");

@@ -19,7 +19,8 @@ using engine::object;
 
 class CsFruitSpawnTest : public testing::GameTest {
 protected:
-    // A plant shown on house slot `slot`, with the fruit template beside it.
+    // A plant shown on house slot `slot`, with the fruit template beside it; the spot only
+    // carries the slot, it does not rebuild the hand-made plant.
     object& plant(int slot, bool with_fruit = true) {
         object& tpl = spawn(R"({"name": "pf_fruit", "components": [{"type": "mesh_renderer"}],
             "children": [{"name": "pf_item_obtain",
@@ -27,7 +28,7 @@ protected:
         tpl.get<engine::renderer>()->shared_materials = {std::make_shared<engine::material>()};
         object& house = spawn(R"({"name": "house_array", "children": [
             {"name": "obj_spawn_top1", "components": [
-              {"type": "cs_spawn_top", "array_id": )" +
+              {"type": "cs_spawn_top", "enabled": false, "array_id": )" +
                               std::to_string(slot) +
                               R"(, "array_ref": "house_array"}],
              "children": [{"name": "obj_spawned", "components": [
@@ -109,10 +110,10 @@ TEST_F(CsFruitSpawnTest, SlotsAreReadAndWrittenInTheirFullForm) {
 TEST_F(CsFruitSpawnTest, NoDigitsLeaveTheFruitThereAlone) {
     cs_main::storage.house[1] = "40101/200/100";
     object& p = plant(1);
-    top->f_spawn_top();
+    p.get<cs_fruit_spawn>()->f_spawn();
     ASSERT_TRUE(pickup(p, 0)->active_self());
     cs_main::storage.house[1] = "40101/000/100";
-    top->f_spawn_top();
+    p.get<cs_fruit_spawn>()->f_spawn();
     EXPECT_TRUE(pickup(p, 0)->active_self());
     EXPECT_FALSE(fruit(p, 1));
 }
