@@ -290,12 +290,13 @@ def coaster():
          "lift_sound": "prop_coaster/obj_coaster/sfx_lift"}],
         "children": [
             {"name": "sfx_roll", "components": [{"type": "audio_source", "loop": True}]},
-            {"name": "sfx_lift", "components": [{"type": "audio_source", "loop": True}]},
+            {"name": "sfx_lift", "components": [{"type": "audio_source", "clip": "audio/sfx_knock", "loop": True}]},
             {"name": "obj_cart", "children": [
                 part("car", "cube", [0, 0.35, 0], [1.1, 0.4, 1.8], red),
                 part("nose", "cube", [0, 0.5, 0.8], [1.1, 0.5, 0.2], red),
                 part("back", "cube", [0, 0.7, -0.8], [1.1, 0.6, 0.15], red),
-                {"name": "obj_lever", "position": [0.45, 0.6, 0.5], "components": [{"type": "audio_source"}],
+                {"name": "obj_lever", "position": [0.45, 0.6, 0.5],
+                 "components": [{"type": "audio_source", "clip": "audio/sfx_click"}],
                  "children": [part("handle", "cube", [0, 0.15, 0], [0.05, 0.3, 0.05], METAL)]},
                 trigger("trigger_rc", [0, 0.6, -0.2], [0.9, 0.2, 0.9],
                         children=[{"name": "trigger_cspot", "position": [0.3, 0, 0]}])]}]}
