@@ -3,8 +3,10 @@
 meshes, textured with content/textures/gen (tools/make_textures.py), and the creatures (box
 cats, their fireball, walking squirrels, the battle's prize) with their animator controllers.
 
-Writes content/templates/props/prop_<name>.json, content/templates/creatures/<name>.json and
-content/anim/box_cat.json, content/anim/squirrel.json. Solid parts carry a box collider and block
+Writes content/templates/props/prop_<name>.json (among them the park's rides: the coaster, the
+bicycle, the water slide and the playground), content/templates/creatures/<name>.json,
+content/anim/box_cat.json, content/anim/squirrel.json and the coaster's clips
+content/anim/clips/coaster_cart5.json and coaster_idle.json. Solid parts carry a box collider and block
 the navigation mesh; flat parts (paths, water) are looks only, so the floor under them stays
 walkable. Re-run after changing a prop: python3 tools/make_props.py
 """
