@@ -3,8 +3,10 @@
 meshes, textured with content/textures/gen (tools/make_textures.py), and the creatures (box
 cats, their fireball, walking squirrels, the battle's prize) with their animator controllers.
 
-Writes content/templates/props/prop_<name>.json, content/templates/creatures/<name>.json and
-content/anim/box_cat.json, content/anim/squirrel.json. Solid parts carry a box collider and block
+Writes content/templates/props/prop_<name>.json (among them the park's rides: the coaster, the
+bicycle, the water slide and the playground), content/templates/creatures/<name>.json,
+content/anim/box_cat.json, content/anim/squirrel.json and the coaster's clips
+content/anim/clips/coaster_cart5.json and coaster_idle.json. Solid parts carry a box collider and block
 the navigation mesh; flat parts (paths, water) are looks only, so the floor under them stays
 walkable. Re-run after changing a prop: python3 tools/make_props.py
 """
@@ -219,6 +221,217 @@ def pool_rim():
         part("rim_w", "cube", [-4.25, 0.06, 0], [0.5, 0.12, 12], STONE)]}
 
 
+def trigger(name, pos, size, components=(), tag="tag_bench", rot=None, children=None):
+    o = {"name": name, "tag": tag, "position": pos}
+    if rot:
+        o["rotation"] = rot
+    o["components"] = [{"type": "box_collider", "is_trigger": True, "size": size}] + list(components)
+    if children:
+        o["children"] = children
+    return o
+
+
+# The coaster's circuit, as (seconds, position) of the train's root from the station: the lift
+# hill climbs between the lift events, the run comes home by 64 s and the train then waits.
+COASTER_TRACK = [(0, (0, 0, 0)), (3, (4, 0, 0)), (20, (14, 7, 0)), (24, (18, 5, 4)),
+                 (28, (18, 2, 10)), (33, (10, 3, 14)), (38, (0, 1.5, 14)), (44, (-8, 4, 12)),
+                 (50, (-10, 2, 6)), (56, (-8, 0.6, 1)), (60, (-4, 0, 0)), (64, (0, 0, 0)),
+                 (70, (0, 0, 0))]
+LIFT_ON, LIFT_OFF = 3.0, 20.0
+
+
+def coaster_clips():
+    """The train's "cart5" run (70 s, with the lift events) and its "Idle" wait at the station."""
+    pos, rot = [], []
+    yaw = 90.0
+    for i, (t, p) in enumerate(COASTER_TRACK):
+        nxt = COASTER_TRACK[i + 1][1] if i + 1 < len(COASTER_TRACK) else p
+        dx, dz = nxt[0] - p[0], nxt[2] - p[2]
+        if dx or dz:
+            target = math.degrees(math.atan2(dx, dz))
+            # Unwrapped, so each key turns the short way from the one before.
+            yaw += (target - yaw + 180.0) % 360.0 - 180.0
+        pos.append([t, p[0], p[1], p[2]])
+        rot.append([t, 0, round(yaw, 2), 0])
+    cart5 = {"name": "cart5", "length": 70.0, "loop": False,
+             "tracks": {"": {"position": pos, "rotation": rot}},
+             "events": [{"time": LIFT_ON, "function": "EnableLift"},
+                        {"time": LIFT_OFF, "function": "DisableLift"}]}
+    idle = {"name": "Idle", "length": 1.0, "loop": True,
+            "tracks": {"": {"position": [[0, 0, 0, 0], [1, 0, 0, 0]],
+                            "rotation": [[0, 0, 90, 0], [1, 0, 90, 0]]}}}
+    return {"coaster_cart5": cart5, "coaster_idle": idle}
+
+
+def coaster():
+    """The roller coaster: a two-seat train on a circuit of posts and rails round its station,
+    and the ride-end trigger where the run comes home."""
+    red, rail = mat("#d84040"), mat("#e8e8f0")
+    parts = [part("station", "cube", [0, 0.05, -1.6], [3, 0.1, 1.4], WOOD)]
+    for i, (_, p) in enumerate(COASTER_TRACK[:-2]):
+        q = COASTER_TRACK[i + 1][1]
+        if p[1] > 0.3:
+            parts.append(part("post%d" % i, "cylinder", [p[0], p[1] / 2, p[2]], [0.2, p[1] / 2, 0.2], METAL))
+        mid = [(p[k] + q[k]) / 2 for k in range(3)]
+        d = [q[k] - p[k] for k in range(3)]
+        flat = math.hypot(d[0], d[2])
+        length = math.sqrt(flat * flat + d[1] * d[1])
+        if length < 0.01:
+            continue
+        yaw = math.degrees(math.atan2(d[0], d[2]))
+        pitch = -math.degrees(math.atan2(d[1], flat))
+        parts.append(part("rail%d" % i, "cube", [round(mid[0], 3), round(mid[1] - 0.05, 3), round(mid[2], 3)],
+                          [1.0, 0.08, round(length, 3)], rail, rot=[round(pitch, 2), round(yaw, 2), 0]))
+    train = {"name": "obj_coaster", "layer": 14, "rotation": [0, 90, 0], "components": [
+        {"type": "rigidbody", "mass": 200, "is_kinematic": True, "use_gravity": False},
+        {"type": "box_collider", "center": [0, 0.4, 0], "size": [1.1, 0.5, 1.8]},
+        {"type": "animation", "clip": "anim/clips/coaster_idle",
+         "clips": ["anim/clips/coaster_cart5", "anim/clips/coaster_idle"]},
+        {"type": "cs_cart", "a_sources": ["prop_coaster/obj_coaster/sfx_roll"],
+         "min_pitch": [0.8], "min_volume": [0.05], "pitch_per_velocity": [0.05],
+         "lift_sound": "prop_coaster/obj_coaster/sfx_lift"}],
+        "children": [
+            {"name": "sfx_roll", "components": [{"type": "audio_source", "loop": True}]},
+            {"name": "sfx_lift", "components": [{"type": "audio_source", "clip": "audio/sfx_knock", "loop": True}]},
+            {"name": "obj_cart", "children": [
+                part("car", "cube", [0, 0.35, 0], [1.1, 0.4, 1.8], red),
+                part("nose", "cube", [0, 0.5, 0.8], [1.1, 0.5, 0.2], red),
+                part("back", "cube", [0, 0.7, -0.8], [1.1, 0.6, 0.15], red),
+                {"name": "obj_lever", "position": [0.45, 0.6, 0.5],
+                 "components": [{"type": "audio_source", "clip": "audio/sfx_click"}],
+                 "children": [part("handle", "cube", [0, 0.15, 0], [0.05, 0.3, 0.05], METAL)]},
+                trigger("trigger_rc", [0, 0.6, -0.2], [0.9, 0.2, 0.9],
+                        children=[{"name": "trigger_cspot", "position": [0.3, 0, 0]}])]}]}
+    parts.append(train)
+    parts.append(trigger("obj_rc_finish", [-4, 0.8, 0], [2, 1.6, 2], [{"type": "cs_wslide"}], tag="Untagged"))
+    return {"name": "prop_coaster", "children": parts}
+
+
+def bicycle():
+    """A bicycle on four wheel colliders (two at each hub), its crank, pedal bones and saddle."""
+    frame, tyre = mat("#3070c0"), mat("#303030")
+    root = "prop_bicycle/"
+    wheels = []
+    for i, (z, x) in enumerate([(0.55, 0.0), (0.55, 0.0), (-0.55, 0.08), (-0.55, -0.08)]):
+        wheels.append({"name": "wc%d" % i, "position": [x, 0.35, z],
+                       "components": [{"type": "wheel_collider", "radius": 0.33,
+                                       "suspension_distance": 0.05}]})
+    return {"name": "prop_bicycle", "layer": 9, "components": [
+        {"type": "rigidbody", "mass": 20, "angular_drag": 2},
+        {"type": "box_collider", "center": [0, 0.6, 0], "size": [0.3, 0.4, 1.3]},
+        {"type": "cs_bicycle",
+         "wheelColliders": [root + "wc%d" % i for i in range(4)],
+         "wheelMeshes": [root + "wheel_f", root + "wheel_f/spokes", root + "wheel_r", root + "wheel_r/spokes"],
+         "pedal_axis": root + "crank", "pedal_left": root + "crank/pedal_l",
+         "pedal_right": root + "crank/pedal_r", "pedal_bone_left": root + "rig/bone_pedal_l",
+         "pedal_bone_right": root + "rig/bone_pedal_r", "steeringWheelMesh": root + "handlebar",
+         "rig_bicycle": root + "rig", "seat": root + "frame/saddle", "centerOfMass": root + "com",
+         "audio_src": root + "sfx_roll"}],
+        "children": wheels + [
+            dict(part("wheel_f", "cylinder", [0, 0.35, 0.55], [0.66, 0.03, 0.66], tyre, rot=[0, 0, 90]),
+                 children=[part("spokes", "cube", [0, 0, 0], [0.9, 1.2, 0.06], METAL)]),
+            dict(part("wheel_r", "cylinder", [0, 0.35, -0.55], [0.66, 0.03, 0.66], tyre, rot=[0, 0, 90]),
+                 children=[part("spokes", "cube", [0, 0, 0], [0.9, 1.2, 0.06], METAL)]),
+            {"name": "frame", "children": [
+                part("tube", "cube", [0, 0.6, 0], [0.06, 0.06, 1.0], frame, rot=[-10, 0, 0]),
+                part("fork", "cube", [0, 0.6, 0.5], [0.06, 0.5, 0.06], frame, rot=[-15, 0, 0]),
+                {"name": "saddle", "children": [part("pad", "cube", [0, 0.9, -0.3], [0.18, 0.06, 0.28], tyre)]},
+                trigger("trigger_bicycle", [0, 0.95, -0.3], [0.4, 0.6, 0.5])]},
+            {"name": "handlebar", "position": [0, 0.95, 0.45], "children": [
+                part("bar", "cube", [0, 0, 0], [0.55, 0.04, 0.04], METAL)]},
+            {"name": "crank", "position": [0, 0.35, 0], "children": [
+                {"name": "pedal_l", "position": [0.12, 0.15, 0]},
+                {"name": "pedal_r", "position": [-0.12, -0.15, 0]}]},
+            {"name": "rig", "children": [
+                {"name": "bone_pedal_l", "position": [0.12, 0.5, 0]},
+                {"name": "bone_pedal_r", "position": [-0.12, 0.2, 0]}]},
+            {"name": "com", "position": [0, 0.3, 0]},
+            {"name": "sfx_roll", "components": [{"type": "audio_source", "loop": True}]}]}
+
+
+def water_slide():
+    """A deck reached by a ramp, with a slide from its edge down into the water (-z): the float
+    is set on "trigger_wslide" and the ride ends in the trigger at the foot."""
+    blue = mat("#40a0e0")
+    solid_walk = [{"type": "box_collider"}, {"type": "nav_surface", "shape": "box"}]
+    deck = part("deck", "cube", [0, 0.8, 0], [3, 1.6, 3], WOOD)
+    deck["components"] += solid_walk
+    ramp = part("ramp", "cube", [-3.75, 0.75, 0], [4.8, 0.2, 1.6], WOOD, rot=[0, 0, 19.6])
+    ramp["components"] += solid_walk
+    slide = part("slide", "cube", [0, 0.75, -3.25], [1.2, 0.1, 3.9], blue, rot=[-25.9, 0, 0])
+    slide["components"] += [{"type": "box_collider", "friction": 0}]
+    return {"name": "prop_water_slide", "children": [
+        deck, ramp, slide,
+        {"name": "trigger_wslide", "position": [0, 1.75, -1.6],
+         "components": [{"type": "box_collider", "is_trigger": True, "size": [0.8, 0.3, 0.8]}]},
+        trigger("trigger_wslide_spot", [0, 2.1, -0.8], [1, 1, 1],
+                [{"type": "cs_action", "action": "wslide"}], tag="tag_action"),
+        trigger("obj_wslide_end", [0, 0, -5.5], [2, 1.6, 2], [{"type": "cs_wslide"}], tag="Untagged")]}
+
+
+def playground():
+    """A swing pair, a seesaw and a rocking horse. The moving parts turn about x only."""
+    wood, red = mat("#a07040"), mat("#d85050")
+    frozen = 2 | 4 | 8 | 32 | 64
+
+    def board_body(name, pos, seat_name, seat_pos, look):
+        return {"name": name, "position": pos, "components": [
+            {"type": "rigidbody", "mass": 5, "use_gravity": False, "angular_drag": 1, "constraints": frozen},
+            {"type": "box_collider", "size": [0.6, 0.06, 0.3]}],
+            "children": [look, trigger(seat_name, seat_pos, [0.5, 0.1, 0.3])]}
+
+    swing_set = {"name": "obj_swing", "position": [0, 0, 0], "children": [
+        part("beam", "cube", [0, 2.2, 0], [2.6, 0.1, 0.1], METAL),
+        part("leg_l", "cube", [-1.3, 1.1, 0], [0.1, 2.2, 0.1], METAL, solid=True),
+        part("leg_r", "cube", [1.3, 1.1, 0], [0.1, 2.2, 0.1], METAL, solid=True)]}
+    for name, x in (("anchor", -0.6), ("anchor1", 0.6)):
+        swing_set["children"].append({"name": name, "position": [x, 0, 0], "children": [
+            board_body("obj_buranko1", [0, 0.45, 0], "trigger_swing", [0, 0.05, 0],
+                       part("board", "cube", [0, 0, 0], [0.6, 0.05, 0.3], wood))]})
+    seesaw = {"name": "obj_seesaw", "position": [4, 0, 0], "children": [
+        part("pivot", "cube", [0, 0.2, 0], [0.3, 0.4, 0.3], METAL, solid=True),
+        {"name": "obj_saw_board", "position": [0, 0.45, 0], "components": [
+            {"type": "rigidbody", "mass": 10, "use_gravity": False, "angular_drag": 1, "constraints": frozen},
+            {"type": "box_collider", "size": [0.3, 0.08, 3]}],
+         "children": [part("board", "cube", [0, 0, 0], [0.3, 0.08, 3], wood),
+                      {"name": "anchor", "position": [0, 0, -1.3],
+                       "children": [trigger("trigger_saw", [0, 0.1, 0], [0.3, 0.1, 0.3])]},
+                      {"name": "anchor1", "position": [0, 0, 1.3], "rotation": [0, 180, 0],
+                       "children": [trigger("trigger_saw", [0, 0.1, 0], [0.3, 0.1, 0.3])]}]}]}
+    rocking = {"name": "obj_rocking_horse", "position": [8, 0, 0], "children": [
+        {"name": "obj_rhorse", "components": [
+            {"type": "rigidbody", "mass": 8, "use_gravity": False, "angular_drag": 1, "constraints": frozen},
+            {"type": "box_collider", "center": [0, 0.4, 0], "size": [0.3, 0.5, 0.9]}],
+         "children": [part("body", "cube", [0, 0.45, 0], [0.3, 0.3, 0.8], red),
+                      part("head", "cube", [0, 0.75, 0.4], [0.2, 0.35, 0.2], red),
+                      part("rocker", "cube", [0, 0.05, 0], [0.35, 0.1, 1.0], wood),
+                      trigger("trigger_rhorse", [0, 0.65, -0.05], [0.3, 0.1, 0.4])]}]}
+    return {"name": "prop_playground", "children": [swing_set, seesaw, rocking]}
+
+
+def kiddie_train():
+    """A little train car on the lawn that sways, with hand grips swinging inside."""
+    car = mat("#40a060")
+    grips = [{"name": "obj_grip%d" % i, "position": [x, 1.6, 0], "components": [{"type": "cs_grip"}],
+              "children": [part("ring", "cube", [0, -0.15, 0], [0.04, 0.3, 0.12], METAL)]}
+             for i, x in enumerate((-0.6, 0, 0.6))]
+    return {"name": "prop_kiddie_train", "children": [
+        part("rails", "cube", [0, 0.02, 0], [4, 0.04, 1.2], METAL),
+        {"name": "obj_car", "components": [{"type": "cs_train_shake"}], "children": [
+            part("floor", "cube", [0, 0.3, 0], [2.4, 0.2, 1.2], car, solid=True),
+            part("roof", "cube", [0, 1.9, 0], [2.4, 0.1, 1.2], car),
+            part("post_l", "cube", [-1.15, 1.1, 0], [0.08, 1.6, 0.08], car),
+            part("post_r", "cube", [1.15, 1.1, 0], [0.08, 1.6, 0.08], car)] + grips}]}
+
+
+def turntable():
+    """A turning sign at the fair's gate."""
+    return {"name": "prop_turntable", "children": [
+        part("stand", "cylinder", [0, 0.5, 0], [0.15, 0.5, 0.15], METAL, solid=True),
+        {"name": "obj_turn", "position": [0, 1.0, 0], "components": [{"type": "cs_base", "rot_speed": 1}],
+         "children": [part("sign", "cube", [0, 0.4, 0], [1.2, 0.8, 0.06], mat("#f0c040"))]}]}
+
+
 def clip(name, length, tracks):
     """An inline clip: tracks map a bone path to Euler keys [t, x, y, z] in degrees."""
     return {"name": name, "length": length, "loop": True,
@@ -390,12 +603,17 @@ def main():
              flat("prop_wood_floor", "wood", tile=(8, 8)),
              flat("prop_lawn", "grass", tile=(12, 12)), stone_lantern(), torii(), hall_roof(),
              blackboard(), lectern(), shop_front(), vending(), ferris_wheel(), carousel(),
-             pool_rim()]
+             pool_rim(), coaster(), bicycle(), water_slide(), playground(), kiddie_train(),
+             turntable()]
     for p in props:
         with open(os.path.join(OUT, p["name"] + ".json"), "w") as f:
             json.dump(p, f, indent=1)
             f.write("\n")
     write_creatures()
+    for name, doc in coaster_clips().items():
+        with open(os.path.join(ROOT, "content", "anim", "clips", name + ".json"), "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
 
 
 if __name__ == "__main__":
