@@ -105,7 +105,8 @@ struct view_data {
     std::vector<draw_item> transparent;  // back to front, merged with billboards by depth
     std::vector<billboard_batch> billboards;
     std::vector<effect_data> effects;
-    const ui_draw_list* ui = nullptr;  // drawn over the view in its viewport
+    const ui_draw_list* world_ui = nullptr;  // canvases in the world, depth-tested, after the scene
+    const ui_draw_list* ui = nullptr;        // drawn over the view in its viewport
 };
 
 class render_backend {

@@ -270,6 +270,17 @@ void render_system::draw_camera(camera& cam) {
     for (ui_source* u : ui_sources_)
         if (u->ui_camera() == &cam) u->build_ui(ui_scratch_, vec2(v.target_width, v.target_height));
     if (!ui_scratch_.quads.empty()) v.ui = &ui_scratch_;
+    sheets_scratch_.clear();
+    world_ui_scratch_.clear();
+    for (ui_source* u : ui_sources_) u->build_world_ui(sheets_scratch_);
+    const mat4 view_projection = v.projection * v.view;
+    for (const world_ui_sheet& s : sheets_scratch_)
+        if ((static_cast<unsigned>(cam.culling_mask) >> (s.layer & 31)) & 1u)
+            project_world_ui(
+                s, view_projection,
+                vec2(static_cast<float>(v.viewport.width), static_cast<float>(v.viewport.height)),
+                world_ui_scratch_);
+    if (!world_ui_scratch_.quads.empty()) v.world_ui = &world_ui_scratch_;
     b->render_view(v);
     if (cam.target_texture) ++cam.target_texture->contents_version;
     ++views_drawn_;
@@ -370,6 +381,28 @@ render_backend* acquire_backend() { return world::current().system<render_system
 render_backend* current_backend() {
     auto* s = world::current().find_system<render_system>();
     return s ? s->existing_backend() : nullptr;
+}
+
+void project_world_ui(const world_ui_sheet& sheet, const mat4& view_projection, vec2 viewport,
+                      ui_draw_list& out) {
+    const mat4 m = view_projection * sheet.to_world;
+    for (const ui_quad& q : sheet.quads.quads) {
+        ui_quad p = q;
+        bool visible = true;
+        for (int k = 0; k < 4 && visible; ++k) {
+            const vec4 clip = m * vec4(q.corners[k], 0.0f, 1.0f);
+            if (clip.w <= 1e-6f) {
+                visible = false;
+                break;
+            }
+            const vec3 ndc = vec3(clip) / clip.w;
+            p.corners[k] = (vec2(ndc) * 0.5f + 0.5f) * viewport;
+            p.depth[k] = ndc.z;
+        }
+        // A clip rectangle in canvas units does not survive the projection.
+        p.clip = false;
+        if (visible) out.quads.push_back(std::move(p));
+    }
 }
 
 }  // namespace engine

@@ -96,6 +96,8 @@ private:
     int views_drawn_ = 0;
     int vsync_applied_ = -1;
     mutable ui_draw_list ui_scratch_;
+    ui_draw_list world_ui_scratch_;
+    std::vector<world_ui_sheet> sheets_scratch_;
 };
 
 // Registers the render components with the type registry.

@@ -81,6 +81,18 @@ rect_frame child_frame(const rect_frame& parent, const rect_transform* rt, const
 rect_frame canvas_frame(const canvas& c, vec2 screen) {
     rect_frame f;
     f.under_canvas = true;
+    if (c.render_mode == canvas::mode::world_space) {
+        // A canvas in the world is a sheet of its own size, in canvas units about its pivot;
+        // its object's transform carries it into the scene when it is drawn.
+        const rect_transform* rt = c.owner().get<rect_transform>();
+        const vec2 size = rt ? rt->size_delta : vec2(100.0f);
+        const vec2 pivot = rt ? rt->pivot : vec2(0.5f);
+        f.local.min = -size * pivot;
+        f.local.max = size * (vec2(1.0f) - pivot);
+        f.to_screen = mat3(1.0f);
+        finish(f);
+        return f;
+    }
     const float k = c.scale_factor();
     const vec2 size = k > 0.0f ? screen / k : screen;
     f.local.min = -size * 0.5f;

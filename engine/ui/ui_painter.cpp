@@ -13,6 +13,7 @@
 #include "engine/render/texture.h"
 #include "engine/render/ui_draw.h"
 #include "engine/resource/resources.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
@@ -57,20 +58,40 @@ public:
         auto* ui = world::current().find_system<ui_system>();
         if (!ui) return;
         ui->layout_if_changed();
+        for (const auto& d : ui->draw_list())
+            if (!d.world_canvas) draw(out, d);
+    }
+
+    void build_world_ui(std::vector<world_ui_sheet>& out) override {
+        auto* ui = world::current().find_system<ui_system>();
+        if (!ui) return;
+        ui->layout_if_changed();
+        const canvas* current = nullptr;
         for (const auto& d : ui->draw_list()) {
-            const float alpha = d.what->colour.a * d.groups.alpha;
-            if (alpha <= 0.0f) continue;
-            if (auto* t = dynamic_cast<const text*>(d.what)) {
-                draw_text(out, *t, d.frame, d.groups.alpha);
-            } else if (auto* im = dynamic_cast<const image*>(d.what)) {
-                draw_image(out, *im, d.frame, alpha);
-            } else if (auto* raw = dynamic_cast<const raw_image*>(d.what)) {
-                draw_raw(out, *raw, d.frame, alpha);
+            if (!d.world_canvas) continue;
+            if (d.world_canvas != current) {
+                current = d.world_canvas;
+                world_ui_sheet& s = out.emplace_back();
+                s.to_world = current->owner().transform().local_to_world();
+                s.layer = current->owner().layer();
             }
+            draw(out.back().quads, d);
         }
     }
 
 private:
+    void draw(ui_draw_list& out, const ui_system::drawn& d) {
+        const float alpha = d.what->colour.a * d.groups.alpha;
+        if (alpha <= 0.0f) return;
+        if (auto* t = dynamic_cast<const text*>(d.what)) {
+            draw_text(out, *t, d.frame, d.groups.alpha);
+        } else if (auto* im = dynamic_cast<const image*>(d.what)) {
+            draw_image(out, *im, d.frame, alpha);
+        } else if (auto* raw = dynamic_cast<const raw_image*>(d.what)) {
+            draw_raw(out, *raw, d.frame, alpha);
+        }
+    }
+
     static ui_quad quad_of(const rect_frame& f, vec2 lo, vec2 hi) {
         ui_quad q;
         q.corners[0] = f.screen_point(lo);

@@ -102,8 +102,10 @@ void ui_system::layout() {
     for (canvas* c : roots) {
         watched_canvases_.push_back(
             watched_canvas{ref<canvas>(c), c->sort_order, c->scale_factor()});
+        walking_world_ = c->render_mode == canvas::mode::world_space ? c : nullptr;
         walk(c->owner(), canvas_frame(*c, laid_out_screen_), group_state{}, true);
     }
+    walking_world_ = nullptr;
 }
 
 void ui_system::layout_if_changed() {
@@ -149,7 +151,7 @@ void ui_system::walk(object& o, const rect_frame& outer, group_state groups, boo
         if ((k & kind_rect) && !rt) rt = static_cast<rect_transform*>(c.get());
         if ((k & kind_group) && !group) group = static_cast<canvas_group*>(c.get());
         if ((k & kind_graphic) && c->is_active_and_enabled())
-            draw_.push_back(drawn{&o, static_cast<graphic*>(c.get()), {}, {}});
+            draw_.push_back(drawn{&o, static_cast<graphic*>(c.get()), {}, {}, walking_world_});
     }
     watched_object& w = watched_.emplace_back();
     w.o = ref<object>(&o);
@@ -187,7 +189,7 @@ void ui_system::walk(object& o, const rect_frame& outer, group_state groups, boo
 
 object* ui_system::raycast(vec2 p) const {
     for (auto it = draw_.rbegin(); it != draw_.rend(); ++it)
-        if (it->what->raycast_target && it->groups.blocks_raycasts &&
+        if (!it->world_canvas && it->what->raycast_target && it->groups.blocks_raycasts &&
             it->frame.contains_screen_point(p))
             return it->owner;
     return nullptr;
@@ -196,7 +198,7 @@ object* ui_system::raycast(vec2 p) const {
 std::vector<object*> ui_system::raycast_all(vec2 p) const {
     std::vector<object*> out;
     for (auto it = draw_.rbegin(); it != draw_.rend(); ++it)
-        if (it->what->raycast_target && it->groups.blocks_raycasts &&
+        if (!it->world_canvas && it->what->raycast_target && it->groups.blocks_raycasts &&
             it->frame.contains_screen_point(p) &&
             std::find(out.begin(), out.end(), it->owner) == out.end())
             out.push_back(it->owner);

@@ -49,6 +49,7 @@ public:
         graphic* what = nullptr;
         rect_frame frame;
         group_state groups;
+        const canvas* world_canvas = nullptr;  // set when drawn on a canvas in the world
     };
     // The graphics in draw order (back to front) after the last layout.
     const std::vector<drawn>& draw_list() const { return draw_; }
@@ -85,6 +86,7 @@ private:
     };
     bool changed_since_layout() const;
     void walk(object& o, const rect_frame& outer, group_state groups, bool is_root);
+    const canvas* walking_world_ = nullptr;
     void route_touches();
     void route_mouse();
     void pointer_down(int id, int button, vec2 pos);

@@ -256,6 +256,7 @@ public:
         glEnable(GL_SCISSOR_TEST);
         clear_view(v);
         draw_scene(v);
+        if (v.world_ui) draw_ui(*v.world_ui, vec2(draw_vp.width, draw_vp.height), draw_vp, true);
         if (v.ui) draw_ui(*v.ui, vec2(draw_vp.width, draw_vp.height), draw_vp);
         draw->dirty = true;
         if (!v.effects.empty()) apply_effects(v, *draw, *dest, vp);
@@ -734,9 +735,16 @@ private:
         glFrontFace(GL_CW);
     }
 
-    void draw_ui(const ui_draw_list& ui, vec2 size, const pixel_rect& vp) {
+    // in_world: canvases placed in the scene, hidden behind what stands in front of them.
+    void draw_ui(const ui_draw_list& ui, vec2 size, const pixel_rect& vp, bool in_world = false) {
         if (ui.quads.empty()) return;
-        glDisable(GL_DEPTH_TEST);
+        if (in_world) {
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glDepthMask(GL_FALSE);
+        } else {
+            glDisable(GL_DEPTH_TEST);
+        }
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -762,8 +770,8 @@ private:
                     {q.uv.x, q.uv.y}, {q.uv.z, q.uv.y}, {q.uv.z, q.uv.w}, {q.uv.x, q.uv.w}};
                 for (int k : order) {
                     const float vals[floats_per_vertex] = {
-                        q.corners[k].x, q.corners[k].y, 0,        0,        0,        0,
-                        uv[k].x,        uv[k].y,        q.tint.r, q.tint.g, q.tint.b, q.tint.a};
+                        q.corners[k].x, q.corners[k].y, q.depth[k], 0,        0,        0,
+                        uv[k].x,        uv[k].y,        q.tint.r,   q.tint.g, q.tint.b, q.tint.a};
                     v.insert(v.end(), vals, vals + floats_per_vertex);
                 }
                 ++end;
@@ -782,6 +790,10 @@ private:
         }
         glScissor(vp.x, vp.y, vp.width, vp.height);
         glDisable(GL_BLEND);
+        if (in_world) {
+            glDepthMask(GL_TRUE);
+            glDisable(GL_DEPTH_TEST);
+        }
     }
 
     void post_pass(GLuint src, int mode, float amount, vec2 step, vec2 band) {

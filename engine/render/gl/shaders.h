@@ -218,7 +218,7 @@ void main() {
 )";
 
 inline constexpr const char* ui_vs = R"(#version 330 core
-layout(location = 0) in vec2 a_pos;
+layout(location = 0) in vec3 a_pos;  // pixels, and the depth of a canvas in the world
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_colour;
 uniform vec2 u_screen;
@@ -227,7 +227,7 @@ out vec4 v_colour;
 void main() {
     v_uv = a_uv;
     v_colour = a_colour;
-    gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(a_pos.xy / u_screen * 2.0 - 1.0, a_pos.z, 1.0);
 }
 )";
 

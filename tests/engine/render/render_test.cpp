@@ -16,6 +16,7 @@
 #include "engine/render/text_raster.h"
 #include "engine/resource/resources.h"
 #include "engine/testing/world_test.h"
+#include "engine/ui/ui_system.h"
 
 namespace engine {
 namespace {
@@ -99,6 +100,39 @@ TEST_F(RenderTest, OnDemandCameraIntoA640By320TargetRoundTripsThroughPng) {
     EXPECT_EQ(back->raw(), shot->raw()) << "every pixel comes back as it was written";
     EXPECT_GT(back->get_pixel(320, 160).r, 0.6f) << "the cube is in the middle, right way up";
     EXPECT_GT(back->get_pixel(5, 5).b, 0.4f);
+}
+
+TEST_F(RenderTest, ACanvasInTheWorldIsDrawnInPlaceBehindWhatStandsInFrontAndTakesNoScreenTaps) {
+    REQUIRE_GL();
+    spawn(R"({"name": "camera", "position": [0, 0, -5], "components": [{"type": "camera",
+        "field_of_view": 60, "clear_flags": "solid_colour", "background": "#000000",
+        "target_texture": {"width": 320, "height": 180}}]})");
+    // A 2 x 2 sheet at the origin facing the camera, green, with a red cube in front of its
+    // left half.
+    spawn(R"({"name": "screen", "scale": [0.01, 0.01, 0.01], "components": [
+        {"type": "canvas", "render_mode": 2},
+        {"type": "rect_transform", "size_delta": [200, 200]}], "children": [
+        {"name": "face", "components": [
+            {"type": "rect_transform", "anchor_min": [0, 0], "anchor_max": [1, 1],
+             "size_delta": [0, 0]},
+            {"type": "image", "colour": "#00ff00"}]}]})");
+    spawn(R"({"name": "cube", "position": [-0.6, 0, -1], "scale": [0.8, 0.8, 0.8],
+        "components": [{"type": "mesh_renderer", "mesh": "builtin/cube",
+        "materials": [{"properties": {"_Color": "#ff0000"}}]}]})");
+    step_frames(1);
+    auto shot = read_back(main_camera().target_texture);
+    // At 5 units with a 60 degree field the sheet's half width of 1 is 1 / (5 tan 30) of the
+    // view's half height: about 31 of 90 pixels.
+    const colour right = mean(*shot, 180, 85, 6, 10);
+    EXPECT_GT(right.g, 0.6f) << "the sheet's own colour where nothing is in front";
+    EXPECT_LT(right.r, 0.1f);
+    const colour left = mean(*shot, 140, 85, 6, 10);
+    EXPECT_GT(left.r, 0.1f) << "the cube hides the sheet (lit by the ambient light only)";
+    EXPECT_LT(left.g, 0.1f);
+    EXPECT_LT(mean(*shot, 230, 85, 6, 10).g, 0.05f) << "nothing past the sheet's edge";
+    EXPECT_LT(mean(*shot, 190, 150, 6, 10).g, 0.05f) << "nothing above it";
+    // Taps on the screen go to screen canvases only.
+    EXPECT_EQ(w().system<ui_system>().raycast(vec2(50, 50)), nullptr);
 }
 
 TEST_F(RenderTest, MaterialCopyOnOneRendererLeavesTheOtherUnchanged) {
