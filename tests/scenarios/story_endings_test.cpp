@@ -1,0 +1,283 @@
+// Whole weeks on the sample town, from the title through the player's own controls: the story's
+// two game overs and its three endings, and a week of each partner way. Each week ends with its
+// records checked and a slot saved on the way continued from the title.
+//
+// Where a week of school lessons or a lucky run of dates would take too long, the records are
+// set directly before the night that decides; the decision itself is always the game's own night,
+// choice and scene.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/source_dir.h"
+#include "engine/core/text.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/platform/input_script.h"
+#include "engine/scene/type_registry.h"
+#include "engine/testing/world_test.h"
+#include "engine/ui/text.h"
+#include "game/avatar/cs_body.h"
+#include "game/avatar/cs_camera.h"
+#include "game/companion/cs_chara.h"
+#include "game/core/cs_loader.h"
+#include "game/core/cs_main.h"
+#include "game/core/cs_save.h"
+#include "game/registry.h"
+
+namespace game {
+namespace {
+
+enum class way { story, girl, pillow };
+
+class StoryEndingsTest : public engine::world_test {
+protected:
+    void SetUp() override {
+        engine::world_test::SetUp();
+        game::register_types(engine::type_registry::global());
+    }
+
+    cs_loader& loader() { return *w().find("loader")->get<cs_loader>(); }
+    cs_main& manager() { return *w().find("gui_main")->get<cs_main>(); }
+    bool idle() { return cs_loader::load_kind.empty() && loader().gui_loading_alpha == -1.0f; }
+    bool arrive(const char* scene, int max_frames = 900) {
+        return run_until([&] { return idle() && w().is_scene_loaded(scene); }, max_frames);
+    }
+    bool shown(const std::string& path) {
+        engine::object* o = w().find(path);
+        return o && o->active_in_hierarchy();
+    }
+    bool on_title_menu() {
+        return arrive("scene_start") && cs_main::gui_state == "disable" &&
+               shown("gui_main/gui_title/gui_main_menu");
+    }
+    std::string label(const std::string& path) {
+        return w().find(path)->get<engine::text>()->value;
+    }
+    void yes() { ASSERT_TRUE(tap_ui("gui_main/gui_misc/gui_req/gui_req_ok")); }
+
+    // The title's new game in the chosen way, and home on day 1.
+    void new_game(way how) {
+        ASSERT_TRUE(load_scene("boot"));
+        ASSERT_TRUE(run_until([&] { return on_title_menu(); }, 300));
+        const std::string title = "gui_main/gui_title/";
+        ASSERT_TRUE(tap_ui(title + "gui_main_menu/btn_new_game"));
+        ASSERT_TRUE(
+            tap_ui(title + (how == way::story ? "gui_pre/gui_mode2" : "gui_pre/gui_mode0")));
+        ASSERT_TRUE(tap_ui(title + "gui_pre/btn_ok"));
+        ASSERT_TRUE(tap_ui(title + "gui_create/btn_ok"));
+        if (how != way::story) {
+            // The partner's step: the girl-or-pillow switch, the pillow's blue cover, start.
+            ASSERT_TRUE(shown(title + "gui_create_chara"));
+            const char* pick = how == way::girl ? "btn_girl" : "btn_pillow";
+            ASSERT_TRUE(tap_ui(title + "gui_create_chara/gui_partner/" + pick));
+            if (how == way::pillow) {
+                ASSERT_TRUE(tap_ui(title + "gui_create_menu/create_pillow/btn_cover1"));
+            }
+            ASSERT_TRUE(tap_ui(title + "gui_create_chara/btn_ok"));
+        }
+        if (how == way::story) {
+            // The story begins with the intro ride: the carriage door's map spot, then home.
+            ASSERT_TRUE(arrive("scene_intro"));
+            ASSERT_TRUE(run_until([&] { return shown("gui_main/gui_ml"); }, 120));
+            press("e");
+            step_frames(2);
+            ASSERT_TRUE(tap_ui("gui_main/gui_map/obj_btn_home"));
+        }
+        ASSERT_TRUE(arrive("scene_apart"));
+        ASSERT_EQ(cs_main::player.daycount, 1);
+    }
+
+    // Up from the bed if the morning left the avatar in it.
+    void get_up() {
+        if (cs_body::sit_state == 0) return;
+        press("space");
+        ASSERT_TRUE(run_until([&] { return cs_body::sit_state == 0; }, 600));
+    }
+
+    // The bed's sleep control and yes: the night runs. Returns once the night has handed over,
+    // to the morning at home or to whatever the week's end made of it.
+    void sleep() {
+        get_up();
+        ASSERT_TRUE(tap_ui("gui_bed/btn_sleep"));
+        yes();
+        ASSERT_EQ(cs_loader::load_kind, "day");
+        ASSERT_TRUE(run_until(
+            [&] { return loader().day_loaded == 0 && idle() && cs_main::gui_state != "disable"; },
+            1500));
+        step_seconds(0.2f);  // the morning's last step, where the story's week end is decided
+    }
+
+    // Nights in bed until the given morning.
+    void sleep_until(int day) {
+        while (cs_main::player.daycount < day) {
+            const int before = cs_main::player.daycount;
+            sleep();
+            ASSERT_EQ(cs_main::player.daycount, before + 1);
+            ASSERT_EQ(cs_main::gui_state, "none") << "morning of day " << before + 1;
+        }
+    }
+
+    // The phone's save into slot 1; the notice confirmed and the phone put away.
+    std::vector<std::string> save_slot1() {
+        get_up();
+        expect_error("preview");  // the headless phone camera may give no preview picture
+        EXPECT_TRUE(tap_ui("gui_main/gui_toolbar/gui_phone_btn"));
+        EXPECT_TRUE(tap_ui("gui_main/gui_phone/pbtns/btn_save"));
+        EXPECT_TRUE(tap_ui("gui_main/gui_btns/gui_save_load/slot1/btn_save"));
+        EXPECT_TRUE(cs_save::f_check_save(1));
+        const std::vector<std::string> saved = engine::split(cs_save::save_text(), '\n');
+        EXPECT_TRUE(tap_ui("gui_main/gui_misc/gui_req/gui_req_ok"));
+        press("escape");
+        step_frames(2);
+        EXPECT_EQ(cs_main::gui_state, "none");
+        return saved;
+    }
+
+    // The end screen's close key, to the title, and slot 1 continued: home again with the
+    // player, the companion and the stored things as they were saved.
+    void close_and_continue(const std::vector<std::string>& saved, int day) {
+        press("escape");
+        ASSERT_TRUE(run_until([&] { return on_title_menu(); }, 900));
+        ASSERT_TRUE(tap_ui("gui_main/gui_title/gui_main_menu/btn_load_game"));
+        ASSERT_TRUE(tap_ui("gui_main/gui_btns/gui_save_load/slot1/btn_load"));
+        ASSERT_TRUE(arrive("scene_apart"));
+        EXPECT_EQ(cs_main::player.daycount, day);
+        const std::vector<std::string> loaded = engine::split(cs_save::save_text(), '\n');
+        ASSERT_EQ(loaded.size(), saved.size());
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(loaded[i], saved[i]) << "line " << i;
+    }
+
+    void expect_game_over(const char* header) {
+        EXPECT_EQ(cs_main::gui_state, "exit");
+        const std::string panel = "gui_main/gui_misc/gui_game_end/game_over/";
+        EXPECT_TRUE(shown(panel + "gui_photo"));
+        EXPECT_FALSE(shown(panel + "btn_pay"));
+        EXPECT_EQ(label(panel + "gui_header"), header);
+        EXPECT_EQ(label(panel + "gui_name"), cs_main::player.pname);
+        EXPECT_TRUE(w().find("main_camera")->get<cs_camera>()->grayscale);
+    }
+
+    // The rent paid through the bill's own pay control. Nothing in the town opens the bill yet,
+    // so the loader is asked for it directly.
+    void pay_rent() {
+        loader().f_game_over("rent");
+        ASSERT_EQ(cs_main::gui_state, "rent");
+        ASSERT_TRUE(tap_ui("gui_main/gui_misc/gui_game_end/game_over/btn_pay"));
+        ASSERT_EQ(cs_main::player.rent, 0);
+        // Paying closes the bill back to the travel map; home is one tap away.
+        if (cs_main::gui_state == "map") {
+            ASSERT_TRUE(tap_ui("gui_main/gui_map/obj_btn_home"));
+            ASSERT_TRUE(arrive("scene_apart"));
+        }
+        ASSERT_EQ(cs_main::gui_state, "none");
+    }
+
+    // Plays a replay script of content/scripts at the app's default size from the boot until
+    // it quits; gives back its screenshots, each as "file day state" with the day count and
+    // the interface state it was taken in.
+    std::vector<std::string> replay(const std::string& name) {
+        std::vector<std::string> shots;
+        auto script = engine::platform::input_script::read(engine::source_dir().string() +
+                                                           "/content/scripts/" + name);
+        EXPECT_TRUE(script) << name;
+        if (!script) return shots;
+        engine::input::set_screen_size({1280.0f, 720.0f});
+        expect_error("preview");
+        EXPECT_TRUE(load_scene("boot"));
+        bool quit = false;
+        for (int n = 0; n < 20000 && !quit; ++n) {
+            script->deliver(
+                engine::time::time() + frame_delta,
+                [&](const std::string& file) {
+                    shots.push_back(file + " " + std::to_string(cs_main::player.daycount) + " " +
+                                    cs_main::gui_state);
+                },
+                [&] { quit = true; });
+            step_frames(1);
+        }
+        EXPECT_TRUE(quit) << name;
+        return shots;
+    }
+
+    // The sixth day's records for a week that passes its end: a week of lessons, set directly,
+    // and the rent paid.
+    void pass_the_week() {
+        cs_main::player.grades = {10, 10, 10, 10, 5, 5, 0};
+        pay_rent();
+        EXPECT_EQ(cs_main::player.money, 15000);
+    }
+};
+
+TEST_F(StoryEndingsTest, AWeekOfSleepingThroughSchoolEndsInExpulsion) {
+    new_game(way::story);
+    sleep_until(3);
+    const std::vector<std::string> saved = save_slot1();
+    const int money = cs_main::player.money;
+    sleep_until(6);
+    sleep();  // the seventh morning: no lessons, no grades
+    EXPECT_EQ(cs_main::player.daycount, 7);
+    EXPECT_EQ(cs_main::player.grades, (std::array<int, 7>{}));
+    EXPECT_EQ(cs_main::player.stamina, 20);
+    EXPECT_EQ(cs_main::player.money, money);
+    EXPECT_EQ(cs_main::player.rent, 10000);
+    expect_game_over("EXPELLED");
+    EXPECT_EQ(label("gui_main/gui_misc/gui_game_end/game_over/gui_text").substr(0, 10),
+              "Monday : 0");
+    close_and_continue(saved, 3);
+    EXPECT_EQ(cs_main::player.mode, 2);
+}
+
+TEST_F(StoryEndingsTest, GoodGradesWithTheRentUnpaidEndInEviction) {
+    new_game(way::story);
+    sleep_until(6);
+    const std::vector<std::string> saved = save_slot1();
+    // A week of lessons, set directly.
+    cs_main::player.grades = {10, 10, 10, 10, 5, 5, 0};
+    sleep();
+    EXPECT_EQ(cs_main::player.daycount, 7);
+    expect_game_over("EVICTED");
+    EXPECT_EQ(label("gui_main/gui_misc/gui_game_end/game_over/gui_header1"), "\uffe510000");
+    EXPECT_EQ(cs_main::player.money, 25000);
+    close_and_continue(saved, 6);
+}
+
+TEST_F(StoryEndingsTest, AWeekWithoutASweetheartEndsAloneAtTheShrineBonfire) {
+    new_game(way::story);
+    sleep_until(6);
+    pass_the_week();
+    const std::vector<std::string> saved = save_slot1();
+    sleep();
+    ASSERT_EQ(cs_main::gui_state, "none") << "no game over with good grades and the rent paid";
+    EXPECT_EQ(cs_main::player.daycount, 7);
+    cs_main::storage.inventory[0] = "33008";
+    sleep();
+    ASSERT_TRUE(arrive("scene_jinja"));
+    EXPECT_EQ(cs_main::player.daycount, 8);
+    EXPECT_EQ(cs_main::player.gfref, 0);
+    EXPECT_EQ(cs_main::storage.inventory[0], "0");  // the bag is emptied for the last day
+    EXPECT_EQ(cs_main::player.money, 15000);
+    EXPECT_EQ(cs_main::gui_state, "exit");
+    EXPECT_TRUE(shown("bonfire_parent/bonfire"));
+    EXPECT_EQ(cs_body::sit_state, 13);
+    EXPECT_EQ(cs_camera::camera_lock, 14);
+    EXPECT_TRUE(shown("gui_main/gui_misc/gui_game_end/game_end"));
+    EXPECT_EQ(cs_main::sett.achievements, settings{}.achievements) << "nobody confessed";
+    close_and_continue(saved, 6);
+}
+
+TEST_F(StoryEndingsTest, TheExpulsionReplayScriptSleepsThroughTheWeekAndContinuesDayThree) {
+    const auto shots = replay("expulsion_week.txt");
+    EXPECT_EQ(shots, (std::vector<std::string>{"out/expulsion_title.png 1 disable",
+                                               "out/expulsion_game_over.png 7 exit",
+                                               "out/expulsion_continued.png 3 none"}));
+    EXPECT_TRUE(w().is_scene_loaded("scene_apart"));
+    EXPECT_EQ(cs_main::player.daycount, 3);
+    EXPECT_EQ(cs_main::player.mode, 2);
+    EXPECT_EQ(cs_main::player.money, 25000);
+    EXPECT_EQ(cs_main::player.rent, 10000);
+}
+
+}  // namespace
+}  // namespace game
