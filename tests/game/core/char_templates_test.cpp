@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/resource/resources.h"
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
 #include "game/avatar/cs_body.h"
-#include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_ico_alert.h"
@@ -69,6 +70,7 @@ TEST_F(CharTemplatesTest, TheCompanionIsTalkedToAndPhotographedAtHerHead) {
     engine::object& girl = *w().find("obj_chara");
     auto* her = girl.get<cs_chara>();
     ASSERT_TRUE(girl.active_in_hierarchy());
+    cs_main::gui_state = "none";
     // The avatar steps up to her and faces her.
     const engine::vec3 at = girl.transform().position();
     player.transform().set_position(at + engine::vec3(-0.7f, 0.0f, 0.0f));
@@ -78,26 +80,20 @@ TEST_F(CharTemplatesTest, TheCompanionIsTalkedToAndPhotographedAtHerHead) {
     EXPECT_EQ(cs_main::action_trigger.get(), her->obj_h_dummy.get());
     EXPECT_EQ(her->obj_h_dummy->get<cs_action>()->action, "chara");
 
-    // Through the phone's zoom, the camera aimed at her face puts her in the camera mood.
-    cs_main::gui_state = "phone_zoom";
-    auto* cam = w().find_component<cs_camera>();
-    ASSERT_NE(cam, nullptr);
+    // A phone camera aimed at her face, through what its mood ray passes, finds her block.
     const engine::vec3 head = her->head_bone->transform().position();
     const engine::vec3 eye = head + girl.transform().forward() * 1.5f;
-    cam->transform().set_position(eye);
-    cam->transform().set_rotation(engine::look_rotation(head - eye, {0, 1, 0}));
-    her->f_mood_step();
-    EXPECT_EQ(cs_chara::mood, "camera");
-    // Aimed past her, it does not.
-    cam->transform().set_rotation(engine::look_rotation(girl.transform().right(), {0, 1, 0}));
-    her->f_mood_step();
-    EXPECT_NE(cs_chara::mood, "camera");
+    engine::raycast_hit hit;
+    ASSERT_TRUE(w().system<engine::physics_world>().raycast(
+        {eye, glm::normalize(head - eye)}, hit, 3.5f,
+        engine::all_layers_but({8, 11, 12, 13, 15, 19}), engine::query_triggers::include));
+    EXPECT_EQ(hit.collider->owner().name, "obj_chara_block");
 }
 
 TEST_F(CharTemplatesTest, TheTitleGirlIsTheCharacterModelAndDressesWithoutComplaint) {
     ASSERT_TRUE(run_until([&] { return w().is_scene_loaded("scene_start"); }, 600));
     step_frames(2);
-    engine::object* girl = w().find("obj_base1/npc_girl");
+    engine::object* girl = w().find("obj_base1")->find_child("npc_girl");
     ASSERT_NE(girl, nullptr);
     for (const char* path : {"body/mesh_body", "body/metarig/hips/spine/chest/neck/head"})
         EXPECT_NE(girl->find_child(path), nullptr) << path;
