@@ -19,6 +19,7 @@
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
+#include "engine/resource/resource_fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "game/avatar/body_common.h"
@@ -50,7 +51,7 @@ public:
     // Set-up, the frame and the body's modes (cs_body.cpp).
     engine::ref<engine::object> head_bone;  // the head, for the portrait camera
     engine::ref<engine::object> chest_bone;
-    engine::ref<engine::object> pf_ico_alert;  // template of the floating icons
+    engine::template_ref pf_ico_alert;  // template of the floating icons
     engine::ref<engine::object> pf_ground_splash;
     engine::vec3 head_rot_current{0.0f}, head_rot_target{0.0f};
     engine::vec3 chest_rot_current{0.0f}, chest_rot_target{0.0f};

@@ -17,6 +17,7 @@
 #include "engine/nav/nav_types.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/material.h"
+#include "engine/resource/resource_fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
@@ -79,7 +80,7 @@ public:
     engine::nav_hit hit;
     float rem_y = 0.0f;
     int ico_spawn_counter = 0;
-    obj_ref pf_ico_alert;
+    engine::template_ref pf_ico_alert;
     bool navmesh_activate = true;
 
     void on_enable() override;

@@ -186,8 +186,9 @@ TEST_F(BodyShapeTest, TheKissLeanEasesToItsTargetByTheKindOfKiss) {
 }
 
 TEST_F(BodyShapeTest, TheSecondLeanSwingsWithAKissIconFromTheThirdStage) {
-    body_->pf_ico_alert = &spawn(R"({"name": "pf_ico_alert", "active": false,
-        "components": [{"type": "cs_ico_alert"}]})");
+    body_->pf_ico_alert.root =
+        engine::ref<engine::object>(&spawn(R"({"name": "pf_ico_alert", "active": false,
+        "components": [{"type": "cs_ico_alert"}]})"));
     auto kisses = [&] {
         int n = 0;
         for (engine::object* r : w().roots())

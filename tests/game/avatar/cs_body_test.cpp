@@ -452,8 +452,9 @@ TEST_F(BodyTest, InTheSwimRingTheStickPushesAndTurnsTheRing) {
 TEST_F(BodyTest, AsleepOrInTheDeckChairTheIconsAreThinned) {
     avatar(true);
     // An inactive template: its copies stay where they are made and can be counted.
-    body_->pf_ico_alert = &spawn(R"({"name": "pf_ico_alert", "active": false,
-        "components": [{"type": "cs_ico_alert"}]})");
+    body_->pf_ico_alert.root =
+        engine::ref<engine::object>(&spawn(R"({"name": "pf_ico_alert", "active": false,
+        "components": [{"type": "cs_ico_alert"}]})"));
     auto icons = [&] {
         int n = 0;
         for (engine::object* r : w().roots())
