@@ -85,6 +85,8 @@ public:
     agent_view agent_state(const nav_agent& a, agent_detail detail) const;
 
     struct impl;
+    // The Detour side, for the engine's own tools (the benchmarks' plain crowd).
+    impl& internals() { return *impl_; }
 
 private:
     void sync_obstacles();

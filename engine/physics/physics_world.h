@@ -78,8 +78,13 @@ public:
     void collider_destroyed(collider& c);
     physics_detail::backend& impl() { return *backend_; }
 
+    // Time spent in the simulation's own step during the last physics step, in seconds
+    // (benchmarks compare it with the whole frame).
+    double last_simulation_seconds() const { return simulation_seconds_; }
+
 private:
     std::unique_ptr<physics_detail::backend> backend_;
+    double simulation_seconds_ = 0.0;
 };
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet/backend.h"
@@ -624,7 +625,10 @@ void physics_world::physics_step(float dt) {
         b->step_ang = b->body->getAngularVelocity();
     }
     // One internal step per call: the step length is the caller's.
+    const auto t0 = std::chrono::steady_clock::now();
     be.dynamics.stepSimulation(dt, 0, dt);
+    simulation_seconds_ =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     be.write_back();
     be.seen_transforms = engine::transform::change_count();
     be.deliver_contacts();
