@@ -310,6 +310,31 @@ def rendered_names(folder):
     return {line.strip() for line in open(manifest) if line.strip()}
 
 
+def phone_pictures():
+    """The phone's flash (plain white), its home-screen wallpaper and its frame, whose window
+    stays clear so the camera view shows through."""
+    img, d = canvas(16, 16)
+    d.rectangle([0, 0, 16 * SS, 16 * SS], fill=(255, 255, 255, 255))
+    save(img, "sprites/gui/white", 16, 16)
+
+    w, h = 186, 386
+    img, d = canvas(w, h)
+    top, bottom = rgba("#3c8ad0"), rgba("#a058c0")
+    for y in range(h * SS):
+        t = y / (h * SS - 1)
+        d.line([0, y, w * SS, y], fill=tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)))
+    glyph(d, "mobile", (w * SS / 2, h * SS * 0.62), w * SS * 0.35, (255, 255, 255, 60))
+    save(img, "sprites/gui/phone_screen", w, h)
+
+    w, h = 200, 400
+    img, d = canvas(w, h)
+    d.rounded_rectangle([0, 0, w * SS - 1, h * SS - 1], 28 * SS, fill=rgba("#283040"))
+    d.rounded_rectangle([7 * SS, 7 * SS, (w - 7) * SS - 1, (h - 7) * SS - 1], 22 * SS,
+                        fill=(0, 0, 0, 0))
+    d.rounded_rectangle([w * SS * 0.4, 2 * SS, w * SS * 0.6, 5 * SS], SS, fill=rgba("#101418"))
+    save(img, "sprites/gui/phone_frame", w, h)
+
+
 def main():
     for rel, name, colour in GUI_ICONS:
         disc_icon(rel, name, colour)
@@ -321,6 +346,7 @@ def main():
     disc_icon("sprites/gui/no_item", "square-o", "#b0b0b0", ring=False)
     rounded_panel("sprites/gui/alert_frame", 160, 160, ("#fffaf0", 235), ("#d0b080",), 24)
     plain_icon("sprites/gui/alert_bubble", "comment", "#ffffff", 64)
+    phone_pictures()
     make_map_sheet()
     make_map_places()
     make_creation(rendered_names("sprites/create"))
