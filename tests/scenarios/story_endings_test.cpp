@@ -23,8 +23,8 @@
 #include "game/companion/cs_chara.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
-#include "game/core/cs_save.h"
 #include "game/interaction/cs_action.h"
+#include "game/core/cs_save.h"
 #include "game/registry.h"
 
 namespace game {
