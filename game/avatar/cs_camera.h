@@ -15,7 +15,6 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "game/avatar/camera_mode.h"
-#include "game/core/call_log.h"
 
 namespace game {
 

@@ -18,7 +18,6 @@
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/avatar/posture.h"
-#include "game/core/call_log.h"
 #include "game/core/codes.h"
 #include "game/core/cs_gui_create.h"
 #include "game/core/cs_loader.h"
@@ -154,8 +153,6 @@ void cs_gui_title::hand_over_models() {
 }
 
 void cs_gui_title::f_title_menu() {
-    // The manager's close step and title hand-over are checked by this note.
-    call_log::note("cs_gui_title.f_title_menu");
     cs_main::gui_state = "disable";
     if (cs_main* m = manager()) m->f_newgame_reset();
     if (cs_gui_create* c = creator()) c->f_array_reset();
@@ -386,7 +383,6 @@ void cs_gui_title::f_achievements() {
 void cs_gui_title::f_achievements_hide() { set_shown(gui_achievements, false); }
 
 void cs_gui_title::f_achievements_close() {
-    call_log::note("cs_gui_title.f_achievements_close");
     if (cs_main::action_details) {
         set_shown(gui_achievements, true);
         if (cs_main* m = manager()) set_shown(m->gui_details, false);

@@ -17,7 +17,6 @@
 #include "game/avatar/cs_body.h"
 #include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
-#include "game/core/call_log.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
@@ -294,7 +293,6 @@ engine::routine cs_main::f_rd_end(int ride_score) {
 }
 
 void cs_main::f_dinner_end() {
-    call_log::note("cs_main.f_dinner_end");
     gui_state = "none";
     if (engine::object* seat = bench_spot.get()) {
         engine::object* parent = seat->parent();

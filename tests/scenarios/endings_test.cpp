@@ -70,7 +70,8 @@ TEST_F(EndingsTest, ClosingTheEndScreenReturnsToTheTitleWithTheDayCountCleared) 
     manager().f_close_all();
     EXPECT_EQ(cs_main::player.daycount, 0);
     ASSERT_TRUE(run_until([&] { return idle() && w().is_scene_loaded("scene_start"); }, 200));
-    EXPECT_TRUE(call_log::has("cs_gui_title.f_title_menu"));
+    ASSERT_TRUE(manager().gui_title);
+    EXPECT_TRUE(manager().gui_title->find_child("gui_main_menu")->active_self());
     EXPECT_FALSE(end_panel()->active_self());
 }
 

@@ -174,7 +174,6 @@ TEST_F(NightTest, RainComesAQuarterOfTheNightsAndStartsMinutesIntoTheDay) {
         ASSERT_TRUE(morning());
     } while (!loader().rain_due() && ++nights < 50);
     ASSERT_TRUE(loader().rain_due());
-    call_log::clear();
     frame_delta = 0.25f;  // longer frames are cut to a third of a second
     step_seconds(55.0f);
     EXPECT_EQ(cs_weather::weather, 0);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "game/avatar/cs_body.h"
-#include "game/core/call_log.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/looks/cs_clothes.h"

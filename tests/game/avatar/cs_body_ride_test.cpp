@@ -10,7 +10,6 @@
 #include "engine/scene/transform.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/posture.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_gui_btns.h"
 #include "game/dialogue/ui_bridge.h"
@@ -270,7 +269,6 @@ TEST_F(SeatTest, TheBicycleKeepsItsRiderUnderAnObstacle) {
     quiet();
     w().destroy(engine::ref<engine::object>(&roof));
     step_frames(1);
-    call_log::clear();
     body_->f_sit();
     EXPECT_EQ(cs_body::sit_state, 2);
     EXPECT_EQ(player_->parent(), nullptr);

@@ -6,7 +6,6 @@
 
 #include "engine/anim/animator.h"
 #include "game/avatar/cs_body.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "tests/game/game_fixture.h"
 

@@ -10,7 +10,6 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
 #include "game/avatar/cs_body.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_ico_alert.h"
 #include "game/minigames/cs_gui_kiss.h"

@@ -6,7 +6,6 @@
 
 #include "engine/physics/collider.h"
 #include "game/avatar/cs_body.h"
-#include "game/core/call_log.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/looks/cs_clothes.h"
@@ -64,7 +63,6 @@ TEST_F(SwimTest, GoingUnderThrowsThePillowAndPutsAwayAnythingElse) {
     } rows[] = {{"90202", true}, {"33001", false}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.hand);
-        call_log::clear();
         cs_main::player.equip[8] = r.hand;
         clothes->f_change_hold(r.hand);
         engine::object& model =

@@ -13,7 +13,6 @@
 #include "engine/scene/transform.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_ico_alert.h"
 #include "game/interaction/cs_action.h"
@@ -407,7 +406,6 @@ TEST_F(BodyTest, ToolModeEndsWhenSeatedOrOutOfFreePlay) {
                 {1, 1, "inv_player", false}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.gui);
-        call_log::clear();
         cs_body::wgun = r.wgun;
         cs_body::sit_state = r.posture;
         cs_main::gui_state = r.gui;

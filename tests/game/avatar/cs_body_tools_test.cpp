@@ -8,7 +8,6 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
 #include "game/avatar/cs_body.h"
-#include "game/core/call_log.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/looks/cs_clothes.h"

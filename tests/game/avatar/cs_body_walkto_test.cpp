@@ -15,7 +15,6 @@
 #include "engine/scene/transform.h"
 #include "game/avatar/cs_body.h"
 #include "game/companion/cs_pillow.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/looks/cs_clothes.h"

@@ -16,7 +16,6 @@
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
-#include "game/core/call_log.h"
 #include "game/core/codes.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/looks/cs_clothes.h"
@@ -65,7 +64,6 @@ protected:
         step_frames(1);
         cam->default_height = 1.5f;
         settle(5.0f, 0.0f, 3.3f);
-        call_log::clear();
     }
 
     void settle(float pitch, float yaw, float dist) {

@@ -13,7 +13,6 @@
 #include "engine/ui/canvas.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
-#include "game/core/call_log.h"
 #include "game/looks/cs_customize.h"
 #include "game/minigames/cs_gui_kiss.h"
 #include "tests/game/game_fixture.h"
@@ -516,10 +515,11 @@ TEST_F(CameraTest, AShortTapUsesTheToolInHandALongPressOnlyTurns) {
     // No tool or a lowered one: nothing.
     for (int tool : {0, 1, -1}) {
         cs_body::wgun = tool;
-        call_log::clear();
+        const std::string hand = cs_main::player.equip[8];
         cam->f_mouse_rb();
         cam->f_mouse_up();
-        EXPECT_TRUE(call_log::all().empty()) << tool;
+        EXPECT_EQ(body.action_cooldown, 0) << tool;
+        EXPECT_EQ(cs_main::player.equip[8], hand) << tool;
         step_seconds(0.3f);
     }
     // A second press inside the window starts no second cool-down: the window still ends

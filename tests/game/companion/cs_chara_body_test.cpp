@@ -8,7 +8,6 @@
 #include "engine/scene/object.h"
 #include "game/companion/cs_chara.h"
 #include "game/companion/cs_walk.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/world/cs_door.h"
 #include "tests/game/companion/companion_fixture.h"
@@ -107,7 +106,6 @@ TEST_F(CsCharaBodyTest, OpensAClosedDoorWithOnePauseAndResumesHerWalk) {
         {"name": "trigger_spot", "position": [0, 0, 10]}]})");
     cs_main::walk_spot = room.find_child("trigger_spot");
     cs_chara::behavior = "walktospot";
-    call_log::clear();
     step_frames(1);
     EXPECT_EQ(cs_chara::behavior, "wait");
     EXPECT_EQ(door.get<cs_door>()->door_state, 1);  // she asked it to slide open

@@ -16,7 +16,6 @@
 #include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 #include "game/companion/cs_chara.h"
-#include "game/core/call_log.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/looks/cs_clothes.h"
@@ -89,7 +88,6 @@ protected:
         cs_chara::sit_state = 0;
         cs_chara::behavior = "follow";
         cs_main::walk_spot.reset();
-        call_log::clear();
     }
 
     void steps(int n) { step_frames(n); }
@@ -514,7 +512,6 @@ TEST_F(PostureTest, SleepAndWaking) {
     EXPECT_TRUE(kinematic());
     EXPECT_FALSE(c->obj_h_dummy->active_self());
 
-    call_log::clear();
     c->f_sit();  // SleepIdle is an idle state: she wakes
     EXPECT_EQ(cs_chara::sit_state, 59);
     EXPECT_EQ(state(), "metarig|SleepUp");

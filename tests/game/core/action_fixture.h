@@ -9,7 +9,6 @@
 #include "game/avatar/cs_body.h"
 #include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/ui_bridge.h"
 #include "tests/game/core/rig_fixture.h"
@@ -35,7 +34,6 @@ protected:
         }
         cs_main::reindex(cs_main::data_doc::items);
         cs_main::gui_state = "none";
-        call_log::clear();
     }
 
     // Spawns a tree and points the avatar's scan at the object at `path` in it.
@@ -80,7 +78,6 @@ protected:
         at("gui_misc/gui_req").set_active(false);
         cs_main::gui_state = "none";
         cs_main::req_action = "none";
-        call_log::clear();
         cs_body::sit_state = 0;
         cs_body::wgun = 0;
         player->get<cs_body>()->target_pos_counter = 0;

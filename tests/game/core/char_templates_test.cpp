@@ -63,9 +63,7 @@ TEST_F(CharTemplatesTest, TheAvatarTheCompanionAndATownspersonShowTheirIcons) {
     EXPECT_GE(shown_icons("zzz"), 1);
 }
 
-// Off until the avatar's scan finds her talk spot in the park again: it stopped finding it when
-// the park's rides and the other spots landed together with it.
-TEST_F(CharTemplatesTest, DISABLED_TheCompanionIsTalkedToAndPhotographedAtHerHead) {
+TEST_F(CharTemplatesTest, TheCompanionIsTalkedToAndPhotographedAtHerHead) {
     ASSERT_TRUE(load_scene("scene_park"));
     step_frames(2);
     engine::object& player = *w().find("obj_player");
@@ -73,13 +71,19 @@ TEST_F(CharTemplatesTest, DISABLED_TheCompanionIsTalkedToAndPhotographedAtHerHea
     auto* her = girl.get<cs_chara>();
     ASSERT_TRUE(girl.active_in_hierarchy());
     cs_main::gui_state = "none";
-    // The avatar steps up to her and faces her.
-    const engine::vec3 at = girl.transform().position();
-    player.transform().set_position(at + engine::vec3(-0.7f, 0.0f, 0.0f));
-    player.transform().set_rotation(engine::look_rotation(engine::vec3(1, 0, 0), {0, 1, 0}));
-    step_frames(3);
     ASSERT_NE(her->obj_h_dummy.get(), nullptr);
-    EXPECT_EQ(cs_main::action_trigger.get(), her->obj_h_dummy.get());
+    // The avatar steps up to her and faces her; she may still be settling into her follow
+    // distance, so the avatar keeps stepping up until the scan has run beside her.
+    const bool found = run_until(
+        [&] {
+            const engine::vec3 at = girl.transform().position();
+            player.transform().set_position(at + engine::vec3(-0.7f, 0.0f, 0.0f));
+            player.transform().set_rotation(
+                engine::look_rotation(engine::vec3(1, 0, 0), {0, 1, 0}));
+            return cs_main::action_trigger.get() == her->obj_h_dummy.get();
+        },
+        60);
+    EXPECT_TRUE(found);
     EXPECT_EQ(her->obj_h_dummy->get<cs_action>()->action, "chara");
 
     // A phone camera aimed at her face, through what its mood ray passes, finds her block.

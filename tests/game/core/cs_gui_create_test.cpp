@@ -6,7 +6,6 @@
 #include "engine/render/particle_system.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/rect_transform.h"
-#include "game/core/call_log.h"
 #include "tests/game/core/title_fixture.h"
 
 namespace game::testing {

@@ -6,7 +6,6 @@
 #include "engine/data/data_folder.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/world.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_save.h"
 #include "game/items/cs_inv_cell.h"

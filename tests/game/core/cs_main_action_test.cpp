@@ -9,7 +9,6 @@
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/companion/cs_pillow.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_trigger_menu.h"
 #include "game/dialogue/ui_bridge.h"
@@ -77,8 +76,8 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         const char* action;
         const char* state;
         int sit_state;
-        const char* key;   // line shown, "*" the girlfriend's talk, or empty
-        const char* call;  // noted call, or empty
+        const char* key;    // line shown, "*" the girlfriend's talk, or empty
+        const char* check;  // "=opens", "=sits", or empty
     } rows[] = {
         {"message", "nogui", 1, "plain", ""},  // the first kinds work everywhere
         {"curtains", "nogui", 50, "", ""},     // swimming: no gesture
@@ -110,12 +109,10 @@ TEST_F(CsMainActionTest, PostureAndMinigamesLimitTheKinds) {
         } else {
             EXPECT_EQ(line(), "") << r.action << " " << r.state << " " << r.sit_state;
         }
-        if (std::string(r.call) == "=sits") {
+        if (std::string(r.check) == "=sits") {
             EXPECT_TRUE(sat_down()) << r.action << " " << r.state;
-        } else if (std::string(r.call) == "=opens") {
+        } else if (std::string(r.check) == "=opens") {
             EXPECT_EQ(s.parent()->get<cs_door>()->door_state, 1) << r.action << " " << r.state;
-        } else if (*r.call) {
-            EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.state;
         }
         if (std::string(r.action) == "table") {  // the bag and the table's place
             EXPECT_EQ(w().find_all_with_tag("tag_inv_cell").size(), 21u);
@@ -136,7 +133,7 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         int gfref;
         const char* mood;
         const char* state;  // gui_state afterwards
-        const char* call;   // noted call; "!" first: a call that must not happen
+        const char* check;  // what else the action leaves: "=sits", "=machine", ...
     } rows[] = {
         {"zoom", R"([{"name": "zoom_target"}])", "", "0", 0, "std", "zoom", ""},
         {"zoom", "[]", "", "0", 0, "std", "zoom", ""},
@@ -145,7 +142,7 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         {"swimup", "[]", "", "0", 0, "std", "none", "=exit"},  // the spot is the exit
         {"suzu", "[]", R"({"name": "obj_suzu", "components": [{"type": "cs_rope"}]})", "0", 0,
          "std", "none", ""},
-        {"suzu", "[]", "", "0", 0, "std", "none", "!cs_body.f_hand"},
+        {"suzu", "[]", "", "0", 0, "std", "none", ""},  // no rope: nothing rings
         {"hspillow", "[]", R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",
          "0", 0, "std", "message", ""},  // found: "hswin"
         {"intro", "[]", "", "0", 0, "std", "none", "=sits"},
@@ -180,22 +177,18 @@ TEST_F(CsMainActionTest, EachKindStartsItsScene) {
         }
         act();
         EXPECT_EQ(cs_main::gui_state, r.state) << r.action << " " << r.hand;
-        if (*r.call == '!') {
-            EXPECT_FALSE(call_log::has(r.call + 1)) << r.action << " " << r.hand;
-        } else if (std::string(r.call) == "=sits") {
+        if (std::string(r.check) == "=sits") {
             EXPECT_TRUE(sat_down()) << r.action << " " << r.hand;
-        } else if (std::string(r.call) == "=machine") {  // the panel drives the spot's owner
+        } else if (std::string(r.check) == "=machine") {  // the panel drives the spot's owner
             EXPECT_EQ(at("gui_ufo").get<cs_gui_ufo>()->ufo_spot.get(), s.parent()) << r.action;
-        } else if (std::string(r.call) == "=exit") {
+        } else if (std::string(r.check) == "=exit") {
             EXPECT_EQ(player->get<cs_body>()->target_bench.get(), &s) << r.action;
-        } else if (std::string(r.call) == "=drops") {  // the pillow is put down first
+        } else if (std::string(r.check) == "=drops") {  // the pillow is put down first
             EXPECT_EQ(cs_main::player.equip[8], "0") << r.action;
             ASSERT_TRUE(held);
             EXPECT_EQ(held->parent(), nullptr) << r.action;
             EXPECT_EQ(held->get<cs_pillow>()->mode, 1) << r.action;
             w().destroy(held);
-        } else if (*r.call) {
-            EXPECT_TRUE(call_log::has(r.call)) << r.action << " " << r.hand;
         }
         if (std::string(r.state) == "table") {  // the bag and the table's place
             EXPECT_TRUE(shown("gui_inv"));
@@ -581,7 +574,7 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         int vr;
         const char* hand_after;
         const char* line;
-        const char* call;
+        const char* check;  // "=sits", "=served" or empty
     } rows[] = {
         {"0", 0, "0", "", "=sits"},
         {"90700", 0, "90700", "handsfull", ""},
@@ -598,13 +591,11 @@ TEST_F(CsMainActionTest, ServingAtACafeTablePutsTheDishDown) {
         } else {
             EXPECT_EQ(line(), "") << r.hand;
         }
-        if (std::string(r.call) == "=sits") {
+        if (std::string(r.check) == "=sits") {
             EXPECT_TRUE(sat_down()) << r.hand;
-        } else if (std::string(r.call) == "=served") {
+        } else if (std::string(r.check) == "=served") {
             EXPECT_EQ(w().find("obj_table/obj_screen")->get<cs_screen>()->order_id, "0");
             EXPECT_EQ(cs_cafe::cafe_score, 200);  // the order was waiting: it scores
-        } else if (*r.call) {
-            EXPECT_TRUE(call_log::has(r.call)) << r.hand;
         }
         settle();
     }

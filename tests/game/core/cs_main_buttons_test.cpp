@@ -39,7 +39,6 @@ protected:
         cs_main::player.gfref = 2;
         cs_main::girls[2].name = "Yuki";
         cs_main::gui_state = "none";
-        call_log::clear();
     }
 
     // Back to free play between the rows of a table.
@@ -52,7 +51,6 @@ protected:
         cs_chara::behavior = "follow";
         cs_camera::camera_lock = 0;
         cam->camera_target = engine::ref<engine::object>(player);
-        call_log::clear();
     }
 
     std::string line() { return ui::text_of(&at("gui_mess/gui_mess_text")); }

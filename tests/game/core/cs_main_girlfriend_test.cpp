@@ -49,7 +49,6 @@ protected:
         m->obj_chara = engine::ref<engine::object>(chara);
         cs_main::player.gfref = 2;
         cs_main::gui_state = "none";
-        call_log::clear();
     }
     cs_main::gstats& her() { return cs_main::girls[2]; }
     std::string said() { return ui::text_of(&at("gui_mess/gui_mess_text")); }
@@ -350,11 +349,12 @@ TEST_F(CsMainGirlfriendTest, WithoutAStickOrIntimacyNothingIsOfferedAndOkEndsWit
     EXPECT_EQ(asked(), "Needs <color='yellow'>50</color> intimacy.");
     EXPECT_EQ(cs_gui_kiss::pocky_kind, "");
 
+    cs_gui_kiss::kiss_state = -1;  // a kiss beginning would set it to 0
     m->f_gui_kiss();
     EXPECT_EQ(cs_main::gui_state, "none");
     EXPECT_FALSE(shown("gui_misc/gui_pocky"));
     EXPECT_FALSE(shown("gui_kiss"));
-    EXPECT_FALSE(call_log::has("cs_gui_kiss.f_kiss_begin"));
+    EXPECT_EQ(cs_gui_kiss::kiss_state, -1);
 }
 
 TEST_F(CsMainGirlfriendTest, AKissStickIsPreselectedAndUsedUp) {
@@ -423,7 +423,6 @@ TEST_F(CsMainGirlfriendTest, AnEventStartSpendsTheSpotsStaminaAndClosesTheKissWi
         int stamina_after;
     } rows[] = {{&spot, 7}, {nullptr, 10}};
     for (const row& r : rows) {
-        call_log::clear();
         cs_main::player.stamina = 10;
         cs_main::kiss_counter = 500;
         cs_chara::mood = "kiss";
@@ -462,7 +461,6 @@ TEST_F(CsMainGirlfriendTest, AMealsEndClearsThePlateOfItsSeat) {
                 {desk3.find_child("trigger_2desk"), 3, true},
                 {table.find_child("trigger_2table"), -1, false}};
     for (const row& r : rows) {
-        call_log::clear();
         cs_cafe::cafe_array.fill("33011");
         cs_main::storage.racks[2].items[0] = "33011";
         cs_main::bench_spot = engine::ref<engine::object>(r.seat);

@@ -35,37 +35,36 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         const char* scene;  // object the exit needs, spawned first ("" none)
         const char* after;  // gui_state afterwards
         float intimacy;     // change of the partner's score
-        const char* call;   // noted call ("" none)
+        bool new_game;      // it ends at the title menu, which starts a new game
     } rows[] = {
-        {"none", 0, "", "none", 0.0f, ""},
-        {"final", 0, "", "disable", 0.0f, ""},
-        {"exit", 0, "", "disable", 0.0f, ""},
-        {"rent", 0, "", "map", 0.0f, ""},
-        {"settings", 0, "", "disable", 0.0f, "cs_gui_title.f_title_menu"},
-        {"achievements", 0, "", "disable", 0.0f, "cs_gui_title.f_achievements_close"},
-        {"hair_player", 0, "", "none", 0.0f, ""},
-        {"phone_zoom", 0, "", "none", 0.0f, ""},  // the camera itself: its own test below
-        {"piano", 0, "", "message", -1.0f, ""},
-        {"pianotest", 0, "", "none", 0.0f, ""},
-        {"kiss", 0, "", "message", -1.0f, ""},
-        {"date", 0, "", "message", -1.0f, ""},
+        {"none", 0, "", "none", 0.0f, false},
+        {"final", 0, "", "disable", 0.0f, false},
+        {"exit", 0, "", "disable", 0.0f, false},
+        {"rent", 0, "", "map", 0.0f, false},
+        {"settings", 0, "", "disable", 0.0f, true},
+        {"achievements", 0, "", "disable", 0.0f, true},
+        {"hair_player", 0, "", "none", 0.0f, false},
+        {"phone_zoom", 0, "", "none", 0.0f, false},  // the camera itself: its own test below
+        {"piano", 0, "", "message", -1.0f, false},
+        {"pianotest", 0, "", "none", 0.0f, false},
+        {"kiss", 0, "", "message", -1.0f, false},
+        {"date", 0, "", "message", -1.0f, false},
         {"nogui", 1, R"({"name": "trigger_wg", "components": [{"type": "cs_wg"}]})", "announce",
-         0.0f, ""},
-        {"nogui", 1, "", "none", 0.0f, ""},  // the battle's object is gone: it ends anyway
-        {"nogui", 2, "", "message", -1.0f, ""},
+         0.0f, false},
+        {"nogui", 1, "", "none", 0.0f, false},  // the battle's object is gone: it ends anyway
+        {"nogui", 2, "", "message", -1.0f, false},
         {"nogui", 3, R"({"name": "trigger_hs", "components": [{"type": "cs_hideseek"}]})",
-         "message", -1.0f, ""},  // given up counts as lost
-        {"nogui", 3, "", "none", 0.0f, ""},
-        {"nogui", 4, "", "none", 0.0f, ""},
-        {"nogui", 0, "", "none", 0.0f, ""},
-        {"nogui", 5, "", "none", 0.0f, ""},      // the cafe job keeps running
-        {"book_test", 0, "", "none", 0.0f, ""},  // the seat menu: the action button's test
-        {"eat", 0, "", "none", 0.0f, "cs_main.f_dinner_end"},
-        {"crayon", 0, "", "none", 0.0f, ""},
-        {"inv_player", 0, "", "none", 0.0f, ""},  // its cells go (below)
+         "message", -1.0f, false},  // given up counts as lost
+        {"nogui", 3, "", "none", 0.0f, false},
+        {"nogui", 4, "", "none", 0.0f, false},
+        {"nogui", 0, "", "none", 0.0f, false},
+        {"nogui", 5, "", "none", 0.0f, false},      // the cafe job keeps running
+        {"book_test", 0, "", "none", 0.0f, false},  // the seat menu: the action button's test
+        {"eat", 0, "", "none", 0.0f, false},
+        {"crayon", 0, "", "none", 0.0f, false},
+        {"inv_player", 0, "", "none", 0.0f, false},  // its cells go (below)
     };
     for (const row& r : rows) {
-        call_log::clear();
         engine::object* extra = *r.scene ? &spawn(r.scene) : nullptr;
         // Leaving the title's settings or endings opens the main menu, which starts a new
         // game: the partner is set again for every row.
@@ -85,12 +84,8 @@ TEST_F(CsMainGuiTest, EveryStateHasItsExit) {
         }
         EXPECT_EQ(cs_main::gui_state, r.after) << r.state << " " << r.vr;
         // The title's menu makes a new game: the roster starts again from its records.
-        const bool new_game = std::string(r.call).rfind("cs_gui_title.", 0) == 0;
-        EXPECT_EQ(cs_main::girls[2].score, new_game ? 0.0f : 10.0f + r.intimacy)
+        EXPECT_EQ(cs_main::girls[2].score, r.new_game ? 0.0f : 10.0f + r.intimacy)
             << r.state << " " << r.vr;
-        if (*r.call) {
-            EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.vr;
-        }
         if (std::string(r.state) == "kiss") {
             EXPECT_EQ(cs_gui_kiss::kiss_state, -1);  // the game was cleared
         }
@@ -235,8 +230,9 @@ TEST_F(CsMainGuiTest, BooksOpenAsTheirStateWithTheirPage) {
 }
 
 TEST_F(CsMainGuiTest, TheTitleViewHandsOverToTheTitleMenu) {
+    cs_main::girls[2].score = 10.0f;
     m->f_title_enable();
-    EXPECT_TRUE(call_log::has("cs_gui_title.f_title_menu"));
+    EXPECT_EQ(cs_main::girls[2].score, 0.0f);  // the title menu started a new game
     EXPECT_EQ(cs_main::gui_state, "disable");
     EXPECT_TRUE(shown("gui_title"));
     EXPECT_FALSE(shown("gui_toolbar"));

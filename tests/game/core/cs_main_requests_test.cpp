@@ -152,18 +152,13 @@ TEST_F(CsMainRequestsTest, KeysHandOverToTheirActivities) {
     cs_main::girls[2].name = "Mio";
     struct row {
         const char* key;
-        const char* call;  // noted call of a stand-in, "" for none
-        int vr;            // the event then running, -1 not checked
-    } rows[] = {{"wgreq", "", 1},     {"100mreq", "", 6}, {"arubaitoreq", "", 4},
-                {"tennisreq", "", 2}, {"mgrreq", "", -1}, {"pianoreq", "", -1}};
+        int vr;  // the event then running, -1 not checked
+    } rows[] = {{"wgreq", 1},     {"100mreq", 6}, {"arubaitoreq", 4},
+                {"tennisreq", 2}, {"mgrreq", -1}, {"pianoreq", -1}};
     for (const row& r : rows) {
-        call_log::clear();
         cs_main::gui_state = "request";
         cs_main::vr = 0;
         confirm(r.key);
-        if (*r.call) {
-            EXPECT_TRUE(call_log::has(r.call)) << r.key;
-        }
         if (r.vr >= 0) {
             EXPECT_EQ(cs_main::vr, r.vr) << r.key;
         }

@@ -95,7 +95,6 @@ TEST_F(CsMainStartupTest, TheClockShowsTheLaggingMinuteAndStartsSchoolOnce) {
     auto& spawner = spawn(R"({"name": "npc_creator", "components": [{"type": "cs_npc_create"}]})");
     step_frames(1);
     const cs_npc_create& school = *spawner.get<cs_npc_create>();
-    call_log::clear();
     cs_main::player.timecount = 8.0f;
     struct row {
         int ticks;
@@ -158,21 +157,20 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         const char* state;
         bool message_shown;
         const char* key;
-        const char* call;  // noted call, "=toolbar" the toolbar set by the empty hand, or empty
+        bool toolbar;  // the toolbar is set back for the empty hand
         const char* state_after;
         const char* question;  // req_action afterwards
     } rows[] = {
-        {"none", false, "escape", "", "request", "quitreq"},          // the phone's quit question
-        {"inv_player", false, "escape", "=toolbar", "none", "none"},  // back
-        {"inv_player", false, "tab", "=toolbar", "none", "none"},
-        {"none", false, "e", "", "request", "drawreq"},  // the seat menu's question
-        {"none", false, "q", "", "phone_zoom", "none"},  // the phone's photo camera
-        {"none", false, "space", "", "none", "none"},    // sits down on the ground
-        {"title", false, "tab", "", "title", "none"},
-        {"disable", false, "e", "", "disable", "none"},
+        {"none", false, "escape", false, "request", "quitreq"},  // the phone's quit question
+        {"inv_player", false, "escape", true, "none", "none"},   // back
+        {"inv_player", false, "tab", true, "none", "none"},
+        {"none", false, "e", false, "request", "drawreq"},  // the seat menu's question
+        {"none", false, "q", false, "phone_zoom", "none"},  // the phone's photo camera
+        {"none", false, "space", false, "none", "none"},    // sits down on the ground
+        {"title", false, "tab", false, "title", "none"},
+        {"disable", false, "e", false, "disable", "none"},
     };
     for (const row& r : rows) {
-        call_log::clear();
         cs_main::gui_state = r.state;
         cs_main::req_action = "none";
         const bool inventory = std::string(r.state) == "inv_player";
@@ -180,8 +178,7 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
             at("gui_inv").set_active(true);
             at("gui_inv").get<cs_gui_inv>()->f_inv_appear("inv_player");
         }
-        const bool toolbar = std::string(r.call) == "=toolbar";
-        if (toolbar) {
+        if (r.toolbar) {
             m.gui_phone_btn->set_active(false);
             m.gui_drop_btn->set_active(true);
         }
@@ -190,14 +187,9 @@ TEST_F(CsMainStartupTest, TheKeyMapFollowsTheInterfaceState) {
         if (inventory) {  // closed: its cells are gone
             EXPECT_TRUE(w().find_all_with_tag("tag_inv_cell").empty()) << r.key;
         }
-        if (toolbar) {
+        if (r.toolbar) {
             EXPECT_TRUE(m.gui_phone_btn->active_self()) << r.state << " " << r.key;
             EXPECT_FALSE(m.gui_drop_btn->active_self()) << r.state << " " << r.key;
-        } else if (*r.call) {
-            EXPECT_TRUE(call_log::has(r.call)) << r.state << " " << r.key;
-        }
-        if (!*r.call) {
-            EXPECT_TRUE(call_log::all().empty()) << r.state << " " << r.key;
         }
         EXPECT_EQ(cs_main::gui_state, r.state_after) << r.state << " " << r.key;
         EXPECT_EQ(cs_main::req_action, r.question) << r.state << " " << r.key;
@@ -219,7 +211,6 @@ TEST_F(CsMainStartupTest, EConfirmsAShownLineBeforeTheActionAndHoldsPickTheTool)
     EXPECT_EQ(sprite("gui_ml"), "gui/action");
     cs_message::f_gui_message("plain");
     ASSERT_EQ(cs_main::gui_state, "message");
-    call_log::clear();
     press("e");
     step_frames(1);
     EXPECT_EQ(cs_main::gui_state, "none");  // only the line closed
@@ -238,11 +229,10 @@ TEST_F(CsMainStartupTest, EConfirmsAShownLineBeforeTheActionAndHoldsPickTheTool)
     m.obj_player = engine::ref<engine::object>(&player);
     cs_main::player.equip[8] = "90700/50";  // the water gun, lowered
     cs_body::wgun = 1;
-    call_log::clear();
     press("e");
     step_frames(1);
-    EXPECT_EQ(cs_body::wgun, 2);  // raised
-    EXPECT_FALSE(call_log::has("cs_main.f_triggers_e"));
+    EXPECT_EQ(cs_body::wgun, 2);            // raised
+    EXPECT_EQ(cs_main::gui_state, "none");  // and no action spot's step ran
 }
 
 TEST_F(CsMainStartupTest, TheFrameRateShowsOnlyWhenSwitchedOn) {

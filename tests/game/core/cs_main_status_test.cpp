@@ -110,7 +110,6 @@ protected:
         cs_main::xml_food.child("index").append_copy(cake.first_child());
         cs_main::reindex(cs_main::data_doc::food);
         cs_main::gui_state = "none";
-        call_log::clear();
     }
     std::string text(const std::string& path) { return ui::text_of(root->find_child(path)); }
     std::string page(const std::string& path) { return text("gui_stats/" + path); }
@@ -140,7 +139,6 @@ TEST_F(CsMainStatusTest, TheStatusPageOpensOnTheBodyOfItsOwner) {
     } rows[] = {
         {"stats_player", false, false}, {"stats_chara", true, false}, {"stats_pillow", true, true}};
     for (const row& r : rows) {
-        call_log::clear();
         at("gui_inv").set_active(true);
         at("gui_toolbar").set_active(true);
         cell("90001").tag = "tag_inv_cell";  // a cell of the open inventory

@@ -7,7 +7,6 @@
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
 #include "engine/ui/graphic.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/registry.h"

@@ -7,7 +7,6 @@
 #include "engine/audio/audio_source.h"
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/registry.h"
 #include "tests/game/game_fixture.h"

@@ -12,7 +12,6 @@
 #include "game/avatar/cs_body.h"
 #include "game/companion/cs_chara.h"
 #include "game/companion/cs_pillow.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_gui_title.h"
 #include "game/core/cs_save.h"
 #include "game/dialogue/cs_phone.h"
@@ -240,16 +239,17 @@ TEST_F(CsGuiBtnsTest, SavingFromThePhoneClosesThePanelBackToThePhoneWithANotice)
     // Leaving the phone for the title: the same button opens the load panel, and its cancel
     // goes back to the title menu.
     engine::object& title = w().create("gui_title", root);
-    title.add<cs_gui_title>();
+    engine::object& menu = w().create("gui_main_menu", &title);
+    menu.set_active(false);
+    title.add<cs_gui_title>().gui_main_menu = engine::ref<engine::object>(&menu);
     m.gui_title = engine::ref<engine::object>(&title);
     phone.set_active(false);
     btns->f_save_load_btn();
     EXPECT_EQ(cs_main::gui_state, "load");
     EXPECT_EQ(text("gui_save_load/slot2/gui_header/gui_text"), "SLOT 2");
-    call_log::clear();
     btns->f_save_load_cancel();
     EXPECT_FALSE(panel->find_child("gui_save_load")->active_self());
-    EXPECT_TRUE(call_log::has("cs_gui_title.f_title_menu"));
+    EXPECT_TRUE(menu.active_self());
     EXPECT_EQ(cs_main::gui_state, "disable");
 }
 

@@ -239,7 +239,6 @@ TEST_F(DateTest, TheCompanionDecidesWhetherTheTalkStarts) {
     } rows[] = {{"date", 2.0f, "date"}, {"follow", 0.0f, "none"}, {"walktospot", 4.0f, "date"}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.behaviour_at_2s);
-        call_log::clear();
         cs_main::date_spot = engine::ref<object>(spot);
         cs_main::gui_state = "date";
         cs_chara::behavior = "walktospot";
@@ -763,7 +762,6 @@ TEST_F(DateTest, TheConfessionRewardsOnceThenTravels) {
     } rows[] = {{3, 3, "93020"}, {8, 2, "93018"}};
     for (const row& r : rows) {
         SCOPED_TRACE(r.gfref);
-        call_log::clear();
         chara->get<engine::animator>()->play("metarig|RArmNone", 3, 0.0f);
         cs_main::player.gfref = r.gfref;
         cs_main::player.daycount = 7;

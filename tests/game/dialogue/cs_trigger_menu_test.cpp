@@ -11,7 +11,6 @@
 #include "game/avatar/cs_body.h"
 #include "game/companion/cs_chara.h"
 #include "game/companion/cs_pillow.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/interaction/cs_action.h"
@@ -57,7 +56,6 @@ protected:
         entry = entry_obj->get<cs_trigger_menu>();
         cs_main::bench_spot = obj_ref(seat);
         cs_main::gui_state = "none";
-        call_log::clear();
     }
 
     // The companion as a child of `parent` (the seat's parent when null).

@@ -9,7 +9,6 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "game/avatar/cs_body.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/items/cs_gui_inv.h"
@@ -105,7 +104,6 @@ TEST_F(CsInvCellTest, AShirtDraggedOntoTheShirtCellDressesTheAvatarOnce) {
     drag(bag(6), slot(5));
     EXPECT_EQ(cs_main::storage.inventory[6], "60005");
     // Into an empty bag cell it undresses the slot.
-    call_log::clear();
     drag(slot(5), bag(7));
     EXPECT_EQ(cs_main::player.equip[5], "0");
     EXPECT_EQ(cs_main::storage.inventory[7], "60005");

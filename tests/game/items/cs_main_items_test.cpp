@@ -5,7 +5,6 @@
 #include "engine/ui/graphic.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/posture.h"
-#include "game/core/call_log.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/ui_bridge.h"
 #include "game/interaction/cs_action.h"

@@ -130,10 +130,7 @@ protected:
         return cs_main::index(cs_main::data_doc::message).find(key).child("text").text().get();
     }
     bool said(const std::string& key) { return !line().empty() && line() == text_of_key(key); }
-    void quiet() {
-        at("gui_mess").set_active(false);
-        call_log::clear();
-    }
+    void quiet() { at("gui_mess").set_active(false); }
 
     std::string rig_ = items_rig();
     cs_main* m = nullptr;
