@@ -136,4 +136,35 @@ void aim_head(const engine::vec3& from, const engine::vec3& target, float body_y
     }
 }
 
+swim_call swim_depth_call(float sea_level, float bscale, int sit_state) {
+    constexpr float swim_depth = 1.2f;       // units of water over the feet, less the body size
+    constexpr float swim_hysteresis = 0.1f;  // a swimmer stays in this much shallower water
+    const float depth = swim_depth - bscale;
+    if (sea_level > depth) return swim_call::swim;
+    if (sea_level < depth - swim_hysteresis && sit_state == posture::swimming)
+        return swim_call::leave;
+    if (sea_level < depth && sit_state < posture::swimming &&
+        !posture::any_of(sit_state, {posture::standing, 3, posture::catch_crouch}))
+        return swim_call::leave;
+    return swim_call::none;
+}
+
+void swim_exit_goal(const engine::transform& spot, float bscale, engine::quat& rot,
+                    engine::vec3& pos) {
+    constexpr float exit_lift = 1.5f;  // times the body size above the exit spot
+    rot = spot.rotation();
+    pos = spot.position() + spot.up() * (bscale * exit_lift);
+}
+
+void bone_turn::apply(engine::object* bone, const engine::vec3& angles) {
+    if (!bone) return;
+    engine::transform& t = bone->transform();
+    // The transform may store the rotation renormalised: compare with a tolerance.
+    const bool untouched = turned && std::abs(glm::dot(t.local_rotation(), posed)) > 1.0f - 1e-6f;
+    if (!untouched) base = t.local_rotation();
+    posed = base * engine::euler(angles.x, angles.y, angles.z);
+    t.set_local_rotation(posed);
+    turned = true;
+}
+
 }  // namespace game::body_common

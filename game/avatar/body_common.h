@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/physics/layers.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/object.h"
 #include "engine/scene/transform.h"
 
 namespace game::body_common {
@@ -50,5 +51,27 @@ bool walkto_tween(engine::transform& t, engine::rigidbody* rb, engine::vec3& tar
 // `lock` is 1, else dropped. `yaw_left` keeps the whole yaw for the eyes, 0 when dropped.
 void aim_head(const engine::vec3& from, const engine::vec3& target, float body_yaw,
               engine::vec3& head_rot_target, int& lock, float& yaw_left);
+
+// What the water's depth at the feet (`sea_level`) asks of a swimming body: to swim once it is
+// deeper than 1.2 less the body size; to stop swimming once it is 0.1 shallower than that, or
+// shallower at all in a posture between swimming and standing other than standing, 3 or the
+// crouch; else nothing.
+enum class swim_call { none, swim, leave };
+swim_call swim_depth_call(float sea_level, float bscale, int sit_state);
+
+// The goal of a climb out of the water at an exit spot: the spot's rotation, and its position
+// raised along its up by 1.5 body sizes, reached in swim_exit_steps physics steps.
+constexpr int swim_exit_steps = 50;
+void swim_exit_goal(const engine::transform& spot, float bscale, engine::quat& rot,
+                    engine::vec3& pos);
+
+// A head or chest turn laid over the animated pose. A bone the animator posed this frame is
+// turned from that pose; one it left alone from the pose it had before the last turn, so the
+// turns never add up. No bone: nothing.
+struct bone_turn {
+    engine::quat base{1.0f, 0.0f, 0.0f, 0.0f}, posed{1.0f, 0.0f, 0.0f, 0.0f};
+    bool turned = false;
+    void apply(engine::object* bone, const engine::vec3& angles);
+};
 
 }  // namespace game::body_common

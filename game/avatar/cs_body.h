@@ -260,12 +260,7 @@ public:
     void f_pillow_restore();
 
 private:
-    struct bone_turn {
-        engine::quat base{1.0f, 0.0f, 0.0f, 0.0f}, posed{1.0f, 0.0f, 0.0f, 0.0f};
-        bool turned = false;
-        void apply(engine::object* bone, const engine::vec3& angles);
-    };
-    bone_turn head_turn_, chest_turn_;
+    body_common::bone_turn head_turn_, chest_turn_;
     void f_head_look();
     void f_eyes(float dt);
     void f_swim_check();

@@ -39,20 +39,6 @@ bool is_zero(const engine::vec3& v) { return v.x == 0.0f && v.y == 0.0f && v.z =
 
 }  // namespace
 
-// Turns the bone by the angles on top of its pose. A bone that the animator posed this frame
-// is turned from that pose; one it left alone from the pose it had before the last turn, so the
-// turns never add up.
-void cs_body::bone_turn::apply(engine::object* bone, const engine::vec3& angles) {
-    if (!bone) return;
-    engine::transform& t = bone->transform();
-    // The transform may store the rotation renormalised: compare with a tolerance.
-    const bool untouched = turned && std::abs(glm::dot(t.local_rotation(), posed)) > 1.0f - 1e-6f;
-    if (!untouched) base = t.local_rotation();
-    posed = base * engine::euler(angles.x, angles.y, angles.z);
-    t.set_local_rotation(posed);
-    turned = true;
-}
-
 void cs_body::on_late_update() {
     const float dt = engine::time::delta();
     f_head_look();

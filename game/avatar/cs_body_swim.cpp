@@ -31,13 +31,9 @@ namespace game {
 
 namespace {
 
-constexpr float swim_depth = 1.2f;       // units of water over the feet, less the body size
-constexpr float swim_hysteresis = 0.1f;  // a swimmer stays in this much shallower water
 constexpr float swim_radius = 0.55f;
 constexpr float swim_height = 1.6f;
 constexpr float dive_impulse = 150.0f;
-constexpr float exit_lift = 1.5f;  // times the body size above the exit spot
-constexpr int exit_steps = 50;
 constexpr int sea_renew = 90;  // frames the floating body keeps its water
 
 bool is_water(const engine::object& o) { return o.name == "obj_pool" || o.name == "obj_river"; }
@@ -82,17 +78,17 @@ void cs_body::on_trigger_stay(engine::collider& other) {
         if (sea_level > 0.0f) floater->sea_delay = sea_renew;
         if (!floater->water_ref) floater->f_activate(water);
     }
-    const float depth = swim_depth - bscale;
-    if (sea_level > depth) {
-        if (may_swim(sit_state)) f_swim_down();
-        if (floater) floater->water_float = true;
-    } else if (sea_level < depth - swim_hysteresis && sit_state == posture::swimming) {
-        start_routine(f_swim_cancel());
-        if (floater) floater->water_float = false;
-    } else if (sea_level < depth && sit_state < posture::swimming &&
-               !posture::any_of(sit_state, {posture::standing, 3, posture::catch_crouch})) {
-        start_routine(f_swim_cancel());
-        if (floater) floater->water_float = false;
+    switch (body_common::swim_depth_call(sea_level, bscale, sit_state)) {
+        case body_common::swim_call::swim:
+            if (may_swim(sit_state)) f_swim_down();
+            if (floater) floater->water_float = true;
+            break;
+        case body_common::swim_call::leave:
+            start_routine(f_swim_cancel());
+            if (floater) floater->water_float = false;
+            break;
+        case body_common::swim_call::none:
+            break;
     }
 }
 
@@ -158,10 +154,8 @@ void cs_body::f_swim_up_pre() {
     sit_state = posture::swimming_to_exit;
     f_enable_kinematic();
     f_capsule_reset();
-    const engine::transform& st = spot->transform();
-    target_rot = st.rotation();
-    target_pos = st.position() + st.up() * (bscale * exit_lift);
-    target_pos_counter = exit_steps;
+    body_common::swim_exit_goal(spot->transform(), bscale, target_rot, target_pos);
+    target_pos_counter = body_common::swim_exit_steps;
 }
 
 void cs_body::f_swim_up() {

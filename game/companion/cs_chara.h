@@ -243,12 +243,7 @@ public:
     engine::routine f_saccade();
 
 private:
-    struct bone_turn {
-        engine::quat base{1.0f, 0.0f, 0.0f, 0.0f}, posed{1.0f, 0.0f, 0.0f, 0.0f};
-        bool turned = false;
-        void apply(engine::object* bone, const engine::vec3& angles);
-    };
-    bone_turn head_turn_, chest_turn_;
+    body_common::bone_turn head_turn_, chest_turn_;
     bool warned_head_ = false, warned_eyes_ = false;
     void f_look_state(float dt);
     void f_head_look();

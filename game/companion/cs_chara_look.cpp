@@ -47,18 +47,6 @@ float day_score() {
 
 }  // namespace
 
-// A bone the animator posed this frame is turned from that pose; one it left alone from the
-// pose it had before the last turn, so the turns never add up.
-void cs_chara::bone_turn::apply(engine::object* bone, const engine::vec3& angles) {
-    engine::transform& t = bone->transform();
-    // The transform may store the rotation renormalised: compare with a tolerance.
-    const bool untouched = turned && std::abs(glm::dot(t.local_rotation(), posed)) > 1.0f - 1e-6f;
-    if (!untouched) base = t.local_rotation();
-    posed = base * engine::euler(angles.x, angles.y, angles.z);
-    t.set_local_rotation(posed);
-    turned = true;
-}
-
 void cs_chara::on_late_update() {
     f_swim_end_check();
     const float dt = engine::time::delta();

@@ -27,12 +27,8 @@ namespace game {
 
 namespace {
 
-constexpr float swim_depth = 1.2f;       // units of water over her feet, less her body size
-constexpr float swim_hysteresis = 0.1f;  // a swimmer stays in this much shallower water
 constexpr float dive_impulse = 150.0f;
-constexpr float exit_lift = 1.5f;  // times her body size above the exit spot
-constexpr int exit_steps = 50;     // physics steps of the walk to the exit spot
-constexpr int sea_renew = 90;      // frames the floating body keeps its water
+constexpr int sea_renew = 90;  // frames the floating body keeps its water
 constexpr float ripple_lift = 0.003f;
 constexpr float push_reach = 0.5f;  // units from the exit where the avatar is in her way
 constexpr float push_drag = 5.0f;
@@ -68,17 +64,18 @@ void cs_chara::on_trigger_stay(engine::collider& other) {
         if (!floater->water_ref) floater->f_activate(water);
         keep_ripples_on(surface + ripple_lift);
     }
-    const float depth = swim_depth - bscale;
-    if (sea_level > depth && behavior != "swimup") {
-        if (!(in_water_posture(sit_state) && behavior == "swim")) f_swim_down();
-        if (floater) floater->water_float = true;
-    } else if (sea_level < depth - swim_hysteresis && sit_state == posture::swimming) {
-        start_routine(f_swim_cancel());
-        if (floater) floater->water_float = false;
-    } else if (sea_level < depth && sit_state < posture::swimming &&
-               !posture::any_of(sit_state, {posture::standing, 3, posture::catch_crouch})) {
-        start_routine(f_swim_cancel());
-        if (floater) floater->water_float = false;
+    switch (body_common::swim_depth_call(sea_level, bscale, sit_state)) {
+        case body_common::swim_call::swim:
+            if (behavior == "swimup") break;  // climbing out: the water keeps her as she is
+            if (!(in_water_posture(sit_state) && behavior == "swim")) f_swim_down();
+            if (floater) floater->water_float = true;
+            break;
+        case body_common::swim_call::leave:
+            start_routine(f_swim_cancel());
+            if (floater) floater->water_float = false;
+            break;
+        case body_common::swim_call::none:
+            break;
     }
 }
 
@@ -165,10 +162,8 @@ void cs_chara::f_swim_up_pre() {
     }
     sit_state = posture::swimming_to_exit;
     f_enable_kinematic();
-    const engine::transform& st = spot->transform();
-    target_rot = st.rotation();
-    target_pos = st.position() + st.up() * (bscale * exit_lift);
-    target_pos_counter = exit_steps;
+    body_common::swim_exit_goal(spot->transform(), bscale, target_rot, target_pos);
+    target_pos_counter = body_common::swim_exit_steps;
 }
 
 void cs_chara::f_swim_up() {
