@@ -12,14 +12,17 @@
 
 namespace game::testing {
 
-inline const char* rig_json = R"({
+// The manager with the test documents, as the small interface roots of the tests start.
+inline const std::string manager_json = R"(
   "name": "gui_main",
   "components": [{"type": "cs_main",
     "underwear_index": "xml/underwear", "clothes_index": "xml/clothes",
     "item_index": "xml/items",
     "food_index": "xml/food", "recipe_index": "xml/recipes", "message_index": "xml/message",
-    "system_index": "xml/system", "xml_lang": "xml/lang"}],
-  "children": [
+    "system_index": "xml/system", "xml_lang": "xml/lang"}])";
+
+// The message box, as every interface root of the tests has it.
+inline const std::string message_box_json = R"(
     {"name": "gui_mess", "active": false,
      "components": [{"type": "cs_message", "gui_req": "gui_main/gui_misc/gui_req",
                      "gui_announce": "gui_main/gui_misc/gui_announce",
@@ -32,7 +35,10 @@ inline const char* rig_json = R"({
        {"name": "gui_mess_wait", "components": [{"type": "image"}]},
        {"name": "gui_mess_separator",
         "components": [{"type": "image"}, {"type": "rect_transform"}]},
-       {"name": "gui_mess_back", "components": [{"type": "image"}]}]},
+       {"name": "gui_mess_back", "components": [{"type": "image"}]}]})";
+
+// The request, banner and requirement panels the message box opens, and the top-right buttons.
+inline const std::string message_panels_json = R"(
     {"name": "gui_misc", "active": false, "children": [
        {"name": "gui_req", "active": false, "children": [
           {"name": "gui_req_text", "components": [{"type": "text"}]},
@@ -42,11 +48,20 @@ inline const char* rig_json = R"({
        {"name": "gui_announce", "active": false, "components": [{"type": "cs_announce"}],
         "children": [{"name": "gui_text", "components": [{"type": "text"}]}]},
        {"name": "gui_skillreq", "components": [{"type": "rect_transform"}]}]},
-    {"name": "gui_tr"},
+    {"name": "gui_tr"})";
+
+// A small interface root: the manager, the message box with its panels and `panels`, a comma
+// separated list of further children.
+inline std::string small_rig(const std::string& panels) {
+    return "{" + manager_json + R"(,
+  "children": [)" +
+           message_box_json + "," + message_panels_json + "," + panels + "\n  ]}";
+}
+
+inline const std::string rig_json = small_rig(R"(
     {"name": "gui_phone", "children": [
        {"name": "gui_time",
-        "children": [{"name": "gui_weekday", "components": [{"type": "text"}]}]}]}
-  ]})";
+        "children": [{"name": "gui_weekday", "components": [{"type": "text"}]}]}]})");
 
 class GameTest : public engine::world_test {
 protected:
@@ -57,7 +72,7 @@ protected:
     }
 
     // The interface root a fixture builds; fixtures that need more of it give their own.
-    virtual const char* rig_text() const { return rig_json; }
+    virtual const char* rig_text() const { return rig_json.c_str(); }
 
     // Builds the interface root; its manager starts the game at once.
     cs_main& start() {

@@ -13,7 +13,7 @@
 
 namespace game::testing {
 
-inline const char* full_rig_json = R"({
+inline const std::string full_rig_json = R"({
   "name": "gui_main",
   "components": [{"type": "cs_main",
     "underwear_index": "xml/underwear", "clothes_index": "xml/clothes", "item_index": "xml/items",
@@ -58,18 +58,7 @@ inline const char* full_rig_json = R"({
        {"name": "gui_time", "children": [
           {"name": "gui_text", "components": [{"type": "text"}]},
           {"name": "gui_weekday", "components": [{"type": "text"}]}]}]},
-    {"name": "gui_mess", "active": false,
-     "components": [{"type": "cs_message", "gui_req": "gui_main/gui_misc/gui_req",
-                     "gui_announce": "gui_main/gui_misc/gui_announce",
-                     "gui_skillreq": "gui_main/gui_misc/gui_skillreq"}],
-     "children": [
-       {"name": "gui_mess_name", "components": [{"type": "text"}]},
-       {"name": "gui_mess_text", "components": [{"type": "text"}]},
-       {"name": "gui_mess_choice1", "components": [{"type": "text"}]},
-       {"name": "gui_mess_choice2", "components": [{"type": "text"}]},
-       {"name": "gui_mess_wait", "components": [{"type": "image"}]},
-       {"name": "gui_mess_separator", "components": [{"type": "image"}, {"type": "rect_transform"}]},
-       {"name": "gui_mess_back", "components": [{"type": "image"}]}]},
+)" + message_box_json + R"(,
     {"name": "gui_misc", "active": false, "children": [
        {"name": "gui_skillreq", "components": [{"type": "rect_transform"}]},
        {"name": "gui_req", "active": false, "children": [
@@ -95,7 +84,7 @@ inline const char* full_rig_json = R"({
 // The shared game fixture with the whole interface root.
 class RigTest : public GameTest {
 protected:
-    const char* rig_text() const override { return full_rig_json; }
+    const char* rig_text() const override { return full_rig_json.c_str(); }
 };
 
 }  // namespace game::testing

@@ -11,37 +11,7 @@
 
 namespace game::testing {
 
-inline const char* minigame_rig_json = R"({
-  "name": "gui_main",
-  "components": [{"type": "cs_main",
-    "underwear_index": "xml/underwear", "clothes_index": "xml/clothes",
-    "item_index": "xml/items",
-    "food_index": "xml/food", "recipe_index": "xml/recipes", "message_index": "xml/message",
-    "system_index": "xml/system", "xml_lang": "xml/lang"}],
-  "children": [
-    {"name": "gui_mess", "active": false,
-     "components": [{"type": "cs_message", "gui_req": "gui_main/gui_misc/gui_req",
-                     "gui_announce": "gui_main/gui_misc/gui_announce",
-                     "gui_skillreq": "gui_main/gui_misc/gui_skillreq"}],
-     "children": [
-       {"name": "gui_mess_name", "components": [{"type": "text"}]},
-       {"name": "gui_mess_text", "components": [{"type": "text"}]},
-       {"name": "gui_mess_choice1", "components": [{"type": "text"}]},
-       {"name": "gui_mess_choice2", "components": [{"type": "text"}]},
-       {"name": "gui_mess_wait", "components": [{"type": "image"}]},
-       {"name": "gui_mess_separator",
-        "components": [{"type": "image"}, {"type": "rect_transform"}]},
-       {"name": "gui_mess_back", "components": [{"type": "image"}]}]},
-    {"name": "gui_misc", "active": false, "children": [
-       {"name": "gui_req", "active": false, "children": [
-          {"name": "gui_req_text", "components": [{"type": "text"}]},
-          {"name": "gui_req_ok",
-           "components": [{"type": "rect_transform", "anchored_position": [-220, -120]}]},
-          {"name": "gui_req_cancel"}]},
-       {"name": "gui_announce", "active": false, "components": [{"type": "cs_announce"}],
-        "children": [{"name": "gui_text", "components": [{"type": "text"}]}]},
-       {"name": "gui_skillreq", "components": [{"type": "rect_transform"}]}]},
-    {"name": "gui_tr"},
+inline const std::string minigame_rig_json = small_rig(R"(
     {"name": "gui_toolbar"},
     {"name": "gui_vr", "active": false, "children": [
        {"name": "gui_hp", "children": [{"name": "gui_img", "children": [
@@ -94,12 +64,11 @@ inline const char* minigame_rig_json = R"({
           {"name": "btn_j", "components": [{"type": "image"}, {"type": "rect_transform"}]},
           {"name": "btn_k", "components": [{"type": "image"}, {"type": "rect_transform"}]},
           {"name": "btn_l", "components": [{"type": "image"}, {"type": "rect_transform"}]},
-          {"name": "btn_;", "components": [{"type": "image"}, {"type": "rect_transform"}]}]}]}
-  ]})";
+          {"name": "btn_;", "components": [{"type": "image"}, {"type": "rect_transform"}]}]}]})");
 
 class MinigameTest : public GameTest {
 protected:
-    const char* rig_text() const override { return minigame_rig_json; }
+    const char* rig_text() const override { return minigame_rig_json.c_str(); }
     void SetUp() override {
         GameTest::SetUp();
         m = &start();

@@ -25,7 +25,7 @@ protected:
         GameTest::SetUp();
         frame_delta = 0.02f;  // one physics step a frame
     }
-    const char* rig_text() const override { return full_rig_json; }
+    const char* rig_text() const override { return full_rig_json.c_str(); }
 
     void yard() {
         spawn(R"({"name": "floor", "components": [
