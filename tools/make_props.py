@@ -292,7 +292,7 @@ def coaster():
          "min_pitch": [0.8], "min_volume": [0.05], "pitch_per_velocity": [0.05],
          "lift_sound": "prop_coaster/obj_coaster/sfx_lift"}],
         "children": [
-            {"name": "sfx_roll", "components": [{"type": "audio_source", "loop": True}]},
+            {"name": "sfx_roll", "components": [{"type": "audio_source", "clip": "audio/sfx_roll", "loop": True}]},
             {"name": "sfx_lift", "components": [{"type": "audio_source", "clip": "audio/sfx_knock", "loop": True}]},
             {"name": "obj_cart", "children": [
                 part("car", "cube", [0, 0.35, 0], [1.1, 0.4, 1.8], red),
@@ -347,7 +347,8 @@ def bicycle():
                 {"name": "bone_pedal_l", "position": [0.12, 0.5, 0]},
                 {"name": "bone_pedal_r", "position": [-0.12, 0.2, 0]}]},
             {"name": "com", "position": [0, 0.3, 0]},
-            {"name": "sfx_roll", "components": [{"type": "audio_source", "loop": True}]}]}
+            {"name": "sfx_roll", "components": [{"type": "audio_source", "clip": "audio/sfx_bicycle_roll",
+                                                  "loop": True}]}]}
 
 
 def water_slide():
