@@ -7,7 +7,8 @@ Writes content/templates/props/prop_<name>.json (among them the park's rides: th
 bicycle, the water slide and the playground), content/templates/creatures/<name>.json,
 content/anim/box_cat.json, content/anim/squirrel.json and the coaster's clips
 content/anim/clips/coaster_cart5.json and coaster_idle.json, and the hand models of the
-closed book, the water gun, the broom and the watering can (content/holds/). Solid parts carry a box collider and block
+closed book, the water gun, the broom, the watering can and a whole watermelon
+(content/holds/). Solid parts carry a box collider and block
 the navigation mesh; flat parts (paths, water) are looks only, so the floor under them stays
 walkable. Re-run after changing a prop: python3 tools/make_props.py
 """
@@ -673,9 +674,17 @@ def watering_can():
     ])
 
 
+def watermelon():
+    # Too big for a shelf or the table: the display spots show it as the box.
+    return held("obj_watermelon", [
+        part("rind", "sphere", [0, 0, 0], [0.0035, 0.0032, 0.0035], mat("#3c9a40")),
+        part("stalk", "cylinder", [0, 0.0017, 0], [0.0002, 0.0002, 0.0002], mat("#6a5a30")),
+    ])
+
+
 def write_holds():
     out = os.path.join(ROOT, "content", "holds")
-    for doc in [book(), water_gun(), broom(), watering_can()]:
+    for doc in [book(), water_gun(), broom(), watering_can(), watermelon()]:
         with open(os.path.join(out, doc["name"] + ".json"), "w") as f:
             json.dump(doc, f, indent=1)
             f.write("\n")

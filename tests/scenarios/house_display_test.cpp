@@ -1,6 +1,7 @@
 // The apartment's furniture as the sample pack shows it: the house slots' models in the real
 // scene, the two-place bed half-way over its pair of slots, curtains opened as their slot says,
-// the poster on the wall and the herb planter growing its bunches.
+// the poster on the wall, the herb planter growing its bunches, and a watermelon too big for the
+// table shown as the box.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +46,7 @@ TEST_F(HouseDisplayTest, TheApartmentShowsEachPieceWhereItsSlotPutsIt) {
     cs_main::storage.house[12] = "94101/40";
     cs_main::storage.house[14] = "94608";
     cs_main::storage.house[20] = "94330/121/100";
+    cs_main::storage.racks[2].items[0] = "31039";
     cs_loader::f_travel("scene_apart");
     ASSERT_TRUE(arrive("scene_apart"));
     step_frames(2);
@@ -78,6 +80,11 @@ TEST_F(HouseDisplayTest, TheApartmentShowsEachPieceWhereItsSlotPutsIt) {
         EXPECT_EQ(pickup->active_self(), k == 1) << "only the ripe bunch can be picked, " << k;
         EXPECT_EQ(pickup->get<cs_fruit>() != nullptr, k == 1) << k;
     }
+
+    object* dish = w().find("obj_table/table_array/obj_spawn_top/obj_spawned");
+    ASSERT_NE(dish, nullptr);
+    EXPECT_NE(dish->find_child("box"), nullptr);
+    EXPECT_EQ(dish->find_child("rind"), nullptr);
 }
 
 }  // namespace
