@@ -1,12 +1,13 @@
 // The apartment's furniture as the sample pack shows it: the house slots' models in the real
 // scene, the two-place bed half-way over its pair of slots, curtains opened as their slot says,
 // the poster on the wall, the herb planter growing its bunches, and a watermelon too big for the
-// table shown as the box.
+// table shown as the box; the curtains' own spot draws them open.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine/anim/skinned_mesh_renderer.h"
+#include "engine/core/math.h"
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
 #include "game/core/cs_loader.h"
@@ -85,6 +86,36 @@ TEST_F(HouseDisplayTest, TheApartmentShowsEachPieceWhereItsSlotPutsIt) {
     ASSERT_NE(dish, nullptr);
     EXPECT_NE(dish->find_child("box"), nullptr);
     EXPECT_EQ(dish->find_child("rind"), nullptr);
+}
+
+TEST_F(HouseDisplayTest, TheCurtainsSpotOpensThemAndTheSlotRemembers) {
+    cs_main::storage.house[13] = "94101";
+    cs_loader::f_travel("scene_apart");
+    ASSERT_TRUE(arrive("scene_apart"));
+    ASSERT_TRUE(run_until([&] { return cs_main::gui_state == "none"; }, 300));
+    object* curtains = shown(13);
+    ASSERT_NE(curtains, nullptr);
+    object* spot = curtains->find_child("trigger_action");
+    ASSERT_NE(spot, nullptr);
+    // In front of the curtains, facing them, as a player walks up.
+    const engine::vec3 at = spot->transform().position();
+    const engine::vec3 out = curtains->transform().forward();
+    w().find("obj_player")
+        ->transform()
+        .set_position_and_rotation({at.x + out.x * 0.6f, 0.0f, at.z + out.z * 0.6f},
+                                   engine::look_rotation(-out));
+    ASSERT_TRUE(run_until(
+        [&] {
+            const object* ml = w().find("gui_main/gui_ml");
+            return ml && ml->active_in_hierarchy();
+        },
+        120));
+    press("e");
+    step_seconds(3.0f);
+    EXPECT_EQ(cs_main::storage.house[13], "94101/100");
+    auto* cloth = curtains->get_in_children<engine::skinned_mesh_renderer>(true);
+    ASSERT_NE(cloth, nullptr);
+    EXPECT_GT(cloth->get_blend_shape_weight(0), 50.0f);
 }
 
 }  // namespace
