@@ -9,6 +9,7 @@ cd "$(dirname "$0")/.."
 preset=${TUZK_PRESET:-release}
 /usr/bin/python3 tools/make_textures.py
 python3 tools/make_props.py
+python3 tools/make_furniture.py
 cmake --build --preset "$preset" --target tuzk_pictures
 "build/$preset/tools/pictures/tuzk_pictures" --content content
 for f in content/hair/*.png content/item/*.png; do

@@ -6,7 +6,9 @@ cats, their fireball, walking squirrels, the battle's prize) with their animator
 Writes content/templates/props/prop_<name>.json (among them the park's rides: the coaster, the
 bicycle, the water slide and the playground), content/templates/creatures/<name>.json,
 content/anim/box_cat.json, content/anim/squirrel.json and the coaster's clips
-content/anim/clips/coaster_cart5.json and coaster_idle.json. Solid parts carry a box collider and block
+content/anim/clips/coaster_cart5.json and coaster_idle.json, and the hand models of the
+closed book, the water gun, the broom, the watering can and a whole watermelon
+(content/holds/). Solid parts carry a box collider and block
 the navigation mesh; flat parts (paths, water) are looks only, so the floor under them stays
 walkable. Re-run after changing a prop: python3 tools/make_props.py
 """
@@ -291,7 +293,7 @@ def coaster():
          "min_pitch": [0.8], "min_volume": [0.05], "pitch_per_velocity": [0.05],
          "lift_sound": "prop_coaster/obj_coaster/sfx_lift"}],
         "children": [
-            {"name": "sfx_roll", "components": [{"type": "audio_source", "loop": True}]},
+            {"name": "sfx_roll", "components": [{"type": "audio_source", "clip": "audio/sfx_roll", "loop": True}]},
             {"name": "sfx_lift", "components": [{"type": "audio_source", "clip": "audio/sfx_knock", "loop": True}]},
             {"name": "obj_cart", "children": [
                 part("car", "cube", [0, 0.35, 0], [1.1, 0.4, 1.8], red),
@@ -346,7 +348,8 @@ def bicycle():
                 {"name": "bone_pedal_l", "position": [0.12, 0.5, 0]},
                 {"name": "bone_pedal_r", "position": [-0.12, 0.2, 0]}]},
             {"name": "com", "position": [0, 0.3, 0]},
-            {"name": "sfx_roll", "components": [{"type": "audio_source", "loop": True}]}]}
+            {"name": "sfx_roll", "components": [{"type": "audio_source", "clip": "audio/sfx_bicycle_roll",
+                                                  "loop": True}]}]}
 
 
 def water_slide():
@@ -598,6 +601,95 @@ def write_creatures():
             f.write("\n")
 
 
+# Hand-held models: the object's own scale is 100, so its parts are sized in hundredths of a
+# unit, as the hold poses expect.
+def held(name, parts):
+    return {"name": name, "scale": [100.0, 100.0, 100.0], "children": parts}
+
+
+def emitter(name, pos, colour, size, speed, gravity=0.0, rate=0, duration=5.0, children=None):
+    o = {"name": name, "position": pos, "components": [{
+        "type": "particle_system", "play_on_awake": False, "looping": rate == 0,
+        "duration": duration, "rate_over_time": rate, "start_lifetime": 0.6,
+        "start_speed": speed, "start_size": size, "start_colour": colour,
+        "gravity_modifier": gravity, "shape": "cone", "shape_angle": 8}]}
+    if children:
+        o["children"] = children
+    return o
+
+
+# The water gun and the watering can share their emitters: "gun/shoot" sprays and holds the water
+# ball that each shot clones (it needs a body and a solid collider), "gun/charge" drips while the
+# tank fills. Their forward axis is the way the water goes.
+def gun(muzzle):
+    ball = part("obj_ball", "sphere", [0, 0, 0], [0.0006, 0.0006, 0.0006], mat("#a0d8ff"))
+    ball["active"] = False
+    ball["components"] += [{"type": "sphere_collider"},
+                           {"type": "rigidbody", "mass": 1, "use_gravity": True}]
+    return {"name": "gun", "children": [
+        emitter("shoot", muzzle, "#a8dcff", 0.04, 3.0, gravity=1.0, children=[ball]),
+        emitter("charge", [0, 0, 0], "#c8ecff", 0.02, 0.3, gravity=0.5)]}
+
+
+def book():
+    return held("obj_book", [
+        part("cover", "cube", [0, 0, 0], [0.0015, 0.0021, 0.0003], mat("#3a5a8a")),
+        part("pages", "cube", [0.00002, 0, 0], [0.0014, 0.002, 0.00032], mat("#f4f0e4")),
+    ])
+
+
+def water_gun():
+    body = mat("#30a0e0")
+    return held("pf_wgun", [
+        part("body", "cube", [0, 0.0002, 0], [0.0005, 0.0007, 0.0022], body),
+        part("grip", "cube", [0, -0.0006, -0.0006], [0.0004, 0.0012, 0.0005], mat("#f0c030"),
+             rot=[-15, 0, 0]),
+        part("barrel", "cylinder", [0, 0.0003, 0.0014], [0.00015, 0.0006, 0.00015], body,
+             rot=[90, 0, 0]),
+        part("tank", "sphere", [0, 0.0008, -0.0003], [0.0008, 0.0007, 0.0009], mat("#e04040")),
+        gun([0, 0.0003, 0.002]),
+    ])
+
+
+def broom():
+    return held("pf_broom", [
+        part("handle", "cylinder", [0, 0, 0], [0.00025, 0.006, 0.00025], WOOD),
+        part("head", "cube", [0, -0.0065, 0], [0.0025, 0.001, 0.0006], mat("#c8a050")),
+        part("bristles", "cube", [0, -0.0078, 0], [0.0032, 0.0016, 0.0004], mat("#d8b868")),
+        emitter("ps_dust", [0, -0.0085, 0], "#c8b898", 0.08, 0.6, gravity=-0.05, rate=40,
+                duration=0.4),
+    ])
+
+
+def watering_can():
+    tin = mat("#58a060")
+    return held("pf_wcan", [
+        part("can", "cylinder", [0, 0, 0], [0.0018, 0.0011, 0.0018], tin),
+        part("spout", "cylinder", [0, 0.0004, 0.0018], [0.00018, 0.001, 0.00018], tin,
+             rot=[55, 0, 0]),
+        part("rose", "cylinder", [0, 0.0011, 0.0026], [0.0004, 0.0001, 0.0004], METAL,
+             rot=[55, 0, 0]),
+        part("handle", "cube", [0, 0.0013, -0.0004], [0.00025, 0.0003, 0.0016], tin),
+        gun([0, 0.0012, 0.0027]),
+    ])
+
+
+def watermelon():
+    # Too big for a shelf or the table: the display spots show it as the box.
+    return held("obj_watermelon", [
+        part("rind", "sphere", [0, 0, 0], [0.0035, 0.0032, 0.0035], mat("#3c9a40")),
+        part("stalk", "cylinder", [0, 0.0017, 0], [0.0002, 0.0002, 0.0002], mat("#6a5a30")),
+    ])
+
+
+def write_holds():
+    out = os.path.join(ROOT, "content", "holds")
+    for doc in [book(), water_gun(), broom(), watering_can(), watermelon()]:
+        with open(os.path.join(out, doc["name"] + ".json"), "w") as f:
+            json.dump(doc, f, indent=1)
+            f.write("\n")
+
+
 def main():
     props = [house(), tree(), bench(), fence(), lamp(), flat("prop_path", "path"),
              flat("prop_wood_floor", "wood", tile=(8, 8)),
@@ -610,6 +702,7 @@ def main():
             json.dump(p, f, indent=1)
             f.write("\n")
     write_creatures()
+    write_holds()
     for name, doc in coaster_clips().items():
         with open(os.path.join(ROOT, "content", "anim", "clips", name + ".json"), "w") as f:
             json.dump(doc, f, indent=1)

@@ -41,7 +41,7 @@ constexpr float shelf_size = 0.25f;       // units: the largest half-size a shel
 constexpr float model_units = 100.0f;     // a display model's mesh units per world unit
 constexpr float table_forward = 0.21f;    // units
 constexpr float portion_forward = 0.42f;  // units
-constexpr float photo_scale = 5.0f;       // times the spot's scale
+constexpr float photo_scale = 5.0f;       // a framed photo, times its model's own size
 constexpr int home_table_rack = 2;
 
 template <class A>
@@ -220,8 +220,9 @@ void cs_spawn_top::place(object& o, const std::string& value, const std::string&
                     if (auto* s = c->get<cs_spawn_top>(); s && s->array_id == array_id + 1)
                         next = s;
         if (next) {
+            // Half the way to the neighbour's spot, in world units whatever the spots' scale.
             const vec3 d = t.inverse_transform_point(next->transform().position());
-            const float shift = engine::magnitude(vec3(d.x, d.y, 0.0f)) * model_units / 2.0f;
+            const float shift = engine::magnitude(vec3(d.x, d.y, 0.0f)) * t.lossy_scale().x / 2.0f;
             ot.set_position(ot.position() + ot.right() * shift);
         }
     } else if (category == "946") {
@@ -280,7 +281,7 @@ void cs_spawn_top::dress(object& o, const entry& e, const std::string& category,
                 picture = engine::texture::decode(*bytes, engine::texture_format::rgb24, true);
         list[1]->set_main_texture(picture);
         if (array_ref == "house_array")
-            o.transform().set_local_scale(owner().transform().local_scale() * photo_scale);
+            o.transform().set_local_scale(o.transform().local_scale() * photo_scale);
     }
     r->set_materials(std::move(list));
 }

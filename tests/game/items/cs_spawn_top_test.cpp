@@ -182,8 +182,7 @@ TEST_F(CsSpawnTopTest, TheHomeTableShowsItsIconWhenEmptyAndDishesForTwo) {
 }
 
 TEST_F(CsSpawnTopTest, HouseFurniturePlacesItselfAndHandsItsSlotToItsOwnSpots) {
-    // Slot 7's neighbour stands 0.02 units to its side: a two-place item moves half of it at
-    // the display models' scale of 100.
+    // Slot 7's neighbour stands a unit to its side: a two-place item moves half of it.
     cs_main::storage.house[7] = "94401";
     cs_main::storage.house[9] = "94201";
     cs_main::storage.house[3] = "94101/40";
@@ -191,14 +190,14 @@ TEST_F(CsSpawnTopTest, HouseFurniturePlacesItselfAndHandsItsSlotToItsOwnSpots) {
     cs_main::storage.racks[9].items[1] = "30001";
     object& house = spawn(R"({"name": "house_array", "children": [
         {"name": "obj_spawn_top7", "components": [{"type": "cs_spawn_top", "array_ref": "house_array", "array_id": 7}]},
-        {"name": "obj_spawn_top8", "position": [0.02, 0, 0], "components": [{"type": "cs_spawn_top", "array_ref": "house_array", "array_id": 8}]},
+        {"name": "obj_spawn_top8", "position": [1, 0, 0], "components": [{"type": "cs_spawn_top", "array_ref": "house_array", "array_id": 8}]},
         {"name": "obj_spawn_top9", "position": [5, 0, 0], "components": [{"type": "cs_spawn_top", "array_ref": "house_array", "array_id": 9}]},
         {"name": "obj_spawn_top3", "scale": [2, 2, 2], "components": [{"type": "cs_spawn_top", "array_ref": "house_array", "array_id": 3}]},
         {"name": "obj_spawn_top4", "components": [{"type": "cs_spawn_top", "array_ref": "house_array", "array_id": 4}]}]})");
     step_frames(2);
     object* two = house.find_child("obj_spawn_top7/obj_spawned");
     ASSERT_TRUE(two);
-    EXPECT_NEAR(two->transform().position().x, 1.0f, 1e-4f);
+    EXPECT_NEAR(two->transform().position().x, 0.5f, 1e-4f);
 
     object* rack = house.find_child("obj_spawn_top9/obj_spawned");
     ASSERT_TRUE(rack);
@@ -215,6 +214,34 @@ TEST_F(CsSpawnTopTest, HouseFurniturePlacesItselfAndHandsItsSlotToItsOwnSpots) {
     object* plain = house.find_child("obj_spawn_top4/obj_spawned");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->get<engine::skinned_mesh_renderer>()->get_blend_shape_weight(0), 0.0f);
+}
+
+TEST_F(CsSpawnTopTest, HouseSpotsOfAnyScaleMoveTwoPlaceFurnitureHalfWayAndFramePhotosAlike) {
+    // The same pair of house slots a unit apart, its spots at the house's scale or at 100: the
+    // two-place item lands half-way and a framed photo comes out five times its model's size.
+    cs_main::storage.house[7] = "94401";
+    cs_main::storage.house[9] = "90901/0/1";
+    for (float scale : {1.0f, 100.0f}) {
+        const std::string s = std::to_string(scale);
+        object& house = spawn(
+            R"({"name": "house_array", "children": [
+            {"name": "obj_spawn_top7", "scale": [)" +
+            s + "," + s + "," + s +
+            R"(], "components": [{"type": "cs_spawn_top", "array_ref": "house_array", "array_id": 7}]},
+            {"name": "obj_spawn_top8", "position": [1, 0, 0], "components": [{"type": "cs_spawn_top", "array_ref": "house_array", "array_id": 8}]},
+            {"name": "obj_spawn_top9", "position": [3, 0, 0], "scale": [)" +
+            s + "," + s + "," + s +
+            R"(], "components": [{"type": "cs_spawn_top", "array_ref": "house_array", "array_id": 9}]}]})");
+        step_frames(2);
+        object* two = house.find_child("obj_spawn_top7/obj_spawned");
+        ASSERT_TRUE(two) << scale;
+        EXPECT_NEAR(two->transform().position().x, 0.5f, 1e-4f) << scale;
+        object* photo = house.find_child("obj_spawn_top9/obj_spawned");
+        ASSERT_TRUE(photo) << scale;
+        EXPECT_NEAR(photo->transform().lossy_scale().x, 5.0f, 1e-3f) << scale;
+        w().destroy(&house);
+        step_frames(1);
+    }
 }
 
 TEST_F(CsSpawnTopTest, ModelsStandOnTheirLowestVertexExceptFlatOnes) {
