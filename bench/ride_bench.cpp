@@ -90,6 +90,8 @@ void BM_RideStep(benchmark::State& state) {
                  "components": [{"type": "box_collider"}]})");
     spawn(w, R"({"name": "obj_pool", "position": [0, 1, 4], "components": [
         {"type": "box_collider", "is_trigger": true, "size": [10, 2, 10], "center": [0, -1, 0]}]})");
+    // Every scene of the game has its camera; the avatar's scan looks it up.
+    spawn(w, R"({"template": "templates/rig/main_camera"})");
     engine::object* wheel = spawn(w, ride_json);
     for (int i = 0; i < float_count; ++i) spawn(w, float_json(i));
     if (!wheel) {
