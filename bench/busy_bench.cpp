@@ -64,11 +64,13 @@ struct library_clock : engine_system {
 
 // Each townsperson walks a line of its own on the park's lawn, back and forth between two
 // waypoints, and stands a while at each end; there are more of them than the thirty the scene
-// must keep on the move, so that thirty walk on average.
-constexpr int townspeople = 64;
-constexpr int columns = 16;
-constexpr float first_column = -19.5f, column_gap = 1.4f;  // metres
-constexpr float row_starts[4] = {-19.0f, -9.5f, 0.0f, 9.5f};
+// must keep on the move, so that thirty walk on average. The lines end short of the Ferris
+// wheel's platform: the mesh climbs onto it, a townsperson's body does not, and one walking
+// into its edge would count as walking without getting anywhere.
+constexpr int townspeople = 72;
+constexpr int columns = 18;
+constexpr float first_column = -19.5f, column_gap = 1.3f;  // metres
+constexpr float row_starts[4] = {-19.0f, -10.8f, -2.6f, 5.6f};
 constexpr float line_length = 7.5f;
 
 // Spread along the lines, so that they do not all reach the ends at once.
@@ -160,9 +162,11 @@ struct busy_park {
         render_texture::set_active(nullptr);
     }
 
+    // Taken once: a search of the whole scene each frame would dwarf what it counts.
+    std::vector<game::cs_npc*> npcs;
     int walking_townspeople() const {
         int n = 0;
-        for (const game::cs_npc* c : game.w->find_components<game::cs_npc>())
+        for (const game::cs_npc* c : npcs)
             n += c->sub_behavior == "walk" || c->sub_behavior == "rotate" ? 1 : 0;
         return n;
     }
@@ -181,6 +185,7 @@ void BM_BusyFrame(benchmark::State& state) {
         park.sync();
     }
 
+    park.npcs = w.find_components<game::cs_npc>();
     physics_detail::step_replay bodies(w.system<physics_world>());
     nav_detail::crowd_replay agents(w.system<nav_world>());
     if (!agents.ready()) {

@@ -1,18 +1,21 @@
 // The avatar riding a turning Ferris-wheel cabin, the companion beside it, and 20 bodies on
 // floats in the pool below: the game's physics step (every component's step, the avatar carried
-// as the cabin's kinematic child, the simulation and the contacts) against a bare Bullet world
-// of the same bodies stepped in the same run. Target: at most 1.3 x bare. The whole frame is
-// reported too.
-// The bare world has no kinematic bodies: the cabin, the avatar and the companion are static
-// there and do not move, which makes the bare side cheaper, not dearer.
+// as the cabin's kinematic child, the simulation and the contacts) against a plain Bullet world
+// of the same bodies stepped in the same run: a copy of the game's world taken after settling,
+// fed each step what the game's was fed (the poses of the kinematic bodies, the velocity
+// changes of the moving ones, the floats' lift among them). Target: at most 1.3 x plain. The
+// whole frame is reported too. It refuses to report unless the floats stay awake in both
+// worlds and the cabin turns.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "bench/game_session.h"
-#include "engine/physics/bullet/bare_scene.h"
+#include "engine/physics/bullet/step_replay.h"
+#include "engine/physics/physics_world.h"
 #include "engine/scene/scene_file.h"
 #include "engine/scene/transform.h"
 #include "game/avatar/cs_body.h"
@@ -20,7 +23,6 @@
 
 namespace {
 
-using bare = engine::physics_detail::bare_scene;
 using bench_clock = std::chrono::steady_clock;
 
 constexpr int float_count = 20;
@@ -29,14 +31,19 @@ constexpr float wheel_turn = 0.2f;  // degrees a step
 
 // Brackets the frame's physics phase: it polls last, so its clock starts when the physics
 // steps begin, and its step runs after every other system's (the simulation and contacts).
+// Each step is handed to the plain copy, outside the clock.
 struct physics_phase : engine::engine_system {
     int order() const override { return 1000; }
     void poll_input() override { started = bench_clock::now(); }
-    void physics_step(float) override {
+    void physics_step(float dt) override {
         seconds += std::chrono::duration<double>(bench_clock::now() - started).count();
+        simulation +=
+            engine::world::current().system<engine::physics_world>().last_simulation_seconds();
+        if (plain) plain->record(dt);
     }
     bench_clock::time_point started;
-    double seconds = 0.0;
+    double seconds = 0.0, simulation = 0.0;
+    engine::physics_detail::step_replay* plain = nullptr;
 };
 
 engine::vec3 float_position(int i) { return {(i % 5) * 1.5f - 3.0f, 0.6f, (i / 5) * 1.5f + 4.0f}; }
@@ -83,6 +90,8 @@ void BM_RideStep(benchmark::State& state) {
                  "components": [{"type": "box_collider"}]})");
     spawn(w, R"({"name": "obj_pool", "position": [0, 1, 4], "components": [
         {"type": "box_collider", "is_trigger": true, "size": [10, 2, 10], "center": [0, -1, 0]}]})");
+    // Every scene of the game has its camera; the avatar's scan looks it up.
+    spawn(w, R"({"template": "templates/rig/main_camera"})");
     engine::object* wheel = spawn(w, ride_json);
     for (int i = 0; i < float_count; ++i) spawn(w, float_json(i));
     if (!wheel) {
@@ -91,37 +100,41 @@ void BM_RideStep(benchmark::State& state) {
     }
     game::cs_body::sit_state = game::posture::seated;
 
-    bare floor_side;
-    floor_side.add_static(bare::box, {0, -0.5f, 4}, 20.0f, false);
-    floor_side.add_static(bare::box, {0, 0, 4}, 10.0f, true);
-    floor_side.add_static(bare::box, {0, 1.9f, 0}, 2.0f, false);  // the cabin's floor
-    floor_side.add_static(bare::capsule, {0, 2.8f, 0}, 0.42f, false);
-    floor_side.add_static(bare::capsule, {0.6f, 2.8f, 0}, 0.3f, false);
-    floor_side.add_static(bare::box, {0, 2.45f, 0.3f}, 1.0f, true);
-    for (int i = 0; i < float_count; ++i)
-        floor_side.add_body(bare::box, float_position(i), 0.8f, 5);
-
     physics_phase& phase = w.system<physics_phase>();
     for (int i = 0; i < 50; ++i) game.loop->frame(step);  // settled
-    phase.seconds = 0.0;
-    double game_seconds = 0.0, bare_seconds = 0.0;
+    engine::physics_detail::step_replay plain(w.system<engine::physics_world>());
+    phase.plain = &plain;
+    phase.seconds = phase.simulation = 0.0;
+    const engine::object* cabin = w.find("obj_cabin");
+    const engine::vec3 cabin_from = cabin ? cabin->transform().position() : engine::vec3(0.0f);
+    double game_seconds = 0.0, plain_seconds = 0.0;
+    std::size_t least_awake = plain.awake_bodies(), least_plain_awake = least_awake;
     int turn = 0;
     for (auto _ : state) {
         wheel->transform().set_rotation(
             engine::euler(0.0f, 0.0f, wheel_turn * static_cast<float>(++turn)));
         const auto t0 = bench_clock::now();
         game.loop->frame(step);
-        const auto t1 = bench_clock::now();
-        floor_side.step(step);
-        const auto t2 = bench_clock::now();
-        game_seconds += std::chrono::duration<double>(t1 - t0).count();
-        bare_seconds += std::chrono::duration<double>(t2 - t1).count();
+        game_seconds += std::chrono::duration<double>(bench_clock::now() - t0).count();
+        plain_seconds += plain.replay();
+        least_awake = std::min(least_awake, plain.awake_bodies());
+        least_plain_awake = std::min(least_plain_awake, plain.replay_awake_bodies());
+    }
+    phase.plain = nullptr;
+    if (least_awake < float_count || least_plain_awake < float_count) {
+        state.SkipWithError("the floats fell asleep");
+        return;
+    }
+    if (!cabin || glm::distance(cabin->transform().position(), cabin_from) < 0.1f) {
+        state.SkipWithError("the cabin did not turn");
+        return;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["frame_us"] = game_seconds / n * 1e6;
     state.counters["step_us"] = phase.seconds / n * 1e6;
-    state.counters["bare_us"] = bare_seconds / n * 1e6;
-    state.counters["ratio"] = bare_seconds > 0.0 ? phase.seconds / bare_seconds : 0.0;
+    state.counters["bullet_us"] = phase.simulation / n * 1e6;
+    state.counters["plain_us"] = plain_seconds / n * 1e6;
+    state.counters["ratio"] = plain_seconds > 0.0 ? phase.seconds / plain_seconds : 0.0;
 }
 BENCHMARK(BM_RideStep)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 

@@ -1,8 +1,9 @@
 #pragma once
 // A plain Detour crowd over the nav world's mesh, with a copy of every agent of its crowd, which
-// replays the destinations the game gave them: what the same agents cost a program that calls
-// Detour directly, the benchmarks' yardstick for the whole game. The nav world must keep its
-// mesh while the copy lives. Not used by the game.
+// replays what the game asked of them: agents added and removed, their settings and their
+// destinations. What the same agents cost a program that calls Detour directly is the
+// benchmarks' yardstick for the whole game. The nav world must keep its mesh while the copy
+// lives. Not used by the game.
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -24,8 +25,9 @@ public:
     crowd_replay& operator=(const crowd_replay&) = delete;
 
     bool ready() const;
-    // Call after each of the source's updates (of `dt` seconds): keeps the destinations and
-    // velocities asked for since the last call.
+    // Call after each of the source's updates (of `dt` seconds): keeps the agents added and
+    // removed, the settings changed and the destinations and velocities asked for since the
+    // last call.
     void record(float dt);
     // Updates the copy through every update recorded since the last replay, with the same
     // requests before each; returns the seconds spent in the requests and the updates.

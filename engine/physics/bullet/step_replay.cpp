@@ -228,6 +228,12 @@ step_replay::step_replay(physics_world& source) : impl_(std::make_unique<impl>()
     impl_->dynamics.getPairCache()->setOverlapFilterCallback(&impl_->filter);
     const btCollisionObjectArray& all = be.dynamics.getCollisionObjectArray();
     for (int i = 0; i < all.size(); ++i) impl_->copy_object(*all[i], be);
+    // What the source holds now stands for its last record until the first step is recorded.
+    for (const body_state* b : be.bodies)
+        if (b->dynamic()) {
+            ++impl_->dynamic;
+            if (b->body->isActive()) ++impl_->awake;
+        }
 }
 
 step_replay::~step_replay() = default;

@@ -31,7 +31,8 @@ public:
     double replay();
 
     std::size_t recorded_steps() const;
-    // In the source at the last record: moving bodies, and how many of them were awake.
+    // In the source at the last record (or at the copy, before any): moving bodies, and how
+    // many of them were awake.
     std::size_t dynamic_bodies() const;
     std::size_t awake_bodies() const;
     // In the copy after the replay.

@@ -79,5 +79,19 @@ TEST_F(StepReplayTest, ThePlainCopyFollowsForcesAndMovedKinematicBodies) {
     EXPECT_EQ(replay.replay_awake_bodies(), 2u);
 }
 
+// Before the first step is recorded, the counts are the source's as it stood when copied: a
+// frame without a physics step must not read as a world with every body asleep.
+TEST_F(StepReplayTest, CountsTheSourceBodiesBeforeAnyStepIsRecorded) {
+    ball(vec3(0, 3, 0));
+    rigidbody& resting = ball(vec3(3, 0.5f, 0));
+    step_frames(2);
+    resting.sleep();
+
+    physics_detail::step_replay replay(w().system<physics_world>());
+    EXPECT_EQ(replay.recorded_steps(), 0u);
+    EXPECT_EQ(replay.dynamic_bodies(), 2u);
+    EXPECT_EQ(replay.awake_bodies(), 1u);
+}
+
 }  // namespace
 }  // namespace engine
