@@ -18,6 +18,7 @@
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/avatar/posture.h"
+#include "game/companion/cs_chara.h"
 #include "game/core/codes.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
@@ -26,6 +27,7 @@
 #include "game/minigames/cs_book.h"
 #include "game/registry.h"
 #include "game/town/cs_npc.h"
+#include "game/world/cs_cart.h"
 
 namespace game {
 namespace {
@@ -239,6 +241,63 @@ TEST_F(DayPlaysTest, AfterAGameOverTheContinuedSlotIsInColourAndTheEndTextsStand
     cam = w().find("main_camera");
     EXPECT_FALSE(cam->get<cs_camera>()->grayscale);
     EXPECT_FALSE(cam->get<engine::grayscale_effect>()->enabled()) << "the next game is grey";
+}
+
+TEST_F(DayPlaysTest, AnEveningAtTheFairOnTheCoasterWithHerRaisesHerScore) {
+    ASSERT_NO_FATAL_FAILURE(new_story_game());
+    cs_main::player.gfref = 3;  // out with her for the evening
+    ASSERT_NO_FATAL_FAILURE(go_by_map("obj_btn_park", "scene_park"));
+    ASSERT_TRUE(run_until([&] { return cs_chara::behavior == "follow"; }, 300));
+    const std::vector<std::string> saved = save_slot1();
+    cs_main::player.timecount = 18.0f;
+    cs_main::player.stamina = 20;
+    cs_main::girls[3].score = 10.0f;
+    const int money = cs_main::player.money;
+    const auto bag = cs_main::storage.inventory;
+
+    // Both aboard the coaster's seat, she beside the avatar.
+    object* player = w().find("obj_player");
+    object* seat = w().find("obj_coaster_ride/obj_coaster/obj_cart/trigger_rc");
+    const engine::vec3 at = seat->transform().position() + seat->transform().right() * 0.6f;
+    w().find("obj_chara")->transform().set_position(at + engine::vec3(0.5f, 0.0f, 0.5f));
+    player->transform().set_position({at.x, 0.0f, at.z});
+    player->get<engine::rigidbody>()->set_velocity(engine::vec3(0.0f));
+    step_frames(2);
+    press("space");
+    ASSERT_TRUE(run_until(
+        [] {
+            return cs_body::sit_state == posture::riding && cs_chara::sit_state == posture::riding;
+        },
+        600))
+        << "she did not take the seat";
+
+    // The seat's menu entry, yes, and the circuit round to the station.
+    const engine::vec3 menu = engine::camera::main()->world_to_screen_point(
+        seat->find_child("trigger_menu")->transform().position());
+    tap(menu.x, menu.y);
+    step_frames(2);
+    ASSERT_EQ(cs_main::req_action, "rcreq");
+    yes();
+    auto* cart = w().find("obj_coaster_ride/obj_coaster")->get<cs_cart>();
+    ASSERT_TRUE(run_until([&] { return cart->cart_step != 0; }, 300));
+    ASSERT_TRUE(run_until([&] { return cart->cart_step == 0; }, 50 * 90));
+    step_seconds(4.0f);  // the ride's end: her joy, and the line asking for the next ride
+
+    EXPECT_GT(cs_main::girls[3].score, 10.0f);
+    EXPECT_EQ(cs_main::gui_state, "message");
+    EXPECT_EQ(cs_body::sit_state, posture::riding);
+    EXPECT_EQ(cs_main::player.daycount, 1);
+    EXPECT_EQ(cs_main::player.money, money);
+    EXPECT_EQ(cs_main::storage.inventory, bag);
+
+    ASSERT_TRUE(tap_ui("gui_main/gui_mess/gui_mess_back"));
+    press("escape");
+    step_frames(2);
+    ASSERT_EQ(cs_main::req_action, "quitreq");
+    yes();
+    ASSERT_NO_FATAL_FAILURE(continue_slot1(saved, "scene_apart"));
+    EXPECT_EQ(cs_main::player.gfref, 3);
+    EXPECT_EQ(cs_main::player.daycount, 1);
 }
 
 }  // namespace
