@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/source_dir.h"
 #include "engine/core/text.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/platform/input_script.h"
 #include "engine/render/camera.h"
 #include "engine/render/image_effects.h"
 #include "engine/scene/type_registry.h"
@@ -122,6 +126,34 @@ protected:
         const std::vector<std::string> loaded = engine::split(cs_save::save_text(), '\n');
         ASSERT_EQ(loaded.size(), saved.size());
         for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(loaded[i], saved[i]) << "line " << i;
+    }
+
+    // Plays a replay script of content/scripts at the app's default size from the boot until
+    // it quits; gives back its screenshots, each as "file day hour state" with the day count,
+    // the clock's hour and the interface state it was taken in.
+    std::vector<std::string> replay(const std::string& name, int max_frames) {
+        std::vector<std::string> shots;
+        auto script = engine::platform::input_script::read(engine::source_dir().string() +
+                                                           "/content/scripts/" + name);
+        EXPECT_TRUE(script) << name;
+        if (!script) return shots;
+        engine::input::set_screen_size({1280.0f, 720.0f});
+        expect_error("preview");
+        EXPECT_TRUE(load_scene("boot"));
+        bool quit = false;
+        for (int n = 0; n < max_frames && !quit; ++n) {
+            script->deliver(
+                engine::time::time() + frame_delta,
+                [&](const std::string& file) {
+                    shots.push_back(file + " " + std::to_string(cs_main::player.daycount) + " " +
+                                    std::to_string(static_cast<int>(cs_main::player.timecount)) +
+                                    " " + cs_main::gui_state);
+                },
+                [&] { quit = true; });
+            step_frames(1);
+        }
+        EXPECT_TRUE(quit) << name;
+        return shots;
     }
 
     static int bag_count(const std::string& uid) {
@@ -298,6 +330,16 @@ TEST_F(DayPlaysTest, AnEveningAtTheFairOnTheCoasterWithHerRaisesHerScore) {
     ASSERT_NO_FATAL_FAILURE(continue_slot1(saved, "scene_apart"));
     EXPECT_EQ(cs_main::player.gfref, 3);
     EXPECT_EQ(cs_main::player.daycount, 1);
+}
+
+TEST_F(DayPlaysTest, TheSchoolDayReplayWatchesTheLessonAndTheEndOfLessonsThenContinuesAtHome) {
+    const auto shots = replay("school_day.txt", 60000);
+    EXPECT_EQ(shots, (std::vector<std::string>{
+                         "out/school_arrival.png 1 8 none", "out/school_classroom.png 1 8 none",
+                         "out/school_lesson.png 1 9 none", "out/school_patrol.png 1 11 none",
+                         "out/school_continued.png 1 8 none"}));
+    EXPECT_TRUE(w().is_scene_loaded("scene_apart"));
+    EXPECT_EQ(cs_main::player.mode, 2);
 }
 
 }  // namespace
