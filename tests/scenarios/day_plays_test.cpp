@@ -29,6 +29,8 @@
 #include "game/core/cs_save.h"
 #include "game/looks/cs_clothes.h"
 #include "game/minigames/cs_book.h"
+#include "game/minigames/cs_kiss_dot.h"
+#include "game/minigames/cs_piano.h"
 #include "game/registry.h"
 #include "game/town/cs_npc.h"
 #include "game/world/cs_cart.h"
@@ -329,6 +331,59 @@ TEST_F(DayPlaysTest, AnEveningAtTheFairOnTheCoasterWithHerRaisesHerScore) {
     yes();
     ASSERT_NO_FATAL_FAILURE(continue_slot1(saved, "scene_apart"));
     EXPECT_EQ(cs_main::player.gfref, 3);
+    EXPECT_EQ(cs_main::player.daycount, 1);
+}
+
+TEST_F(DayPlaysTest, APianoSongPlayedNoteForNoteAtTheSchoolPianoRaisesArts) {
+    ASSERT_NO_FATAL_FAILURE(new_story_game());
+    ASSERT_NO_FATAL_FAILURE(go_by_map("obj_btn_school", "scene_school"));
+    cs_main::player.stamina = 20;
+    const int arts = cs_main::player.skills[1];
+    const int money = cs_main::player.money;
+
+    object* chair = w().find("obj_chair_piano/trigger_chair");
+    ASSERT_NE(chair, nullptr);
+    const engine::vec3 c = chair->transform().position();
+    w().find("obj_player")
+        ->transform()
+        .set_position_and_rotation({c.x, 0.0f, c.z - 0.5f}, engine::identity_quat());
+    step_seconds(0.5f);
+    press("space");
+    ASSERT_TRUE(run_until([&] { return cs_body::sit_state == posture::seated; }, 300));
+    const engine::vec3 menu = engine::camera::main()->world_to_screen_point(
+        chair->find_child("trigger_menu")->transform().position());
+    tap(menu.x, menu.y);
+    step_frames(2);
+    ASSERT_EQ(cs_main::req_action, "pianoreq");
+    yes();
+    step_frames(2);
+    ASSERT_EQ(cs_main::gui_state, "book_piano");
+    ASSERT_TRUE(tap_ui("gui_main/gui_book/book_index/book_entry1"));
+    ASSERT_TRUE(run_until([] { return cs_main::gui_state == "piano"; }, 120));
+
+    // Each falling note's key pressed as it reaches the line, until the song's score.
+    static constexpr const char* keys[8] = {"a", "s", "d", "f", "j", "k", "l", ";"};
+    int pressed = 0;
+    for (int n = 0; n < 60 * 240 && cs_main::gui_state == "piano"; ++n) {
+        for (object* o : w().find_all_with_tag("tag_dot")) {
+            const auto* dot = o->get<cs_kiss_dot>();
+            if (dot && dot->dot_state == 0 && dot->column >= 1 && dot->column <= 8 &&
+                std::abs(dot->pos) < 10.0f) {
+                press(keys[dot->column - 1]);
+                ++pressed;
+                break;
+            }
+        }
+        step_frames(1);
+    }
+    ASSERT_EQ(cs_main::gui_state, "pianotest") << "the song did not end";
+    const auto* piano = w().find("gui_main/gui_piano")->get<cs_piano>();
+    EXPECT_EQ(piano->dots_player, pressed);
+    EXPECT_EQ(piano->dots_missed, 0);
+    EXPECT_GT(piano->music_accuracy, 90.0f);
+    EXPECT_GT(pressed, 10);
+    EXPECT_GT(cs_main::player.skills[1], arts);
+    EXPECT_EQ(cs_main::player.money, money);
     EXPECT_EQ(cs_main::player.daycount, 1);
 }
 
