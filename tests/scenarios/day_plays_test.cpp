@@ -79,6 +79,29 @@ protected:
         ASSERT_EQ(cs_main::player.daycount, 1);
     }
 
+    // Up from the bed if the morning left the avatar in it.
+    void get_up() {
+        if (cs_body::sit_state == 0) return;
+        press("space");
+        ASSERT_TRUE(run_until([&] { return cs_body::sit_state == 0; }, 600));
+    }
+
+    // Nights in the bed (its sleep control and yes) until the given morning at home.
+    void sleep_until(int day) {
+        while (cs_main::player.daycount < day) {
+            ASSERT_NO_FATAL_FAILURE(get_up());
+            ASSERT_TRUE(tap_ui("gui_bed/btn_sleep"));
+            yes();
+            ASSERT_TRUE(run_until(
+                [&] {
+                    return loader().day_loaded == 0 && idle() && cs_main::gui_state != "disable";
+                },
+                1500));
+            step_seconds(0.2f);
+        }
+        ASSERT_NO_FATAL_FAILURE(get_up());
+    }
+
     // Stands the avatar just short of the spot, facing it, and presses the action key once
     // the action marker says the spot is in reach.
     void act_at(const object& spot) {
@@ -385,6 +408,37 @@ TEST_F(DayPlaysTest, APianoSongPlayedNoteForNoteAtTheSchoolPianoRaisesArts) {
     EXPECT_GT(cs_main::player.skills[1], arts);
     EXPECT_EQ(cs_main::player.money, money);
     EXPECT_EQ(cs_main::player.daycount, 1);
+}
+
+TEST_F(DayPlaysTest, TheHundredMetresOnTheSportsDayInUniformScoresSportsAndTheGrade) {
+    ASSERT_NO_FATAL_FAILURE(new_story_game());
+    ASSERT_NO_FATAL_FAILURE(sleep_until(3));
+    ASSERT_EQ(cs_main::f_check_weekday(), 3);  // sports on the ground
+    cs_main::player.timecount = 9.5f;
+    cs_main::player.stamina = 20;
+    // The sports uniform, set directly: changing is the bag panel's drag and drop.
+    cs_main::player.equip[shirt_slot] = "60002";
+    cs_main::player.equip[skirt_slot] = "80003";
+    ASSERT_NO_FATAL_FAILURE(go_by_map("obj_btn_school", "scene_school"));
+    const int sports = cs_main::player.skills[2];
+    const int grade = cs_main::player.grades[2];
+
+    object* start = w().find("wp_sports/trigger_100m");
+    ASSERT_NE(start, nullptr) << "no race on the sports day";
+    ASSERT_NO_FATAL_FAILURE(act_at(*start));
+    ASSERT_EQ(cs_main::req_action, "100mreq");
+    yes();
+    step_frames(2);
+    ASSERT_EQ(cs_main::vr, vr_race);
+    // Run with the two keys in turn, to the finish line.
+    for (int n = 0; n < 60 * 30 && cs_main::vr == vr_race; ++n) {
+        press(n % 2 == 0 ? "a" : "d");
+        step_frames(1);
+    }
+    ASSERT_EQ(cs_main::vr, vr_none) << "never finished";
+    EXPECT_GT(cs_main::player.skills[2], sports);
+    EXPECT_GT(cs_main::player.grades[2], grade);
+    EXPECT_EQ(cs_main::player.daycount, 3);
 }
 
 TEST_F(DayPlaysTest, TheSchoolDayReplayWatchesTheLessonAndTheEndOfLessonsThenContinuesAtHome) {
