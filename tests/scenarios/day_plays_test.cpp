@@ -29,6 +29,7 @@
 #include "game/core/cs_save.h"
 #include "game/looks/cs_clothes.h"
 #include "game/minigames/cs_book.h"
+#include "game/minigames/cs_gui_kiss.h"
 #include "game/minigames/cs_kiss_dot.h"
 #include "game/minigames/cs_piano.h"
 #include "game/registry.h"
@@ -439,6 +440,42 @@ TEST_F(DayPlaysTest, TheHundredMetresOnTheSportsDayInUniformScoresSportsAndTheGr
     EXPECT_GT(cs_main::player.skills[2], sports);
     EXPECT_GT(cs_main::player.grades[2], grade);
     EXPECT_EQ(cs_main::player.daycount, 3);
+}
+
+TEST_F(DayPlaysTest, TheKissStickGamePlayedByItsRulesEatsTheStickWithoutAMiss) {
+    ASSERT_NO_FATAL_FAILURE(new_story_game());
+    ASSERT_NO_FATAL_FAILURE(go_by_map("obj_btn_school", "scene_school"));
+    // The stick in the hand, set directly: taking it out is the bag panel's drag and drop.
+    cs_main::player.equip[hand_slot] = "32104";
+    if (auto* clothes = w().find("obj_player")->get<cs_clothes>()) clothes->f_change_hold("32104");
+    const int money = cs_main::player.money;
+
+    ASSERT_NO_FATAL_FAILURE(act_at(*w().find("trigger_simkiss")));
+    ASSERT_TRUE(run_until([] { return cs_main::gui_state == "kiss"; }, 300));
+    auto* game = w().find("gui_main/gui_kiss")->get<cs_gui_kiss>();
+    ASSERT_NE(game, nullptr);
+
+    // Each dot the rule wants caught is caught on its lane's key; the others are let fall.
+    static constexpr const char* keys[4] = {"a", "d", "left", "right"};
+    int caught = 0;
+    for (int n = 0; n < 60 * 600 && cs_main::gui_state == "kiss"; ++n) {
+        for (object* o : w().find_all_with_tag("tag_dot")) {
+            const auto* dot = o->get<cs_kiss_dot>();
+            if (dot && dot->dot_state == 0 && dot->column >= 0 && dot->column < 4 &&
+                std::abs(dot->pos) < 20.0f && game->f_check_dot(dot->column, dot->color)) {
+                press(keys[dot->column]);
+                ++caught;
+                break;
+            }
+        }
+        step_frames(1);
+    }
+    ASSERT_EQ(cs_main::gui_state, "afterkiss") << "the game did not end";
+    EXPECT_EQ(game->dots_missed, 0);
+    EXPECT_GT(caught, 10);
+    EXPECT_EQ(cs_main::player.equip[hand_slot], "0");  // eaten
+    EXPECT_EQ(cs_main::player.money, money);
+    EXPECT_EQ(cs_main::player.daycount, 1);
 }
 
 TEST_F(DayPlaysTest, TheSchoolDayReplayWatchesTheLessonAndTheEndOfLessonsThenContinuesAtHome) {
