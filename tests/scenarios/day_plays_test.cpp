@@ -1,6 +1,9 @@
 // Days of the sample town played from the title through the player's own controls: a school day
-// with its lesson and its patrol, and the game over, each checked by the records it leaves and by
-// a slot saved on the way that continues from the title.
+// with its lesson and its patrol, the game over, an evening on the coaster with her, and the
+// piano, the 100 m race and the kiss-stick game. Each is checked by the records it leaves and,
+// where a slot was saved on the way, by that slot continued from the title. Where changing
+// clothes or taking an item out of the bag (the bag panel's drag and drop) or waiting for an
+// hour would only lengthen a case, the slot or the clock is set directly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
