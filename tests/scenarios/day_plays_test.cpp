@@ -491,5 +491,15 @@ TEST_F(DayPlaysTest, TheSchoolDayReplayWatchesTheLessonAndTheEndOfLessonsThenCon
     EXPECT_EQ(cs_main::player.mode, 2);
 }
 
+TEST_F(DayPlaysTest, TheFairWalkReplayReachesTheParkAndWalksToTheMerryGoRound) {
+    const auto shots = replay("fair_walk.txt", 3000);
+    EXPECT_EQ(shots, (std::vector<std::string>{"out/fair_wheel.png 1 8 none",
+                                               "out/fair_carousel.png 1 8 none"}));
+    ASSERT_TRUE(w().is_scene_loaded("scene_park"));
+    const engine::vec3 at = w().find("obj_player")->transform().position();
+    const engine::vec3 ride = w().find("obj_carousel")->transform().position();
+    EXPECT_LT(std::hypot(at.x - ride.x, at.z - ride.z), 8.0f) << "not by the merry-go-round";
+}
+
 }  // namespace
 }  // namespace game
