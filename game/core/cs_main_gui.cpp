@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/render/image_effects.h"
 #include "engine/scene/world.h"
 #include "game/avatar/camera_mode.h"
 #include "game/avatar/cs_body.h"
@@ -362,6 +363,9 @@ void cs_main::f_restore_all() {
     if (cam) {
         cam->blur = false;
         cam->grayscale = false;
+        // The game-over screen switched the effect itself on; the flag alone left the next
+        // game grey.
+        if (auto* grey = cam->owner().get<engine::grayscale_effect>()) grey->set_enabled(false);
     }
 }
 

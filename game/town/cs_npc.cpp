@@ -293,6 +293,8 @@ void cs_npc::f_idle_schedule() {
     if (idle_state != 0) {
         idle_counter = engine::random::range(300, 700);
         f_idle_stop();
+    } else if (behavior == "patrol" && obj_look_target && obj_look_target == obj_player_dummy) {
+        idle_counter = engine::random::range(150, 250);  // watching the player, no pose
     } else {
         idle_counter = engine::random::range(150, 250);
         f_idle_begin(asleep(sit_state) ? "sleep" : "free");
@@ -535,6 +537,9 @@ engine::routine cs_npc::f_check_player() {
                 engine::distance(transform().position(), obj_player_dummy->transform().position());
             if (d < sight_dist) {
                 obj_look_target = obj_player_dummy;
+                // An idle pose holds the head and so the lock the sighting needs: a patrol
+                // that had the player in sight during a pose would never see them at all.
+                if (behavior == "patrol" && idle_state == 1) f_idle_stop();
             } else if (obj_look_target && obj_look_target == obj_player_dummy) {
                 obj_look_target.reset();
                 look_target_lock = 0;

@@ -84,6 +84,21 @@ TEST_F(CsNpcPatrolTest, AnUndressedPlayerSeenCloseIsArrestedFinedAndPlacedByTheS
     EXPECT_FALSE(cs_main::chase_agent);
 }
 
+TEST_F(CsNpcPatrolTest, APatrolInTheMiddleOfAnIdlePoseStillSeesTheUndressedPlayer) {
+    player_at({0, 0, 2.5f});
+    cs_npc& npc = patrol();
+    step_frames(1);
+    npc.f_idle_begin("free");  // a pose that, left alone, would last the whole test
+    undress();
+    step_seconds(2.1f);
+    EXPECT_EQ(npc.idle_state, 0);
+    EXPECT_EQ(cs_main::gui_state, "arrest");
+    // While it watches the player the schedule starts no new pose.
+    npc.idle_counter = 0;
+    step_frames(2);
+    EXPECT_EQ(npc.idle_state, 0);
+}
+
 TEST_F(CsNpcPatrolTest, FurtherOffAWallHidesThePlayerAndInTheOpenTheChaseBegins) {
     for (bool wall : {true, false}) {
         player_at({0, 0, 4});
