@@ -265,6 +265,12 @@ def coaster_clips():
     return {"coaster_cart5": cart5, "coaster_idle": idle}
 
 
+# The seat menu that starts the ride once the rider is seated.
+COASTER_MENU = {"name": "trigger_menu", "position": [0, 0.7, 0.6], "scale": [0.2, 0.2, 0.2], "components": [
+    {"type": "mesh_renderer", "mesh": "builtin/cube", "materials": [{"properties": {"_Color": "#f0c040"}}]},
+    {"type": "box_collider", "is_trigger": True}, {"type": "cs_trigger_menu", "action": "rc"}]}
+
+
 def coaster():
     """The roller coaster: a two-seat train on a circuit of posts and rails round its station,
     and the ride-end trigger where the run comes home."""
@@ -303,7 +309,8 @@ def coaster():
                  "components": [{"type": "audio_source", "clip": "audio/sfx_click"}],
                  "children": [part("handle", "cube", [0, 0.15, 0], [0.05, 0.3, 0.05], METAL)]},
                 trigger("trigger_rc", [0, 0.6, -0.2], [0.9, 0.2, 0.9],
-                        children=[{"name": "trigger_cspot", "position": [0.3, 0, 0]}])]}]}
+                        children=[{"name": "trigger_cspot", "position": [0.3, 0, 0]},
+                                  COASTER_MENU])]}]}
     parts.append(train)
     parts.append(trigger("obj_rc_finish", [-4, 0.8, 0], [2, 1.6, 2], [{"type": "cs_wslide"}], tag="Untagged"))
     return {"name": "prop_coaster", "children": parts}
