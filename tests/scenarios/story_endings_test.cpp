@@ -159,20 +159,44 @@ protected:
         EXPECT_TRUE(w().find("main_camera")->get<cs_camera>()->grayscale);
     }
 
-    // The rent paid through the bill's own pay control. Nothing in the town opens the bill yet,
-    // so the loader is asked for it directly.
+    // The home's map spot, stood at and used with the action key: the travel map opens.
+    void open_map() {
+        get_up();
+        engine::object* spot = w().find("trigger_map");
+        ASSERT_NE(spot, nullptr) << "the apartment has no map spot";
+        const engine::vec3 at = spot->transform().position();
+        engine::vec3 out = spot->transform().forward();
+        out.y = 0.0f;
+        out = engine::normalized(out);
+        w().find("obj_player")
+            ->transform()
+            .set_position_and_rotation({at.x + out.x * 0.4f, 0.0f, at.z + out.z * 0.4f},
+                                       engine::look_rotation(-out));
+        ASSERT_TRUE(run_until(
+            [&] { return shown("gui_main/gui_ml") && cs_main::action_trigger.get() == spot; },
+            120));
+        press("e");
+        step_frames(2);
+        ASSERT_EQ(cs_main::gui_state, "map");
+    }
+
+    // The rent paid the player's way: the travel map's rent marker opens the bill, and the bill's
+    // own pay control pays and returns to the map, where home is one tap away.
     void pay_rent() {
-        loader().f_game_over("rent");
+        ASSERT_NO_FATAL_FAILURE(open_map());
+        ASSERT_TRUE(shown(rent_marker)) << "the marker shows while rent is due";
+        ASSERT_TRUE(tap_ui(rent_marker));
         ASSERT_EQ(cs_main::gui_state, "rent");
-        ASSERT_TRUE(tap_ui("gui_main/gui_misc/gui_game_end/game_over/btn_pay"));
+        ASSERT_TRUE(tap_ui(bill + "btn_pay"));
         ASSERT_EQ(cs_main::player.rent, 0);
-        // Paying closes the bill back to the travel map; home is one tap away.
-        if (cs_main::gui_state == "map") {
-            ASSERT_TRUE(tap_ui("gui_main/gui_map/obj_btn_home"));
-            ASSERT_TRUE(arrive("scene_apart"));
-        }
+        ASSERT_EQ(cs_main::gui_state, "map");
+        EXPECT_FALSE(shown(rent_marker));
+        ASSERT_TRUE(tap_ui("gui_main/gui_map/obj_btn_home"));
         ASSERT_EQ(cs_main::gui_state, "none");
     }
+
+    const std::string rent_marker = "gui_main/gui_map/map_rent";
+    const std::string bill = "gui_main/gui_misc/gui_game_end/game_over/";
 
     // Plays a replay script of content/scripts at the app's default size from the boot until
     // it quits; gives back its screenshots, each as "file day state" with the day count and
@@ -209,6 +233,33 @@ protected:
         EXPECT_EQ(cs_main::player.money, 15000);
     }
 };
+
+TEST_F(StoryEndingsTest, TheMapsRentMarkerOpensTheBillWhichReturnsToTheMap) {
+    new_game(way::story);
+    ASSERT_NO_FATAL_FAILURE(open_map());
+    ASSERT_TRUE(shown(rent_marker));
+    ASSERT_TRUE(tap_ui(rent_marker));
+    EXPECT_EQ(cs_main::gui_state, "rent");
+    EXPECT_TRUE(shown(bill + "btn_pay"));
+    EXPECT_FALSE(shown(bill + "gui_photo"));
+    EXPECT_EQ(label(bill + "gui_header1"), "\uffe510000");
+    // Closed unpaid: back on the map, the marker still there and nothing taken.
+    press("escape");
+    step_frames(2);
+    EXPECT_EQ(cs_main::gui_state, "map");
+    EXPECT_FALSE(shown(bill));
+    EXPECT_TRUE(shown(rent_marker));
+    EXPECT_FALSE(w().find("main_camera")->get<cs_camera>()->grayscale);
+    EXPECT_EQ(cs_main::player.rent, 10000);
+    // Opened again and paid: the money drops by the rent and the marker goes.
+    ASSERT_TRUE(tap_ui(rent_marker));
+    ASSERT_TRUE(tap_ui(bill + "btn_pay"));
+    EXPECT_EQ(cs_main::gui_state, "map");
+    EXPECT_FALSE(shown(bill));
+    EXPECT_FALSE(shown(rent_marker));
+    EXPECT_EQ(cs_main::player.rent, 0);
+    EXPECT_EQ(cs_main::player.money, 15000);
+}
 
 TEST_F(StoryEndingsTest, AWeekOfSleepingThroughSchoolEndsInExpulsion) {
     new_game(way::story);
