@@ -7,6 +7,8 @@
 // choice and scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -17,13 +19,18 @@
 #include "engine/platform/input_script.h"
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/core/cs_save.h"
+#include "game/dialogue/cs_message.h"
+#include "game/interaction/cs_action.h"
 #include "game/registry.h"
 
 namespace game {
@@ -140,6 +147,12 @@ protected:
     void close_and_continue(const std::vector<std::string>& saved, int day) {
         press("escape");
         ASSERT_TRUE(run_until([&] { return on_title_menu(); }, 900));
+        continue_slot1(saved, day);
+    }
+
+    // Slot 1 continued from the title's load panel: home on the saved day, the save lines the
+    // same as they were written.
+    void continue_slot1(const std::vector<std::string>& saved, int day) {
         ASSERT_TRUE(tap_ui("gui_main/gui_title/gui_main_menu/btn_load_game"));
         ASSERT_TRUE(tap_ui("gui_main/gui_btns/gui_save_load/slot1/btn_load"));
         ASSERT_TRUE(arrive("scene_apart"));
@@ -159,11 +172,12 @@ protected:
         EXPECT_TRUE(w().find("main_camera")->get<cs_camera>()->grayscale);
     }
 
-    // The home's map spot, stood at and used with the action key: the travel map opens.
-    void open_map() {
+    // Stands the avatar on the open side of an interaction spot, facing it, and presses the
+    // action key once the action marker says the spot is in reach.
+    void act_at(const std::string& path) {
         get_up();
-        engine::object* spot = w().find("trigger_map");
-        ASSERT_NE(spot, nullptr) << "the apartment has no map spot";
+        engine::object* spot = w().find(path);
+        ASSERT_NE(spot, nullptr) << path;
         const engine::vec3 at = spot->transform().position();
         engine::vec3 out = spot->transform().forward();
         out.y = 0.0f;
@@ -173,10 +187,15 @@ protected:
             .set_position_and_rotation({at.x + out.x * 0.4f, 0.0f, at.z + out.z * 0.4f},
                                        engine::look_rotation(-out));
         ASSERT_TRUE(run_until(
-            [&] { return shown("gui_main/gui_ml") && cs_main::action_trigger.get() == spot; },
-            120));
+            [&] { return shown("gui_main/gui_ml") && cs_main::action_trigger.get() == spot; }, 120))
+            << path;
         press("e");
         step_frames(2);
+    }
+
+    // The map spot of the scene, used: the travel map opens.
+    void open_map() {
+        ASSERT_NO_FATAL_FAILURE(act_at("trigger_map"));
         ASSERT_EQ(cs_main::gui_state, "map");
     }
 
@@ -193,6 +212,44 @@ protected:
         EXPECT_FALSE(shown(rent_marker));
         ASSERT_TRUE(tap_ui("gui_main/gui_map/obj_btn_home"));
         ASSERT_EQ(cs_main::gui_state, "none");
+    }
+
+    // A tap the player can make: the control lies on the screen and is the front-most target
+    // where it is tapped.
+    void tap_control(const std::string& path) {
+        engine::object* o = w().find(path);
+        ASSERT_NE(o, nullptr) << path << " is not shown";
+        const engine::rect_frame f = engine::frame_of(*o);
+        const engine::vec2 at = f.screen_point(f.local.center());
+        const engine::vec2 screen = engine::input::screen_size();
+        ASSERT_TRUE(at.x > 0.0f && at.y > 0.0f && at.x < screen.x && at.y < screen.y)
+            << path << " lies off the screen at " << at.x << ", " << at.y;
+        auto* ui = w().find_system<engine::ui_system>();
+        ASSERT_NE(ui, nullptr);
+        ASSERT_EQ(ui->raycast(at), o) << path << " is covered where it is tapped";
+        ASSERT_TRUE(tap_ui(path));
+    }
+
+    // The message box's talk, tapped through as a player would: the box to go on, the first
+    // answer and the confirm control beside it. Returns the running score at the last line.
+    float talk_through(const char* state) {
+        auto* box = w().find("gui_main/gui_mess")->get<cs_message>();
+        float score = 0.0f;
+        const std::string mess = "gui_main/gui_mess/";
+        for (int tap = 0; tap < 80 && cs_main::gui_state == state; ++tap) {
+            step_frames(12);  // the box takes no confirm in its first ten steps of a line
+            score = box->tempscore;
+            if (box->date_step == "choice") {
+                tap_control(mess + "gui_mess_choice1");
+                step_frames(12);
+                tap_control(mess + "gui_mess_separator/gui_mess_reply");
+            } else {
+                tap_control(mess + "gui_mess_back");
+            }
+            if (testing::Test::HasFatalFailure()) break;
+        }
+        EXPECT_NE(cs_main::gui_state, state) << "the talk did not reach its end";
+        return score;
     }
 
     const std::string rent_marker = "gui_main/gui_map/map_rent";
@@ -316,6 +373,54 @@ TEST_F(StoryEndingsTest, AWeekWithoutASweetheartEndsAloneAtTheShrineBonfire) {
     EXPECT_TRUE(shown("gui_main/gui_misc/gui_game_end/game_end"));
     EXPECT_EQ(cs_main::sett.achievements, settings{}.achievements) << "nobody confessed";
     close_and_continue(saved, 6);
+}
+
+TEST_F(StoryEndingsTest, ADateInTheParkIsTalkedThroughToItsEndAndSavedWithItsScore) {
+    new_game(way::girl);
+    ASSERT_NO_FATAL_FAILURE(open_map());
+    ASSERT_TRUE(tap_ui("gui_main/gui_map/obj_btn_park"));
+    ASSERT_TRUE(arrive("scene_park"));
+    ASSERT_TRUE(run_until([&] { return cs_chara::behavior == "follow"; }, 300));
+    gstats& her = cs_main::girls[created_girl];
+    const float intimacy = her.score;
+    const int social = cs_main::player.skills[3];
+    const int stamina = cs_main::player.stamina;
+
+    ASSERT_NO_FATAL_FAILURE(act_at("trigger_date"));
+    ASSERT_EQ(cs_main::req_action, "datereq");
+    yes();
+    ASSERT_EQ(cs_main::gui_state, "date");
+    // She walks to her place beside the spot, then the talk begins.
+    ASSERT_TRUE(run_until(
+        [&] { return cs_chara::behavior == "date" && shown("gui_main/gui_mess/gui_mess_text"); },
+        600));
+    auto* box = w().find("gui_main/gui_mess")->get<cs_message>();
+    const std::size_t steps = box->xml_talk_array.size();
+    ASSERT_GT(steps, 1u);
+    const int score = static_cast<int>(std::nearbyint(talk_through("date")));
+
+    EXPECT_EQ(cs_main::gui_state, "none");
+    EXPECT_EQ(box->xml_talk_count, static_cast<int>(steps));
+    EXPECT_FALSE(shown("gui_main/gui_mess"));
+    EXPECT_EQ(cs_chara::behavior, "follow");
+    EXPECT_EQ(her.score, intimacy + static_cast<float>(score));
+    EXPECT_EQ(cs_main::player.skills[3], social + std::clamp(score, -5, 5));
+    EXPECT_EQ(cs_main::player.stamina,
+              stamina - w().find("trigger_date")->get<cs_action>()->stamina);
+    EXPECT_EQ(cs_main::player.daycount, 1);
+    EXPECT_EQ(cs_main::player.money, 25000);
+    EXPECT_EQ(cs_main::player.gfref, created_girl);
+
+    // Saved in the park, back to the title, and continued at home with the date's score.
+    const std::vector<std::string> saved = save_slot1();
+    const float after = her.score;
+    ASSERT_TRUE(tap_ui("gui_main/gui_toolbar/gui_phone_btn"));
+    ASSERT_TRUE(tap_ui("gui_main/gui_phone/pbtns/btn_quit"));
+    yes();
+    ASSERT_TRUE(run_until([&] { return on_title_menu(); }, 900));
+    ASSERT_NO_FATAL_FAILURE(continue_slot1(saved, 1));
+    EXPECT_EQ(cs_main::girls[created_girl].score, after);
+    EXPECT_EQ(cs_main::player.skills[3], social + std::clamp(score, -5, 5));
 }
 
 TEST_F(StoryEndingsTest, TheExpulsionReplayScriptSleepsThroughTheWeekAndContinuesDayThree) {
