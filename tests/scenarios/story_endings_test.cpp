@@ -174,17 +174,18 @@ protected:
 
     // Stands the avatar on the open side of an interaction spot, facing it, and presses the
     // action key once the action marker says the spot is in reach.
-    void act_at(const std::string& path) {
+    // A negative reach stands on the spot's back side.
+    void act_at(const std::string& path, float reach = 0.4f) {
         get_up();
         engine::object* spot = w().find(path);
         ASSERT_NE(spot, nullptr) << path;
         const engine::vec3 at = spot->transform().position();
         engine::vec3 out = spot->transform().forward();
         out.y = 0.0f;
-        out = engine::normalized(out);
+        out = engine::normalized(out) * reach;
         w().find("obj_player")
             ->transform()
-            .set_position_and_rotation({at.x + out.x * 0.4f, 0.0f, at.z + out.z * 0.4f},
+            .set_position_and_rotation({at.x + out.x, 0.0f, at.z + out.z},
                                        engine::look_rotation(-out));
         ASSERT_TRUE(run_until(
             [&] { return shown("gui_main/gui_ml") && cs_main::action_trigger.get() == spot; }, 120))
@@ -372,6 +373,49 @@ TEST_F(StoryEndingsTest, AWeekWithoutASweetheartEndsAloneAtTheShrineBonfire) {
     EXPECT_EQ(cs_camera::camera_lock, 14);
     EXPECT_TRUE(shown("gui_main/gui_misc/gui_game_end/game_end"));
     EXPECT_EQ(cs_main::sett.achievements, settings{}.achievements) << "nobody confessed";
+    close_and_continue(saved, 6);
+}
+
+TEST_F(StoryEndingsTest, TheBestLovedGirlWaitsAtTheSchoolConfessesAndSitsAtTheBonfire) {
+    new_game(way::story);
+    sleep_until(6);
+    pass_the_week();
+    const std::vector<std::string> saved = save_slot1();
+    sleep();
+    ASSERT_EQ(cs_main::gui_state, "none");
+    // A week of dates, set directly: girl 3 is the best loved.
+    cs_main::girls[3].score = 200.0f;
+    cs_main::girls[4].score = 120.0f;
+    cs_main::storage.inventory[0] = "33008";
+    sleep();
+    ASSERT_TRUE(arrive("scene_school"));
+    EXPECT_EQ(cs_main::player.daycount, 8);
+    EXPECT_EQ(cs_main::player.gfref, 3);
+    ASSERT_TRUE(shown("trigger_final/player_block"));
+    engine::object* chara = manager().obj_chara.get();
+    ASSERT_NE(chara, nullptr);
+    EXPECT_EQ(cs_chara::sit_state, 99);
+
+    // Up to her at the final spot, where the action key starts her confession.
+    ASSERT_NO_FATAL_FAILURE(act_at("trigger_final", -0.9f));
+    ASSERT_EQ(cs_main::gui_state, "final");
+    talk_through("final");
+    ASSERT_TRUE(arrive("scene_jinja"));
+    EXPECT_EQ(cs_main::player.daycount, 8);
+    EXPECT_EQ(cs_main::gui_state, "exit");
+    EXPECT_EQ(cs_main::sett.achievements[3], cs_main::achievements_ref[3]);
+    EXPECT_EQ(cs_main::player.money, 15000);
+    EXPECT_EQ(cs_main::storage.inventory[0], "0");  // the bag is emptied for the last day
+    // At the bonfire she sits beside him.
+    const engine::transform& pt = w().find("obj_player")->transform();
+    const engine::vec3 beside = pt.position() + pt.right() * 0.3f + pt.forward() * 0.05f;
+    chara = manager().obj_chara.get();
+    ASSERT_NE(chara, nullptr);
+    EXPECT_LT(engine::distance(chara->transform().position(), beside), 1e-3f);
+    EXPECT_EQ(cs_chara::sit_state, 13);
+    EXPECT_EQ(cs_body::sit_state, 13);
+    EXPECT_EQ(cs_camera::camera_lock, 14);
+    EXPECT_EQ(cs_main::girls[3].equip, cs_main::girls[3].bequip);
     close_and_continue(saved, 6);
 }
 
