@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/source_dir.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
@@ -129,6 +131,18 @@ protected:
     // The phone's save into slot 1; the notice confirmed and the phone put away.
     std::vector<std::string> save_slot1() {
         get_up();
+        // The body pillow taken from the bed is put down first, on the open floor: the drop
+        // button stands where the phone's does while the hand holds it.
+        if (shown("gui_main/gui_toolbar/gui_drop_btn")) {
+            w().find("obj_player")
+                ->transform()
+                .set_position_and_rotation({0.0f, 0.0f, -1.0f},
+                                           engine::look_rotation({0.0f, 0.0f, -1.0f}));
+            step_frames(2);
+            tap_control("gui_main/gui_toolbar/gui_drop_btn");
+            step_seconds(1.0f);
+            EXPECT_TRUE(shown("gui_main/gui_toolbar/gui_phone_btn")) << "the pillow is still held";
+        }
         expect_error("preview");  // the headless phone camera may give no preview picture
         EXPECT_TRUE(tap_ui("gui_main/gui_toolbar/gui_phone_btn"));
         EXPECT_TRUE(tap_ui("gui_main/gui_phone/pbtns/btn_save"));
@@ -157,8 +171,17 @@ protected:
         ASSERT_TRUE(tap_ui("gui_main/gui_btns/gui_save_load/slot1/btn_load"));
         ASSERT_TRUE(arrive("scene_apart"));
         EXPECT_EQ(cs_main::player.daycount, day);
-        const std::vector<std::string> loaded = engine::split(cs_save::save_text(), '\n');
+        std::vector<std::string> loaded = engine::split(cs_save::save_text(), '\n');
         ASSERT_EQ(loaded.size(), saved.size());
+        if (cs_main::player.mode == mode_pillow) {
+            // The body pillow is never left behind: put down for the save, it is back in the
+            // hand on arrival.
+            auto record = nlohmann::json::parse(loaded[0]);
+            EXPECT_EQ(record["equip"][hand_slot], cs_main::player.pillow);
+            record["equip"][hand_slot] = "0";
+            EXPECT_EQ(record, nlohmann::json::parse(saved[0]));
+            loaded[0] = saved[0];
+        }
         for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(loaded[i], saved[i]) << "line " << i;
     }
 
@@ -227,7 +250,9 @@ protected:
             << path << " lies off the screen at " << at.x << ", " << at.y;
         auto* ui = w().find_system<engine::ui_system>();
         ASSERT_NE(ui, nullptr);
-        ASSERT_EQ(ui->raycast(at), o) << path << " is covered where it is tapped";
+        const engine::object* hit = ui->raycast(at);
+        ASSERT_TRUE(hit && (hit == o || hit->is_child_of(*o)))
+            << path << " is covered where it is tapped";
         ASSERT_TRUE(tap_ui(path));
     }
 
@@ -478,6 +503,70 @@ TEST_F(StoryEndingsTest, TheExpulsionReplayScriptSleepsThroughTheWeekAndContinue
     EXPECT_EQ(cs_main::player.money, 25000);
     EXPECT_EQ(cs_main::player.rent, 10000);
 }
+
+// The partner ways have no week's end: the days run on past the eighth with the partner kept.
+struct partner_week {
+    way how;
+    int mode, gfref;
+    const char* script;
+};
+
+class PartnerWeekTest : public StoryEndingsTest,
+                        public testing::WithParamInterface<partner_week> {};
+
+TEST_P(PartnerWeekTest, RunsOnPastTheEighthDayWithThePartnerKept) {
+    const partner_week& r = GetParam();
+    new_game(r.how);
+    EXPECT_EQ(cs_main::player.mode, r.mode);
+    EXPECT_EQ(cs_main::player.gfref, r.gfref);
+    sleep_until(4);
+    const std::vector<std::string> saved = save_slot1();
+    sleep_until(9);
+    EXPECT_EQ(cs_main::player.gfref, r.gfref);
+    EXPECT_EQ(cs_main::player.rent, 10000);
+    EXPECT_EQ(cs_main::player.money, 25000);
+    EXPECT_TRUE(w().is_scene_loaded("scene_apart"));
+    EXPECT_EQ(w().find("loader")->find_child("gui_daycount/gui_text")->get<engine::text>()->value,
+              "\u65e5 9");
+    EXPECT_EQ(cs_main::sett.achievements, settings{}.achievements);
+    if (r.how == way::pillow) {
+        EXPECT_EQ(cs_main::player.pillow, "90201");
+    }
+    // Back to the title through the phone's quit, and slot 1 continued.
+    get_up();
+    ASSERT_TRUE(tap_ui("gui_main/gui_toolbar/gui_phone_btn"));
+    ASSERT_TRUE(tap_ui("gui_main/gui_phone/pbtns/btn_quit"));
+    yes();
+    ASSERT_TRUE(run_until([&] { return on_title_menu(); }, 900));
+    ASSERT_NO_FATAL_FAILURE(continue_slot1(saved, 4));
+    EXPECT_EQ(cs_main::player.mode, r.mode);
+    EXPECT_EQ(cs_main::player.gfref, r.gfref);
+}
+
+class PartnerScriptTest : public PartnerWeekTest {};
+
+TEST_P(PartnerScriptTest, RunsPastTheEighthDayAndContinuesDayFour) {
+    const partner_week& r = GetParam();
+    const std::string n = std::string("out/") + r.script;
+    EXPECT_EQ(replay(std::string(r.script) + ".txt"),
+              (std::vector<std::string>{n + "_title.png 1 disable", n + "_partner.png 1 disable",
+                                        n + "_day9.png 9 none", n + "_continued.png 4 none"}));
+    EXPECT_TRUE(w().is_scene_loaded("scene_apart"));
+    EXPECT_EQ(cs_main::player.mode, r.mode);
+    EXPECT_EQ(cs_main::player.gfref, r.gfref);
+    EXPECT_EQ(cs_main::player.money, 25000);
+    if (r.how == way::pillow) {
+        EXPECT_EQ(cs_main::player.pillow, "90201");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PartnerWeekTest,
+    testing::Values(partner_week{way::girl, mode_created_girl, created_girl, "partner_girl_week"},
+                    partner_week{way::pillow, mode_pillow, pillow_partner, "partner_pillow_week"}));
+INSTANTIATE_TEST_SUITE_P(Ways, PartnerScriptTest,
+                         testing::Values(partner_week{way::girl, mode_created_girl, created_girl,
+                                                      "partner_girl_week"}));
 
 }  // namespace
 }  // namespace game
