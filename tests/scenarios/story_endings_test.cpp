@@ -564,9 +564,10 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, PartnerWeekTest,
     testing::Values(partner_week{way::girl, mode_created_girl, created_girl, "partner_girl_week"},
                     partner_week{way::pillow, mode_pillow, pillow_partner, "partner_pillow_week"}));
-INSTANTIATE_TEST_SUITE_P(Ways, PartnerScriptTest,
-                         testing::Values(partner_week{way::girl, mode_created_girl, created_girl,
-                                                      "partner_girl_week"}));
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PartnerScriptTest,
+    testing::Values(partner_week{way::girl, mode_created_girl, created_girl, "partner_girl_week"},
+                    partner_week{way::pillow, mode_pillow, pillow_partner, "partner_pillow_week"}));
 
 }  // namespace
 }  // namespace game
