@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -510,6 +511,7 @@ struct partner_week {
     int mode, gfref;
     const char* script;
 };
+void PrintTo(const partner_week& week, std::ostream* os) { *os << week.script; }
 
 class PartnerWeekTest : public StoryEndingsTest,
                         public testing::WithParamInterface<partner_week> {};
@@ -560,14 +562,14 @@ TEST_P(PartnerScriptTest, RunsPastTheEighthDayAndContinuesDayFour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, PartnerWeekTest,
-    testing::Values(partner_week{way::girl, mode_created_girl, created_girl, "partner_girl_week"},
-                    partner_week{way::pillow, mode_pillow, pillow_partner, "partner_pillow_week"}));
-INSTANTIATE_TEST_SUITE_P(
-    Ways, PartnerScriptTest,
-    testing::Values(partner_week{way::girl, mode_created_girl, created_girl, "partner_girl_week"},
-                    partner_week{way::pillow, mode_pillow, pillow_partner, "partner_pillow_week"}));
+const partner_week partner_weeks[] = {
+    {way::girl, mode_created_girl, created_girl, "partner_girl_week"},
+    {way::pillow, mode_pillow, pillow_partner, "partner_pillow_week"}};
+std::string week_name(const testing::TestParamInfo<partner_week>& info) {
+    return info.param.how == way::girl ? "CreatedGirl" : "BodyPillow";
+}
+INSTANTIATE_TEST_SUITE_P(Ways, PartnerWeekTest, testing::ValuesIn(partner_weeks), week_name);
+INSTANTIATE_TEST_SUITE_P(Ways, PartnerScriptTest, testing::ValuesIn(partner_weeks), week_name);
 
 }  // namespace
 }  // namespace game
