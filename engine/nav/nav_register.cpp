@@ -3,11 +3,24 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/nav/nav_obstacle.h"
 #include "engine/nav/nav_surface.h"
+#include "engine/nav/nav_world.h"
 #include "engine/scene/type_registry.h"
+#include "engine/scene/world.h"
 
 namespace engine {
 
+namespace {
+void build_mesh_before_wake(world& w, const std::vector<object*>& roots,
+                            const json_value& settings) {
+    bool surfaces = false;
+    for (object* r : roots) surfaces = surfaces || !r->get_all_in_children<nav_surface>().empty();
+    if (surfaces || w.find_system<nav_world>())
+        w.system<nav_world>().build_for_load(roots, settings);
+}
+}  // namespace
+
 void register_nav_types(type_registry& r) {
+    r.before_scene_wake(&build_mesh_before_wake);
     r.add<nav_surface>("nav_surface")
         .field("shape", &nav_surface::shape)
         .field("size", &nav_surface::size)

@@ -25,12 +25,17 @@ public:
     void after_update(float dt) override;
     void before_scene_unload() override;
     void after_scene_load(const nlohmann::ordered_json& settings) override;
+    // A new scene's mesh, built before its objects wake (from its sleeping surfaces and the
+    // live ones), so that an agent its start-up puts on the mesh finds it. Nothing to build
+    // leaves the old state alone.
+    void build_for_load(const std::vector<object*>& roots, const nlohmann::ordered_json& settings);
 
     // Builds the mesh from the live scene with the scene's "nav" settings (or the given
     // ones) and puts every enabled agent and obstacle on it. False (and a warning) when
     // there is nothing walkable; the old mesh is dropped either way.
     bool rebuild();
     bool rebuild(const nav_build_settings& settings);
+    bool build(const nav_geometry& geometry);
     // Drops the mesh; agents go off it until the next build.
     void clear();
 
@@ -100,6 +105,7 @@ private:
     nav_build_stats stats_;
     std::vector<const nav_geometry_source*> sources_;
     bool surfaces_changed_ = false;
+    bool built_for_load_ = false;
     double crowd_seconds_ = 0.0;
     double update_seconds_ = 0.0;
 };

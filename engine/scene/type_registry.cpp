@@ -1,5 +1,7 @@
 #include "engine/scene/type_registry.h"
 
+#include <algorithm>
+
 #include "engine/scene/world.h"
 
 namespace engine {
@@ -126,6 +128,11 @@ bool type_registry::invoke(component& c, std::string_view method, const call_arg
     if (!m) return false;
     m->call(c, arg);
     return true;
+}
+
+void type_registry::before_scene_wake(scene_wake_hook hook) {
+    if (hook && std::find(wake_hooks_.begin(), wake_hooks_.end(), hook) == wake_hooks_.end())
+        wake_hooks_.push_back(hook);
 }
 
 const std::string& type_registry::name_of(const component& c) {

@@ -393,7 +393,16 @@ public:
     bool invoke(component& c, std::string_view method, const call_arg& arg) const;
     static const std::string& name_of(const component& c);
 
+    // Work a module does for a new scene whose objects are built but still asleep (no hook of
+    // theirs has run), so that their start-up finds it done: the nav mesh. Each hook is kept
+    // once, however often its module registers.
+    using scene_wake_hook = void (*)(world&, const std::vector<object*>& roots,
+                                     const json_value& settings);
+    void before_scene_wake(scene_wake_hook hook);
+    const std::vector<scene_wake_hook>& scene_wake_hooks() const { return wake_hooks_; }
+
 private:
+    std::vector<scene_wake_hook> wake_hooks_;
     type_info& emplace(std::string name, std::type_index type);
     std::vector<std::unique_ptr<type_info>> types_;
     std::unordered_map<std::string, type_info*> by_name_;

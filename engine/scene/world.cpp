@@ -434,6 +434,7 @@ bool world::build_scene(std::string_view name) {
     std::vector<object*> made;
     const bool ok = scene_file::load_scene(*this, scene_name_, made, scene_settings_);
     last_load_ = {scene_name_, scene_file::scene_path(scene_name_), ok};
+    for (auto hook : type_registry::global().scene_wake_hooks()) hook(*this, made, scene_settings_);
     adopt(made);
     for (engine_system* s : system_order_) s->after_scene_load(scene_settings_);
     return ok;

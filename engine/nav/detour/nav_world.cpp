@@ -43,8 +43,11 @@ bool nav_world::rebuild() {
 
 bool nav_world::rebuild(const nav_build_settings& settings) {
     settings_ = settings;
+    return build(gather_geometry());
+}
+
+bool nav_world::build(const nav_geometry& g) {
     clear();
-    const nav_geometry g = gather_geometry();
     if (g.empty()) {
         log::warn("nav mesh: the scene has no nav surfaces; agents stay off the mesh");
         return false;
@@ -88,7 +91,26 @@ bool nav_world::has_mesh() const { return impl_->ready(); }
 
 void nav_world::before_scene_unload() { clear(); }
 
+void nav_world::build_for_load(const std::vector<object*>& roots,
+                               const nlohmann::ordered_json& settings) {
+    nav_geometry g = gather_geometry();
+    // The new objects are asleep, so their surfaces count by their own switches.
+    for (object* r : roots)
+        for (nav_surface* s : r->get_all_in_children<nav_surface>())
+            if (s->enabled()) s->gather(g);
+    if (g.empty()) return;
+    settings_ =
+        nav_build_settings::from_json(settings.value("nav", nlohmann::ordered_json::object()));
+    built_for_load_ = true;
+    build(g);
+}
+
 void nav_world::after_scene_load(const nlohmann::ordered_json& settings) {
+    if (built_for_load_) {
+        built_for_load_ = false;
+        surfaces_changed_ = false;  // the surfaces that woke are the ones it was built from
+        return;
+    }
     settings_ =
         nav_build_settings::from_json(settings.value("nav", nlohmann::ordered_json::object()));
     if (gather_geometry().empty()) return;  // a scene without navigation

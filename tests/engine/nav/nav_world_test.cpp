@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -7,13 +8,29 @@
 #include "engine/nav/nav_obstacle.h"
 #include "engine/nav/nav_surface.h"
 #include "engine/nav/nav_world.h"
+#include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
 
 namespace engine {
 namespace {
 
+// Asks the mesh where it stands when it wakes, as a townsperson's start-up puts itself on it.
+struct mesh_probe : component {
+    static inline int found_at_wake = -1;
+    void on_enable() override {
+        const nav_hit hit =
+            world().system<nav_world>().sample_position(transform().position(), 1.0f);
+        found_at_wake = hit.found ? 1 : 0;
+    }
+};
+
 class NavTest : public world_test {
 protected:
+    void SetUp() override {
+        world_test::SetUp();
+        type_registry::global().add<mesh_probe>("test_mesh_probe");
+        mesh_probe::found_at_wake = -1;
+    }
     nav_world& nav() { return w().system<nav_world>(); }
 
     // A 20 x 20 m floor at y = 0 centred on the origin.
@@ -365,6 +382,18 @@ TEST_F(NavTest, ASceneLoadBuildsTheMeshWithTheScenesAgentSize) {
     EXPECT_FALSE(nav().sample_position({3, 0, 3}, 0.5f).found);  // under the shed
     EXPECT_TRUE(run_until(
         [&] { return glm::distance(a->transform().position(), a->destination()) < 0.05f; }, 900));
+}
+
+TEST_F(NavTest, TheScenesOwnObjectsFindItsMeshWhenTheyWake) {
+    use_content("tests/engine/nav/fixtures");
+    ASSERT_TRUE(load_scene("nav_yard"));
+    EXPECT_EQ(mesh_probe::found_at_wake, 1);
+    EXPECT_FALSE(nav().is_stale());
+    const auto builds = std::count_if(logged().begin(), logged().end(), [](const std::string& l) {
+        return l.find("nav mesh: ") != std::string::npos &&
+               l.find(" polygons in ") != std::string::npos;
+    });
+    EXPECT_EQ(builds, 1);  // built once, before the objects woke
 }
 
 TEST_F(NavTest, AKeptAgentStandsOnEachNewScenesMesh) {

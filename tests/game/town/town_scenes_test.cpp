@@ -56,5 +56,18 @@ TEST_F(TownScenesTest, AtTenToNineTheClassmatesSitAtTheirDesks) {
     }
 }
 
+TEST_F(TownScenesTest, TheSchoolsPatrolStartsAtItsOwnPostNotAtThePlayer) {
+    cs_main::player.timecount = 8.0f;
+    ASSERT_TRUE(load_scene("scene_school"));
+    step_frames(2);
+    const engine::object* patrol = w().find("npc_patrol");
+    const engine::object* player = w().find("obj_player");
+    ASSERT_NE(patrol, nullptr);
+    ASSERT_NE(player, nullptr);
+    const engine::vec3 at = patrol->transform().position();
+    EXPECT_LT(glm::length(engine::vec2(at.x + 8.0f, at.z + 10.0f)), 1.0f);  // its post
+    EXPECT_GT(glm::distance(at, player->transform().position()), 3.0f);
+}
+
 }  // namespace
 }  // namespace game
