@@ -9,6 +9,7 @@
 // times.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -168,10 +169,11 @@ void BM_ItemTemplatesBare(benchmark::State& state) {
 }
 BENCHMARK(BM_ItemTemplatesBare)->Unit(benchmark::kMillisecond);
 
-// 30 dressed avatars walking; both benchmarks step the same frames and time one side of them.
+// 30 dressed avatars walking, for the benchmarks below.
 struct walkers {
     looks_rig rig;
     std::vector<engine::object*> people;
+    std::vector<engine::animator*> anims;
     walkers() {
         fill_record();
         for (int i = 0; i < characters; ++i) {
@@ -179,13 +181,14 @@ struct walkers {
             o->get<game::cs_clothes>()->f_clothes_update();
             o->get<engine::animator>()->play("metarig|Walk", 0);
             people.push_back(o);
+            anims.push_back(o->get<engine::animator>());
         }
         rig.s.frames(2);
     }
 };
 
-void BM_CorrectionsAndSway30Walking(benchmark::State& state) {
-    walkers w;
+// The components that correct and sway each character after animation, in frame order.
+std::vector<engine::component*> after_animation(const walkers& w) {
     std::vector<engine::component*> after;
     for (engine::object* o : w.people) {
         after.push_back(o->get<game::cs_customize>());
@@ -195,18 +198,50 @@ void BM_CorrectionsAndSway30Walking(benchmark::State& state) {
         engine::object* tail = o->get<game::cs_clothes>()->obj_tail.get();
         if (auto* t = tail ? tail->get<game::cs_tail>() : nullptr) after.push_back(t);
     }
+    return after;
+}
+
+void BM_CorrectionsAndSway30Walking(benchmark::State& state) {
+    walkers w;
+    const std::vector<engine::component*> after = after_animation(w);
     for (auto _ : state) {
         for (engine::component* c : after) c->on_late_update();
     }
 }
 BENCHMARK(BM_CorrectionsAndSway30Walking)->Unit(benchmark::kMicrosecond);
 
+// As above, but each iteration is a whole frame's animation and then the corrections and sway
+// on the fresh pose, as the frame runs them (the bones stale from the animator's writes): the
+// time is the corrections' and sway's alone, and `ratio` sets it against the animators'
+// evaluation of the same frames.
+void BM_CorrectionsAndSwayAfterAnimation30Walking(benchmark::State& state) {
+    using clock = std::chrono::steady_clock;
+    walkers w;
+    const std::vector<engine::component*> after = after_animation(w);
+    double animating = 0.0, correcting = 0.0;
+    for (auto _ : state) {
+        const auto t0 = clock::now();
+        for (engine::animator* a : w.anims) a->update(1.0f / 60.0f);
+        const auto t1 = clock::now();
+        for (engine::component* c : after) c->on_late_update();
+        const auto t2 = clock::now();
+        const double late = std::chrono::duration<double>(t2 - t1).count();
+        animating += std::chrono::duration<double>(t1 - t0).count();
+        correcting += late;
+        state.SetIterationTime(late);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["animators_us"] = animating / n * 1e6;
+    state.counters["ratio"] = animating > 0.0 ? correcting / animating : 0.0;
+}
+BENCHMARK(BM_CorrectionsAndSwayAfterAnimation30Walking)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_Animators30Walking(benchmark::State& state) {
     walkers w;
-    std::vector<engine::animator*> anims;
-    for (engine::object* o : w.people) anims.push_back(o->get<engine::animator>());
     for (auto _ : state) {
-        for (engine::animator* a : anims) a->update(1.0f / 60.0f);
+        for (engine::animator* a : w.anims) a->update(1.0f / 60.0f);
     }
 }
 BENCHMARK(BM_Animators30Walking)->Unit(benchmark::kMicrosecond);

@@ -15,7 +15,9 @@ quat euler(float x, float y, float z) {
 
 namespace {
 float wrap360(float a) {
-    a = std::fmod(a, 360.0f);
+    // fmod gives back any angle inside one turn unchanged, and read-back angles nearly all
+    // are: it is left out for them.
+    if (!(a > -360.0f && a < 360.0f)) a = std::fmod(a, 360.0f);
     if (a < 0.0f) a += 360.0f;
     if (a >= 360.0f) a -= 360.0f;
     return a;

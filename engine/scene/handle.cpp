@@ -5,11 +5,6 @@
 
 namespace engine {
 
-std::vector<handle_table::entry>& handle_table::entries() {
-    static std::vector<entry> e(1);  // slot 0 is never handed out
-    return e;
-}
-
 std::vector<std::uint32_t>& handle_table::free_list() {
     static std::vector<std::uint32_t> f;
     return f;

@@ -33,7 +33,11 @@ private:
         void* target = nullptr;
         std::uint32_t gen = 1;
     };
-    static std::vector<entry>& entries();
+    // Inline: every ref read resolves through it.
+    static std::vector<entry>& entries() {
+        static std::vector<entry> e(1);  // slot 0 is never handed out
+        return e;
+    }
     static std::vector<std::uint32_t>& free_list();
 };
 

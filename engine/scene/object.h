@@ -44,6 +44,9 @@ public:
     bool is_child_of(const object& ancestor) const;
     // Counts re-parentings anywhere (physics re-attaches colliders to bodies when it moves).
     static std::uint64_t hierarchy_changes() { return hierarchy_changes_; }
+    // Counts components attached or destroyed anywhere, so a lookup kept from an earlier
+    // frame can tell cheaply that it still holds.
+    static std::uint64_t component_changes() { return component_changes_; }
     int sibling_index() const;
     void set_sibling_index(int index);
     void set_as_last_sibling();
@@ -109,6 +112,7 @@ private:
     bool persistent_ = false;
     bool destroyed_ = false;
     static inline std::uint64_t hierarchy_changes_ = 0;
+    static inline std::uint64_t component_changes_ = 0;
 };
 
 template <class T, class... A>

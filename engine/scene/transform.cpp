@@ -13,11 +13,15 @@ transform* transform::parent() const {
 
 void transform::mark_dirty() {
     ++changes_;
-    // A dirty transform's whole subtree is dirty already: the world values are only ever
-    // refreshed from the root down.
-    if (dirty_) return;
-    dirty_ = true;
-    for (object* c : owner_->children()) c->transform().mark_dirty();
+    mark_subtree_dirty();
+}
+
+void transform::mark_subtree_dirty() {
+    // Either world value being stale means it is stale in the whole subtree as well: the
+    // world values are only ever refreshed from the root down.
+    if (dirty_ && rot_dirty_) return;
+    dirty_ = rot_dirty_ = true;
+    for (object* c : owner_->children()) c->transform().mark_subtree_dirty();
 }
 
 void transform::refresh() const {
@@ -29,14 +33,28 @@ void transform::refresh() const {
     local[1] *= lscale_.y;
     local[2] *= lscale_.z;
     local[3] = vec4(lpos_, 1.0f);
-    if (const transform* p = parent()) {
-        world_ = p->local_to_world() * local;
-        world_rot_ = glm::normalize(p->rotation() * lrot_);
+    if (const object* po = owner_->parent()) {
+        const transform& p = po->transform();
+        p.refresh();
+        world_ = p.world_ * local;
+        if (rot_dirty_) world_rot_ = glm::normalize(p.world_rot_ * lrot_);
     } else {
         world_ = local;
         world_rot_ = lrot_;
     }
-    dirty_ = false;
+    dirty_ = rot_dirty_ = false;
+}
+
+void transform::refresh_rotation() const {
+    if (!rot_dirty_) return;
+    if (const object* po = owner_->parent()) {
+        const transform& p = po->transform();
+        p.refresh_rotation();
+        world_rot_ = glm::normalize(p.world_rot_ * lrot_);
+    } else {
+        world_rot_ = lrot_;
+    }
+    rot_dirty_ = false;
 }
 
 const mat4& transform::local_to_world() const {
@@ -44,12 +62,17 @@ const mat4& transform::local_to_world() const {
     return world_;
 }
 
+// Writing the value a transform already has moves nothing: the cached world values and the
+// change count stay as they are (after-animation code rewrites many bones that hold still).
 void transform::set_local_position(const vec3& p) {
+    if (p == lpos_) return;
     lpos_ = p;
     mark_dirty();
 }
 void transform::set_local_rotation(const quat& q) {
-    lrot_ = glm::normalize(q);
+    const quat n = glm::normalize(q);
+    if (n == lrot_) return;
+    lrot_ = n;
     mark_dirty();
 }
 void transform::set_local(const vec3& p, const quat& q, const vec3& s) {
@@ -61,6 +84,7 @@ void transform::set_local(const vec3& p, const quat& q, const vec3& s) {
     mark_dirty();
 }
 void transform::set_local_scale(const vec3& s) {
+    if (s == lscale_) return;
     lscale_ = s;
     mark_dirty();
 }
@@ -70,7 +94,7 @@ vec3 transform::position() const {
     return vec3(world_[3]);
 }
 quat transform::rotation() const {
-    refresh();
+    refresh_rotation();
     return world_rot_;
 }
 vec3 transform::lossy_scale() const {

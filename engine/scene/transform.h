@@ -1,6 +1,8 @@
 #pragma once
 // Position, rotation and scale of an object, local to its parent, with the world values
-// derived on demand and cached until the object or one of its parents moves.
+// derived on demand and cached until the object or one of its parents moves. The world
+// rotation is cached apart from the world matrix: most after-animation code reads rotations
+// only, and those need no matrix products up the chain.
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -71,7 +73,9 @@ public:
 private:
     friend class object;
     void mark_dirty();
+    void mark_subtree_dirty();
     void refresh() const;
+    void refresh_rotation() const;
 
     object* owner_;
     vec3 lpos_{0.0f};
@@ -79,7 +83,8 @@ private:
     vec3 lscale_{1.0f};
     mutable mat4 world_{1.0f};
     mutable quat world_rot_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable bool dirty_ = true;
+    mutable bool dirty_ = true;      // world_ is stale
+    mutable bool rot_dirty_ = true;  // world_rot_ is stale
     static inline std::uint64_t changes_ = 0;
 };
 

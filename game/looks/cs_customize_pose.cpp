@@ -54,7 +54,10 @@ void set_rotation(const engine::ref<engine::object>& bone, float x, float y, flo
 // An angle read back in 0..360 as a signed one in -180..180.
 float signed_angle(float a) { return a > 180.0f ? a - 360.0f : a; }
 
-std::string parent_name(const engine::object& o) { return o.parent() ? o.parent()->name : ""; }
+const std::string& parent_name(const engine::object& o) {
+    static const std::string none;
+    return o.parent() ? o.parent()->name : none;
+}
 
 }  // namespace
 
@@ -71,7 +74,7 @@ void cs_customize::on_late_update() {
     if (engine::object* head = head_bone.get())
         head->transform().set_local_scale(engine::vec3(1.0f + bscale));
     const int s = pose_posture();
-    const std::string seat = parent_name(owner());
+    const std::string& seat = parent_name(owner());
     pose_small_arms(s, seat);
     if (pose_legs(s, seat)) {
         pose_seesaw(s, seat);

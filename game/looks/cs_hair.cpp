@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,10 @@ float smooth(float value, float target, float k) {
 
 float wrap180(float a) { return a > 180.0f ? a - 360.0f : a; }
 
+void set_rotation(const engine::ref<engine::object>& bone, const engine::quat& q) {
+    if (engine::object* b = bone.get()) b->transform().set_local_rotation(q);
+}
+
 void set_euler(const engine::ref<engine::object>& bone, float x, float y, float z) {
     if (engine::object* b = bone.get()) b->transform().set_local_rotation(engine::euler(x, y, z));
 }
@@ -39,12 +44,12 @@ const char* const root = "metarig/bone_hroot/";
 
 engine::rigidbody* cs_hair::rb_comp() const {
     engine::object* c = carrier_.get();
-    return c ? c->get_in_parent<engine::rigidbody>() : nullptr;
+    return c ? rb_lookup_.in_parent(*c) : nullptr;
 }
 
 engine::nav_agent* cs_hair::navmesh_comp() const {
     engine::object* c = carrier_.get();
-    return c ? c->get_in_parent<engine::nav_agent>() : nullptr;
+    return c ? agent_lookup_.in_parent(*c) : nullptr;
 }
 
 void cs_hair::f_initialize() {
@@ -133,7 +138,7 @@ void cs_hair::on_late_update() {
         if (g < 0.0f) {
             const engine::object* body = parent_body.get();
             const engine::object* seat = body ? body->parent() : nullptr;
-            const std::string seat_name = seat ? seat->name : "";
+            const std::string_view seat_name = seat ? std::string_view(seat->name) : "";
             if (seat_name == "trigger_deck")
                 angle_diff = -15.0f;
             else if (seat_name == "trigger_rc")
@@ -153,9 +158,10 @@ void cs_hair::on_late_update() {
     const float vc = std::clamp(tmp_velf, -7.0f, 7.0f);
     const float xc = std::clamp(x, -25.0f, 11.0f);
     const float f = xc / 1.5f, c = 5 * w, zf = c + zc;
-    set_euler(front_bone1, vc + f, 0, zf);
+    const engine::quat fringe = engine::euler(vc + f, 0, zf);  // the first and last alike
+    set_rotation(front_bone1, fringe);
     set_euler(front_bone2, 2 * vc + f, 0, zf);
-    set_euler(front_bone3, vc + f, 0, zf);
+    set_rotation(front_bone3, fringe);
     set_euler(side_bone_left, 5 * vc + xc + c, 0, zf);
     set_euler(side_bone_right, 5 * vc + xc - c, 0, zf);
 }

@@ -4,13 +4,11 @@
 // its forward speed and the spine's pitch. Nothing is simulated: each frame the bones take
 // rotations that are fixed mixes of smoothed inputs. A school backpack fits the hair onto
 // itself once (f_randoseru).
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
-
-namespace engine {
-class rigidbody;
-class nav_agent;
-}  // namespace engine
+#include "engine/scene/kept_lookup.h"
 
 namespace game {
 
@@ -39,6 +37,8 @@ public:
 private:
     bool found_ = false;
     engine::ref<engine::object> carrier_;  // holds the rigid body or agent
+    mutable engine::kept_lookup<engine::rigidbody> rb_lookup_;
+    mutable engine::kept_lookup<engine::nav_agent> agent_lookup_;
     engine::rigidbody* rb_comp() const;
     engine::nav_agent* navmesh_comp() const;
     void sway_back(float dl, float dr, float w, float z);

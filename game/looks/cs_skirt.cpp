@@ -16,25 +16,39 @@ namespace {
 constexpr float dead_zone = 0.05f;    // radians per second: a slow turn leaves the skirt still
 constexpr float max_yaw_rate = 3.0f;  // radians per second
 
-void turn(const engine::ref<engine::object>& bone, float x, float z) {
+// Each bone of a pair takes the same turn (or its mirror), so a turn is built once per pair.
+void turn(const engine::ref<engine::object>& bone, const engine::quat& by) {
     if (engine::object* b = bone.get())
-        b->transform().set_local_rotation(b->transform().local_rotation() * engine::euler(x, 0, z));
+        b->transform().set_local_rotation(b->transform().local_rotation() * by);
+}
+
+void turn_pair(const engine::ref<engine::object>& l, const engine::ref<engine::object>& r,
+               float z) {
+    const engine::quat by = engine::euler(0, 0, z);
+    turn(l, by);
+    turn(r, by);
+}
+
+void turn_apart(const engine::ref<engine::object>& l, const engine::ref<engine::object>& r,
+                float x) {
+    turn(l, engine::euler(x, 0, 0));
+    turn(r, engine::euler(-x, 0, 0));
 }
 
 }  // namespace
 
 void cs_skirt::on_late_update() {
     const engine::object& self = owner();
-    const auto* c = self.get<cs_clothes>();
+    const auto* c = clothes_lookup_.on(self);
     if (!c) return;
-    if (const auto* rb = self.get<engine::rigidbody>()) {
+    if (const auto* rb = rb_lookup_.on(self)) {
         float w = std::clamp(self.transform().inverse_transform_direction(rb->angular_velocity()).y,
                              -max_yaw_rate, max_yaw_rate);
         if (w > -dead_zone && w < dead_zone) w = 0.0f;
         tmp_velr = w;
     }
     float target = tmp_velr;
-    if (const auto* anim = self.get<engine::animator>();
+    if (const auto* anim = anim_lookup_.on(self);
         anim && anim->current_state(0).is_tag("tag_run")) {
         tmp_velr = 0.0f;
         target = 0.0f;
@@ -43,26 +57,17 @@ void cs_skirt::on_late_update() {
                     (target - tmp_velr_delayed) * std::min(1.0f, 10.0f * engine::time::delta());
     tmp_velr_delayed = s;
     if (miniskirt) {
-        turn(c->body_skirt_l, 0, 5 * s);
-        turn(c->body_skirt_r, 0, 5 * s);
-        turn(c->body_skirt_l_001, 4 * s, 0);
-        turn(c->body_skirt_r_001, -4 * s, 0);
-        turn(c->body_skirt_l_002, 0, -4 * s);
-        turn(c->body_skirt_r_002, 0, -4 * s);
+        turn_pair(c->body_skirt_l, c->body_skirt_r, 5 * s);
+        turn_apart(c->body_skirt_l_001, c->body_skirt_r_001, 4 * s);
+        turn_pair(c->body_skirt_l_002, c->body_skirt_r_002, -4 * s);
         return;
     }
-    turn(c->body_skirt_l, 0, s);
-    turn(c->body_skirt_r, 0, s);
-    turn(c->body_skirt_l_001, 2 * s, 0);
-    turn(c->body_skirt_r_001, -2 * s, 0);
-    turn(c->body_skirt_l_002, 0, -2 * s);
-    turn(c->body_skirt_r_002, 0, -2 * s);
-    turn(c->body_skirt_l_003, 0, 2 * s);
-    turn(c->body_skirt_r_003, 0, 2 * s);
-    turn(c->body_skirt_l_004, 3 * s, 0);
-    turn(c->body_skirt_r_004, -3 * s, 0);
-    turn(c->body_skirt_l_005, 0, -3 * s);
-    turn(c->body_skirt_r_005, 0, -3 * s);
+    turn_pair(c->body_skirt_l, c->body_skirt_r, s);
+    turn_apart(c->body_skirt_l_001, c->body_skirt_r_001, 2 * s);
+    turn_pair(c->body_skirt_l_002, c->body_skirt_r_002, -2 * s);
+    turn_pair(c->body_skirt_l_003, c->body_skirt_r_003, 2 * s);
+    turn_apart(c->body_skirt_l_004, c->body_skirt_r_004, 3 * s);
+    turn_pair(c->body_skirt_l_005, c->body_skirt_r_005, -3 * s);
 }
 
 }  // namespace game

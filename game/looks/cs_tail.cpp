@@ -24,15 +24,15 @@ float smooth(float value, float target, float k) {
 
 engine::rigidbody* cs_tail::parent_body() const {
     const engine::object* p = owner().parent();
-    return p ? p->get_in_parent<engine::rigidbody>() : nullptr;
+    return p ? rb_lookup_.in_parent(*p) : nullptr;
 }
 
 engine::nav_agent* cs_tail::parent_navmesh() const {
     const engine::object* p = owner().parent();
-    return p ? p->get_in_parent<engine::nav_agent>() : nullptr;
+    return p ? agent_lookup_.in_parent(*p) : nullptr;
 }
 
-engine::animator* cs_tail::tail_animator() const { return get<engine::animator>(); }
+engine::animator* cs_tail::tail_animator() const { return anim_lookup_.on(owner()); }
 
 void cs_tail::on_start() {
     engine::object& o = owner();

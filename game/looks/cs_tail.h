@@ -4,14 +4,12 @@
 // the smoothed forward speed and sideways with the wearer's turning.
 #include <string>
 
+#include "engine/anim/animator.h"
+#include "engine/nav/nav_agent.h"
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
-
-namespace engine {
-class animator;
-class rigidbody;
-class nav_agent;
-}  // namespace engine
+#include "engine/scene/kept_lookup.h"
 
 namespace game {
 
@@ -28,6 +26,9 @@ private:
     engine::rigidbody* parent_body() const;
     engine::nav_agent* parent_navmesh() const;
     engine::animator* tail_animator() const;
+    mutable engine::kept_lookup<engine::rigidbody> rb_lookup_;
+    mutable engine::kept_lookup<engine::nav_agent> agent_lookup_;
+    mutable engine::kept_lookup<engine::animator> anim_lookup_;
 };
 
 }  // namespace game

@@ -45,6 +45,13 @@ TEST_F(AnimClipTest, RotationsSlerpTheShortWayInEitherKeyForm) {
         const quat half = sample(clip->find_track(path)->rotation, 0.5f);
         EXPECT_NEAR(angle(half, euler(0, 45, 0)), 0.0f, 0.05f) << path;
     }
+    // Keys that were never finished blend on the spot, to exactly the same rotations.
+    const std::vector<quat_key>& finished = clip->find_track("b")->rotation;
+    const std::vector<quat_key> raw = {{0.0f, finished[0].value}, {1.0f, finished[1].value}};
+    for (float t : {0.1f, 0.5f, 0.93f}) {
+        const quat a = sample(finished, t), b = sample(raw, t);
+        EXPECT_TRUE(a.w == b.w && a.x == b.x && a.y == b.y && a.z == b.z) << t;
+    }
 }
 
 TEST_F(AnimClipTest, AChannelThatHoldsStillKeepsItsLengthAndValue) {

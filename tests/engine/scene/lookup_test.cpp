@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/scene/kept_lookup.h"
+
 #include "engine/testing/world_test.h"
 
 namespace engine {
@@ -30,6 +32,28 @@ TEST_F(LookupTest, ReadsNothingThroughAnEmptyOrDestroyedReference) {
     EXPECT_EQ(component_on<marker>(none), nullptr);
     w().destroy(&o);
     EXPECT_EQ(component_on<marker>(r), nullptr);
+}
+
+TEST_F(LookupTest, AKeptLookupSeesComponentsComeAndGoAndANewParent) {
+    object& a = w().create("a");
+    object& b = w().create("b");
+    object& o = w().create("o");
+    o.set_parent(&a, false);
+    marker& on_b = b.add<marker>();
+    kept_lookup<marker> up, self;
+    EXPECT_EQ(up.in_parent(o), nullptr);
+    marker& on_a = a.add<marker>();
+    EXPECT_EQ(up.in_parent(o), &on_a);
+    marker& own = o.add<marker>();
+    EXPECT_EQ(up.in_parent(o), &own);
+    EXPECT_EQ(self.on(o), &own);
+    w().destroy(&own);
+    EXPECT_EQ(up.in_parent(o), &on_a);
+    EXPECT_EQ(self.on(o), nullptr);
+    o.set_parent(&b, false);
+    EXPECT_EQ(up.in_parent(o), &on_b);
+    // Asked about another object, it looks again.
+    EXPECT_EQ(up.in_parent(a), &on_a);
 }
 
 TEST_F(LookupTest, SetActiveSwitchesAnObjectAndIgnoresAMissingOne) {

@@ -230,6 +230,32 @@ TEST_F(WorldTest, WritingAWholeLocalPoseMovesTheSubtreeOnlyWhenItChanges) {
     EXPECT_NEAR(glm::distance(c.transform().position(), vec3(5, 0, 1)), 0.0f, 1e-5f);
 }
 
+TEST_F(WorldTest, AWorldRotationReadAloneStillFollowsLaterMovesAbove) {
+    object& root = w().create("root");
+    object& mid = w().create("mid");
+    object& leaf = w().create("leaf");
+    mid.set_parent(&root, false);
+    leaf.set_parent(&mid, false);
+    leaf.transform().set_local_position(vec3(0, 0, 1));
+    auto expect_pose = [&](const vec3& position, const quat& rotation) {
+        EXPECT_NEAR(angle(leaf.transform().rotation(), rotation), 0.0f, 1e-3f);
+        EXPECT_NEAR(glm::distance(leaf.transform().position(), position), 0.0f, 1e-5f);
+    };
+    // Rotations read before any position, so the matrices are still stale when the
+    // parents move.
+    EXPECT_NEAR(angle(leaf.transform().rotation(), identity_quat()), 0.0f, 1e-3f);
+    root.transform().set_local_rotation(euler(0, 90, 0));
+    expect_pose(vec3(1, 0, 0), euler(0, 90, 0));
+    EXPECT_NEAR(angle(mid.transform().rotation(), euler(0, 90, 0)), 0.0f, 1e-3f);
+    mid.transform().set_local_rotation(euler(0, -90, 0));
+    expect_pose(vec3(0, 0, 1), identity_quat());
+    EXPECT_NEAR(angle(leaf.transform().rotation(), identity_quat()), 0.0f, 1e-3f);
+    object& other = w().create("other");
+    other.transform().set_local_rotation(euler(0, 180, 0));
+    mid.set_parent(&other, false);
+    expect_pose(vec3(1, 0, 0), euler(0, 90, 0));
+}
+
 TEST_F(WorldTest, DisabledComponentGetsNoFrames) {
     object& o = w().create("a");
     recorder& r = o.add<recorder>();
