@@ -228,6 +228,11 @@ void cs_customize::f_hair_type(const std::string& id) {
         hair_materials.resize(std::max<std::size_t>(hair_materials.size(), 2));
         hair_materials[0] = own_copy(mat_hair, hair_materials[0]);
         hair_materials[1] = own_copy(mat_hair_top, hair_materials[1]);
+        // Every slot is the hair's own, so that no write through the renderer reaches the
+        // template's materials.
+        for (std::size_t i = 2; i < hair_materials.size(); ++i)
+            if (hair_materials[i])
+                hair_materials[i] = std::make_shared<engine::material>(*hair_materials[i]);
         for (std::size_t i = 0; i < 2; ++i) {
             hair_materials[i]->set_color(hair_hex);
             hair_materials[i]->set_main_texture(tex_hair);
