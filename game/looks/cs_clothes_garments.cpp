@@ -154,7 +154,7 @@ void graft(engine::object& bone, engine::object& body) {
 }
 
 // The walk of a map's paths, read once per map.
-const bone_walk& walk_of(const c::graft_bone* map, std::size_t count) {
+const bone_walk& walk_of(const c::graft_bone* map) {
     static const auto read = [](const c::graft_bone* m, std::size_t n) {
         return bone_walk(std::span(m, n), [](const c::graft_bone& b) { return b.path; });
     };
@@ -191,7 +191,7 @@ engine::object* cs_clothes::make_garment(const std::string& uid, engine::ref<eng
 bool cs_clothes::find_garment_bones(engine::object& garment, const graft_bone* map,
                                     std::size_t count, bool& sleeves, bool& ring1) const {
     auto* self = const_cast<cs_clothes*>(this);
-    const std::vector<engine::object*> bones = walk_of(map, count).find(garment);
+    const std::vector<engine::object*> bones = walk_of(map).find(garment);
     bool has[4] = {true, false, false, false};
     for (std::size_t i = 0; i < count; ++i) {
         const graft_bone& b = map[i];
