@@ -15,51 +15,87 @@ int material::queue() const {
     return 2000;
 }
 
+const material::property_set& material::props() const {
+    static const property_set none;
+    return props_ ? *props_ : none;
+}
+
+material::property_set& material::writable() {
+    // Materials live on the main thread only, so the count is exact.
+    if (!props_)
+        props_ = std::make_shared<property_set>();
+    else if (props_.use_count() > 1)
+        props_ = std::make_shared<property_set>(*props_);
+    return *props_;
+}
+
 bool material::has_property(std::string_view p) const {
-    return colours_.find(p) != colours_.end() || floats_.find(p) != floats_.end() ||
-           textures_.find(p) != textures_.end();
+    const property_set& s = props();
+    return s.colours.find(p) != s.colours.end() || s.floats.find(p) != s.floats.end() ||
+           s.textures.find(p) != s.textures.end();
 }
 
 colour material::get_colour(std::string_view p) const {
-    auto it = colours_.find(p);
-    return it == colours_.end() ? colour::white : it->second;
+    const auto& m = props().colours;
+    auto it = m.find(p);
+    return it == m.end() ? colour::white : it->second;
 }
-void material::set_colour(std::string_view p, const colour& c) { colours_[std::string(p)] = c; }
+void material::set_colour(std::string_view p, const colour& c) {
+    auto& m = writable().colours;
+    if (auto it = m.find(p); it != m.end())
+        it->second = c;
+    else
+        m.emplace(std::string(p), c);
+}
 
 float material::get_float(std::string_view p) const {
-    auto it = floats_.find(p);
-    return it == floats_.end() ? 0.0f : it->second;
+    const auto& m = props().floats;
+    auto it = m.find(p);
+    return it == m.end() ? 0.0f : it->second;
 }
-void material::set_float(std::string_view p, float v) { floats_[std::string(p)] = v; }
+void material::set_float(std::string_view p, float v) {
+    auto& m = writable().floats;
+    if (auto it = m.find(p); it != m.end())
+        it->second = v;
+    else
+        m.emplace(std::string(p), v);
+}
+
+namespace {
+template <class Map>
+auto& slot_of(Map& m, std::string_view p) {
+    if (auto it = m.find(p); it != m.end()) return it->second;
+    return m[std::string(p)];
+}
+}  // namespace
 
 std::shared_ptr<const texture_base> material::get_texture(std::string_view p) const {
-    auto it = textures_.find(p);
-    return it == textures_.end() ? nullptr : it->second.tex;
+    const auto& m = props().textures;
+    auto it = m.find(p);
+    return it == m.end() ? nullptr : it->second.tex;
 }
 void material::set_texture(std::string_view p, std::shared_ptr<const texture_base> t) {
-    textures_[std::string(p)].tex = std::move(t);
+    slot_of(writable().textures, p).tex = std::move(t);
 }
 
 vec2 material::get_texture_offset(std::string_view p) const {
-    auto it = textures_.find(p);
-    return it == textures_.end() ? vec2(0.0f) : it->second.offset;
+    const auto& m = props().textures;
+    auto it = m.find(p);
+    return it == m.end() ? vec2(0.0f) : it->second.offset;
 }
 void material::set_texture_offset(std::string_view p, const vec2& o) {
-    textures_[std::string(p)].offset = o;
+    slot_of(writable().textures, p).offset = o;
 }
 vec2 material::get_texture_scale(std::string_view p) const {
-    auto it = textures_.find(p);
-    return it == textures_.end() ? vec2(1.0f) : it->second.scale;
+    const auto& m = props().textures;
+    auto it = m.find(p);
+    return it == m.end() ? vec2(1.0f) : it->second.scale;
 }
 void material::set_texture_scale(std::string_view p, const vec2& s) {
-    textures_[std::string(p)].scale = s;
+    slot_of(writable().textures, p).scale = s;
 }
 
-void material::copy_properties_from(const material& o) {
-    colours_ = o.colours_;
-    floats_ = o.floats_;
-    textures_ = o.textures_;
-}
+void material::copy_properties_from(const material& o) { props_ = o.props_; }
 
 std::shared_ptr<material> read_material(std::string_view text, std::string_view source) {
     using json = nlohmann::ordered_json;

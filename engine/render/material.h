@@ -1,7 +1,9 @@
 #pragma once
 // Materials: a shader by name and its properties by name ("_Color", "_MainTex", "_MainTex2",
 // "_IllumPower", ...): colours, floats and textures with their offset and scale. The shaders
-// that draw them are the backend's; unknown properties are kept and ignored.
+// that draw them are the backend's; unknown properties are kept and ignored. A copy shares its
+// original's properties until either of them writes one, so the own copies a renderer makes of
+// every slot cost nothing for the slots that are only read.
 #include <map>
 #include <memory>
 #include <string>
@@ -53,8 +55,8 @@ public:
     // Copies the properties (not the shader) of another material.
     void copy_properties_from(const material& other);
 
-    const std::map<std::string, colour, std::less<>>& colours() const { return colours_; }
-    const std::map<std::string, float, std::less<>>& floats() const { return floats_; }
+    const std::map<std::string, colour, std::less<>>& colours() const { return props().colours; }
+    const std::map<std::string, float, std::less<>>& floats() const { return props().floats; }
 
 private:
     struct texture_slot {
@@ -62,9 +64,16 @@ private:
         vec2 offset{0.0f};
         vec2 scale{1.0f};
     };
-    std::map<std::string, colour, std::less<>> colours_;
-    std::map<std::string, float, std::less<>> floats_;
-    std::map<std::string, texture_slot, std::less<>> textures_;
+    struct property_set {
+        std::map<std::string, colour, std::less<>> colours;
+        std::map<std::string, float, std::less<>> floats;
+        std::map<std::string, texture_slot, std::less<>> textures;
+    };
+    // Null until the first write; shared with copies until one of them writes.
+    std::shared_ptr<property_set> props_;
+
+    const property_set& props() const;
+    property_set& writable();
 };
 
 // Reads a material file (JSON):

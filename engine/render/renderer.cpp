@@ -46,6 +46,13 @@ void renderer::set_materials(std::vector<std::shared_ptr<material>> list) {
     shared_materials = std::move(list);
 }
 
+void renderer::set_own_materials(std::vector<std::shared_ptr<material>> list) {
+    for (const auto& m : list)
+        if (m && std::find(own_copies_.begin(), own_copies_.end(), m) == own_copies_.end())
+            own_copies_.push_back(m);
+    shared_materials = std::move(list);
+}
+
 material* renderer::first_material() {
     const auto& m = materials();
     return m.empty() ? nullptr : m.front().get();

@@ -44,6 +44,9 @@ public:
     // access); write them back with set_materials.
     const std::vector<std::shared_ptr<material>>& materials();
     void set_materials(std::vector<std::shared_ptr<material>> list);
+    // The given materials become this renderer's own: materials() gives them back as they
+    // are, not copies of them.
+    void set_own_materials(std::vector<std::shared_ptr<material>> list);
     // Slot 0: an own copy / the shared one.
     material* first_material();
     std::shared_ptr<material> shared_material() const;

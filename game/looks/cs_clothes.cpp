@@ -20,6 +20,7 @@
 #include "game/core/cs_main.h"
 #include "game/core/item_value.h"
 #include "game/dialogue/cs_ref.h"
+#include "game/looks/bone_walk.h"
 #include "game/looks/item_look.h"
 #include "game/town/cs_npc.h"
 
@@ -135,20 +136,12 @@ void cs_clothes::f_initialize() {
         mat_item = m->mat_item;
         mat_item2 = m->mat_item2;
     }
-    // Each bone is found under the last one found on its path, not from the root again.
+    static const bone_walk walk(bone_paths, [](const bone_path& b) { return b.path; });
+    const std::vector<engine::object*> found = walk.find(self);
     std::string missing;
-    std::vector<std::pair<std::string_view, engine::object*>> found;
-    for (const bone_path& b : bone_paths) {
-        const std::string_view path = b.path;
-        engine::object* bone = nullptr;
-        for (auto it = found.rbegin(); it != found.rend() && !bone; ++it)
-            if (path.size() > it->first.size() && path.starts_with(it->first) &&
-                path[it->first.size()] == '/')
-                bone = it->second->find_child(path.substr(it->first.size() + 1));
-        if (!bone) bone = self.find_child(path);
-        if (bone) found.emplace_back(path, bone);
-        if (!bone) missing += std::string(missing.empty() ? "" : ", ") + b.path;
-        this->*b.field = bone;
+    for (std::size_t i = 0; i < std::size(bone_paths); ++i) {
+        if (!found[i]) missing += std::string(missing.empty() ? "" : ", ") + bone_paths[i].path;
+        this->*bone_paths[i].field = found[i];
     }
     if (!missing.empty())
         engine::log::warn("cs_clothes on '", self.name, "': the body lacks ", missing);
@@ -218,7 +211,11 @@ void cs_clothes::f_change_panties(const std::string& id) {
 void cs_clothes::f_change_chest(const std::string& id) {
     std::string uid = cs_main::mobile ? default_chest : std::string(item_value::uid(id));
     const auto tex = tex_of(uid);
-    if (!tex) return no_look(owner(), uid);
+    // An empty slot is looked up like any uid but is no fault of the content: no log line.
+    if (!tex) {
+        if (uid != "0") no_look(owner(), uid);
+        return;
+    }
     auto tex2 = tex2_of(uid);
     texture_ptr t = load_texture(*tex);
     if (!t) {
@@ -285,7 +282,7 @@ void cs_clothes::f_change_tights(const std::string& id) {
 }
 
 cs_clothes::material_list* cs_clothes::read_materials() {
-    auto* r = engine::component_on<engine::renderer>(mesh_body);
+    auto* r = body_renderer_.on(mesh_body);
     if (!r) {
         engine::log::warn("cs_clothes on '", owner().name, "': no body to dress (not initialised)");
         return nullptr;
@@ -304,12 +301,11 @@ cs_clothes::material_list* cs_clothes::read_materials() {
 }
 
 void cs_clothes::write_materials() {
-    if (auto* r = engine::component_on<engine::renderer>(mesh_body))
-        r->set_materials(body_materials);
+    if (auto* r = body_renderer_.on(mesh_body)) r->set_materials(body_materials);
 }
 
 engine::skinned_mesh_renderer* cs_clothes::body_shapes() const {
-    return engine::component_on<engine::skinned_mesh_renderer>(mesh_body);
+    return body_shapes_.on(mesh_body);
 }
 
 void cs_clothes::set_shape(int index, float weight) {

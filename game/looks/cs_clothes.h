@@ -20,9 +20,11 @@
 #include "engine/render/texture.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "game/looks/body_component.h"
 
 namespace engine {
 class animator;
+class renderer;
 class skinned_mesh_renderer;
 }  // namespace engine
 
@@ -146,6 +148,8 @@ private:
     void write_materials();
     void set_shape(int index, float weight);
     engine::skinned_mesh_renderer* body_shapes() const;
+    body_component<engine::renderer> body_renderer_;
+    body_component<engine::skinned_mesh_renderer> body_shapes_;
 
     // A rigid item's object made from its template at a bone or point, or null (logged).
     engine::object* make_item(const rigid_look& look, engine::object* at);

@@ -3,7 +3,9 @@
 // body bone and made its child, so the body's animation moves the garment's mesh. The grafted
 // bones then live under the body, so taking a garment off destroys each of them through its
 // field before the garment object.
+#include <span>
 #include <string>
+#include <vector>
 
 #include "engine/anim/skinned_mesh_renderer.h"
 #include "engine/core/log.h"
@@ -14,6 +16,7 @@
 #include "engine/scene/world.h"
 #include "game/core/codes.h"
 #include "game/core/item_value.h"
+#include "game/looks/bone_walk.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
 #include "game/looks/cs_skirt.h"
@@ -150,6 +153,19 @@ void graft(engine::object& bone, engine::object& body) {
     bone.set_parent(&body, true);
 }
 
+// The walk of a map's paths, read once per map.
+const bone_walk& walk_of(const c::graft_bone* map) {
+    static const auto read = [](const c::graft_bone* m, std::size_t n) {
+        return bone_walk(std::span(m, n), [](const c::graft_bone& b) { return b.path; });
+    };
+    static const bone_walk shirt = read(shirt_map, std::size(shirt_map));
+    static const bone_walk skirt = read(skirt_map, std::size(skirt_map));
+    static const bone_walk shoes = read(shoes_map, std::size(shoes_map));
+    if (map == shirt_map) return shirt;
+    if (map == skirt_map) return skirt;
+    return shoes;
+}
+
 }  // namespace
 
 engine::object* cs_clothes::make_garment(const std::string& uid, engine::ref<engine::object>& pf,
@@ -175,13 +191,14 @@ engine::object* cs_clothes::make_garment(const std::string& uid, engine::ref<eng
 bool cs_clothes::find_garment_bones(engine::object& garment, const graft_bone* map,
                                     std::size_t count, bool& sleeves, bool& ring1) const {
     auto* self = const_cast<cs_clothes*>(this);
+    const std::vector<engine::object*> bones = walk_of(map).find(garment);
     bool has[4] = {true, false, false, false};
     for (std::size_t i = 0; i < count; ++i) {
         const graft_bone& b = map[i];
         const auto group = static_cast<std::size_t>(b.group);
         const bool key = i == 0 || map[i - 1].group != b.group;
         if (b.group != bone_group::required && !key && !has[group]) continue;
-        engine::object* found = garment.find_child(b.path);
+        engine::object* found = bones[i];
         if (b.group == bone_group::required && (!found || !(self->*b.body))) {
             engine::log::warn("cs_clothes on '", owner().name, "': garment '", garment.name,
                               "' lacks the bone '", b.path, "' or the body does; it is not worn");

@@ -19,6 +19,7 @@
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_ref.h"
+#include "game/looks/bone_walk.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_hair.h"
 
@@ -101,10 +102,12 @@ hair_entry find_hair(std::string_view id) {
     return it == styles->end() ? hair_entry{} : it->second;
 }
 
+// The hair's own copy of the scene's material, else of the hair model's own.
 std::shared_ptr<engine::material> own_copy(const std::shared_ptr<engine::material>& scene_mat,
                                            const std::shared_ptr<engine::material>& model_mat) {
     if (scene_mat) return std::make_shared<engine::material>(*scene_mat);
-    return model_mat ? model_mat : std::make_shared<engine::material>();
+    return model_mat ? std::make_shared<engine::material>(*model_mat)
+                     : std::make_shared<engine::material>();
 }
 
 }  // namespace
@@ -126,12 +129,10 @@ cs_customize::looks_record cs_customize::record() const {
     return {hair, hcolor, eye_color, emotion_default, eyes_default, mouth_default, bscale, true};
 }
 
-engine::renderer* cs_customize::body_renderer() const {
-    return engine::component_on<engine::renderer>(mesh_body);
-}
+engine::renderer* cs_customize::body_renderer() const { return body_renderer_.on(mesh_body); }
 
 engine::skinned_mesh_renderer* cs_customize::body_shapes() const {
-    return engine::component_on<engine::skinned_mesh_renderer>(mesh_body);
+    return body_shapes_.on(mesh_body);
 }
 
 void cs_customize::set_shape(int index, float weight) const {
@@ -142,26 +143,30 @@ void cs_customize::f_initialize() {
     if (default_scale != engine::vec3(0.0f)) return;
     engine::object& self = owner();
     default_scale = self.transform().local_scale();
-    const std::pair<engine::ref<engine::object>*, const char*> bones[] = {
-        {&head_bone, head_path},
-        {&armr_bone, "body/metarig/hips/spine/chest/shoulder.R/upper_arm.R"},
-        {&arml_bone, "body/metarig/hips/spine/chest/shoulder.L/upper_arm.L"},
-        {&forearmr_bone, "body/metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R"},
-        {&forearml_bone, "body/metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L"},
-        {&thighr_bone, "body/metarig/hips/hips.001/thigh.R"},
-        {&thighl_bone, "body/metarig/hips/hips.001/thigh.L"},
-        {&legr_bone, "body/metarig/hips/hips.001/thigh.R/shin.R"},
-        {&legl_bone, "body/metarig/hips/hips.001/thigh.L/shin.L"},
-        {&skirtr_bone, "body/metarig/hips/bone_skirt_r"},
-        {&skirtl_bone, "body/metarig/hips/bone_skirt_l"},
-        {&footr_bone, "body/metarig/hips/hips.001/thigh.R/shin.R/foot.R"},
-        {&footl_bone, "body/metarig/hips/hips.001/thigh.L/shin.L/foot.L"},
-        {&neck_bone, "body/metarig/hips/spine/chest/neck"},
-        {&spine_bone, "body/metarig/hips/spine"},
-        {&chest_bone, "body/metarig/hips/spine/chest"}};
-    for (const auto& [field, path] : bones)
-        *field = engine::ref<engine::object>(self.find_child(path));
-    mesh_body = engine::ref<engine::object>(self.find_child("body/mesh_body"));
+    using bone = std::pair<engine::ref<engine::object> cs_customize::*, const char*>;
+    static constexpr bone bones[] = {
+        {&cs_customize::mesh_body, "body/mesh_body"},
+        {&cs_customize::spine_bone, "body/metarig/hips/spine"},
+        {&cs_customize::chest_bone, "body/metarig/hips/spine/chest"},
+        {&cs_customize::neck_bone, "body/metarig/hips/spine/chest/neck"},
+        {&cs_customize::head_bone, head_path},
+        {&cs_customize::armr_bone, "body/metarig/hips/spine/chest/shoulder.R/upper_arm.R"},
+        {&cs_customize::forearmr_bone,
+         "body/metarig/hips/spine/chest/shoulder.R/upper_arm.R/forearm.R"},
+        {&cs_customize::arml_bone, "body/metarig/hips/spine/chest/shoulder.L/upper_arm.L"},
+        {&cs_customize::forearml_bone,
+         "body/metarig/hips/spine/chest/shoulder.L/upper_arm.L/forearm.L"},
+        {&cs_customize::thighr_bone, "body/metarig/hips/hips.001/thigh.R"},
+        {&cs_customize::legr_bone, "body/metarig/hips/hips.001/thigh.R/shin.R"},
+        {&cs_customize::footr_bone, "body/metarig/hips/hips.001/thigh.R/shin.R/foot.R"},
+        {&cs_customize::thighl_bone, "body/metarig/hips/hips.001/thigh.L"},
+        {&cs_customize::legl_bone, "body/metarig/hips/hips.001/thigh.L/shin.L"},
+        {&cs_customize::footl_bone, "body/metarig/hips/hips.001/thigh.L/shin.L/foot.L"},
+        {&cs_customize::skirtr_bone, "body/metarig/hips/bone_skirt_r"},
+        {&cs_customize::skirtl_bone, "body/metarig/hips/bone_skirt_l"}};
+    static const bone_walk walk(bones, [](const bone& b) { return b.second; });
+    const std::vector<engine::object*> found = walk.find(self);
+    for (std::size_t i = 0; i < std::size(bones); ++i) this->*bones[i].first = found[i];
 }
 
 void cs_customize::f_body_scale(float new_scale) {
@@ -219,15 +224,20 @@ void cs_customize::f_hair_type(const std::string& id) {
     h->set_layer(layer_worn);
     for (engine::object* c : h->children()) c->set_layer(layer_worn);
     if (auto* r = h->get_in_children<engine::renderer>(true)) {
-        hair_materials = r->materials();
+        hair_materials = r->shared_materials;
         hair_materials.resize(std::max<std::size_t>(hair_materials.size(), 2));
         hair_materials[0] = own_copy(mat_hair, hair_materials[0]);
         hair_materials[1] = own_copy(mat_hair_top, hair_materials[1]);
+        // Every slot is the hair's own, so that no write through the renderer reaches the
+        // template's materials.
+        for (std::size_t i = 2; i < hair_materials.size(); ++i)
+            if (hair_materials[i])
+                hair_materials[i] = std::make_shared<engine::material>(*hair_materials[i]);
         for (std::size_t i = 0; i < 2; ++i) {
             hair_materials[i]->set_color(hair_hex);
             hair_materials[i]->set_main_texture(tex_hair);
         }
-        r->set_materials(hair_materials);
+        r->set_own_materials(hair_materials);
     }
     h->add<cs_hair>().parent_body = engine::ref<engine::object>(&owner());
     h->name = tmpl->name;

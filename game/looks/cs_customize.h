@@ -17,6 +17,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/object.h"
+#include "game/looks/body_component.h"
 #include "game/looks/cs_clothes.h"
 
 namespace engine {
@@ -92,6 +93,8 @@ private:
         forearmr_bone, forearml_bone, thighr_bone, thighl_bone, skirtr_bone, skirtl_bone, legr_bone,
         legl_bone;
     engine::ref<engine::object> mesh_body;
+    body_component<engine::renderer> body_renderer_;
+    body_component<engine::skinned_mesh_renderer> body_shapes_;
     float hands_angle_current = 0.0f, piano_left = 0.0f, piano_right = 0.0f,
           legs_angle_target = 0.0f, legs_angle_current = 0.0f, wgun_current = 0.0f;
     texture_ptr tex_hair;

@@ -9,16 +9,23 @@
 
 namespace game::item_look {
 
-std::optional<std::string> field(std::string_view uid, std::string_view name) {
-    if (!item_value::is_uid(uid)) return std::nullopt;
+pugi::xml_node entry(std::string_view uid) {
+    if (!item_value::is_uid(uid)) return {};
     // The document's uid index finds the entry "/index/item[uid=<uid as a number>]" without
     // walking every item; a dressing reads a few fields of every slot.
     int number = 0;
     for (const char ch : uid) number = number * 10 + (ch - '0');
-    const pugi::xml_node item = cs_main::index(cs_main::item_document(uid)).find_number(number);
-    const pugi::xml_node n = item.child(std::string(name).c_str());
+    return cs_main::index(cs_main::item_document(uid)).find_number(number);
+}
+
+std::optional<std::string> field(const pugi::xml_node& entry, std::string_view name) {
+    const pugi::xml_node n = entry.child(std::string(name).c_str());
     if (!n) return std::nullopt;
     return std::string(n.text().get());
+}
+
+std::optional<std::string> field(std::string_view uid, std::string_view name) {
+    return field(entry(uid), name);
 }
 
 engine::colour colour(std::string_view uid, std::string_view name, const engine::colour& fallback) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include <pugixml.hpp>
+
 #include "engine/core/colour.h"
 
 namespace engine {
@@ -17,8 +19,11 @@ class texture;
 
 namespace game::item_look {
 
+// The item's entry, empty when the uid is not a uid or has no entry.
+pugi::xml_node entry(std::string_view uid);
 // The text of the field, nothing when the uid is not a uid, there is no entry or no field.
 std::optional<std::string> field(std::string_view uid, std::string_view name);
+std::optional<std::string> field(const pugi::xml_node& entry, std::string_view name);
 // The item's colour field parsed over `fallback`; a text that does not read keeps it (logged).
 engine::colour colour(std::string_view uid, std::string_view name, const engine::colour& fallback);
 // Resources by the path a field gives; null and a log line when the path names nothing.

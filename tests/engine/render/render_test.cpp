@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/source_dir.h"
@@ -160,6 +164,73 @@ TEST_F(RenderTest, MaterialCopyOnOneRendererLeavesTheOtherUnchanged) {
     EXPECT_EQ(a->first_material()->color(), colour::red);
     EXPECT_EQ(b->first_material()->color(), grey) << "b made its copy before the write";
     EXPECT_EQ(make("c")->shared_material()->color(), colour::blue);
+}
+
+// Copies share their properties until one writes: each kind of write stays on the material
+// written, whether that is a copy or the original.
+TEST(MaterialTest, AWriteToOneCopyShowsInNoOtherCopy) {
+    auto tex_a = std::make_shared<texture>(1, 1);
+    auto tex_b = std::make_shared<texture>(1, 1);
+    material original("Standard");
+    original.set_colour("_Color", colour::red);
+    original.set_float("_Glossiness", 0.25f);
+    original.set_texture("_MainTex", tex_a);
+    original.set_texture_offset("_MainTex", vec2(0.5f, 0.0f));
+
+    struct look {
+        colour c, c2;
+        float gloss;
+        const texture_base *tex, *tex2;
+        vec2 offset, scale;
+        bool operator==(const look&) const = default;
+    };
+    auto read = [](const material& m) {
+        return look{m.get_colour("_Color"),           m.get_colour("_Color2"),
+                    m.get_float("_Glossiness"),       m.get_texture("_MainTex").get(),
+                    m.get_texture("_MainTex2").get(), m.get_texture_offset("_MainTex"),
+                    m.get_texture_scale("_MainTex")};
+    };
+    const std::vector<std::function<void(material&)>> writes = {
+        [](material& m) { m.set_colour("_Color", colour::blue); },
+        [](material& m) { m.set_colour("_Color2", colour::blue); },
+        [](material& m) { m.set_float("_Glossiness", 1.0f); },
+        [&](material& m) { m.set_texture("_MainTex", tex_b); },
+        [&](material& m) { m.set_texture("_MainTex2", tex_b); },
+        [](material& m) { m.set_texture_offset("_MainTex", vec2(0.0f, 0.25f)); },
+        [](material& m) { m.set_texture_scale("_MainTex", vec2(2.0f)); },
+    };
+    const look before = read(original);
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        SCOPED_TRACE("write " + std::to_string(i));
+        material source(original), first(source), second(source), third;
+        third.copy_properties_from(source);
+        writes[i](second);
+        EXPECT_NE(read(second), before);
+        EXPECT_EQ(read(first), before);
+        EXPECT_EQ(read(third), before);
+        EXPECT_EQ(read(source), before);
+        writes[i](source);
+        EXPECT_EQ(read(source), read(second));
+        EXPECT_EQ(read(first), before) << "the source written after it was copied";
+        EXPECT_EQ(read(third), before);
+    }
+    EXPECT_EQ(read(original), before);
+    EXPECT_EQ(material().get_colour("_Color"), colour::white) << "an empty material reads defaults";
+}
+
+// A renderer keeps the materials it is given as its own: a write through it reaches no other.
+TEST_F(RenderTest, OwnMaterialsAreGivenBackAsTheyAreNotCopied) {
+    auto* r = spawn(R"({"name": "a", "components": [{"type": "mesh_renderer",
+        "mesh": "builtin/cube", "materials": ["materials/grey"]}]})")
+                  .get<mesh_renderer>();
+    auto content = r->shared_material();
+    auto own = std::make_shared<material>(*content);
+    r->set_own_materials({own, nullptr});
+    ASSERT_EQ(r->materials().size(), 2u);
+    EXPECT_EQ(r->materials()[0], own);
+    EXPECT_EQ(r->materials()[1], nullptr);
+    r->materials()[0]->set_color(colour::red);
+    EXPECT_NE(content->color(), colour::red);
 }
 
 TEST_F(RenderTest, HeadlessDrawsNothingUntilACameraHasATargetOrAScreenshotIsAsked) {

@@ -145,6 +145,7 @@ TEST_F(ClothesTest, EachCharacterWearsItsOwnRecord) {
         EXPECT_EQ(slot(c, 3)->get_texture("_MainTex2"), tex(std::string("underwear/") + r.panties));
         EXPECT_EQ(slot(c, 2)->get_texture("_MainTex2"), tex(r.legs));
     }
+    EXPECT_FALSE(logged_containing("'0' has no look")) << "an empty chest slot is no bad item";
     // The townsperson's record holds its hand too.
     EXPECT_EQ(dressed("npc2", R"([{"type": "cs_npc"}])").held, "90009");
 }

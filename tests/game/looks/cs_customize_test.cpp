@@ -129,6 +129,12 @@ TEST_F(CsCustomizeTest, TheTemplatesHairMaterialsAreCopiedPerCharacterAndStayAsT
     cs_customize& c = looks(o);
     ASSERT_TRUE(c.mat_hair);
     ASSERT_TRUE(c.mat_hair_top);
+    // A hair model with a third slot, which no look writes.
+    auto* model_renderer = engine::resources::load_template("templates/hair/pf_hair_long")
+                               ->get_in_children<engine::renderer>(true);
+    ASSERT_TRUE(model_renderer);
+    model_renderer->shared_materials.resize(2);
+    model_renderer->shared_materials.push_back(std::make_shared<engine::material>());
     c.f_initialize();
     c.f_hair_type("long");
     c.f_hair_color("red");
@@ -139,6 +145,9 @@ TEST_F(CsCustomizeTest, TheTemplatesHairMaterialsAreCopiedPerCharacterAndStayAsT
     EXPECT_TRUE(mats[0]->main_texture());
     EXPECT_FALSE(c.mat_hair->main_texture()) << "the template's material is left alone";
     EXPECT_EQ(hex(c.mat_hair->color()), "4C3131");
+    ASSERT_EQ(mats.size(), 3u);
+    for (const auto& own : mats)
+        for (const auto& content : model_renderer->shared_materials) EXPECT_NE(own, content);
 }
 
 TEST_F(CsCustomizeTest, HairAndEyeColoursComeFromTheirTablesAndUnknownNamesAreGrey) {
