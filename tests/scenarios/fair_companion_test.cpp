@@ -1,0 +1,80 @@
+// The companion at the fair, played in the park scene: swimming beside the avatar in the pool.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/type_registry.h"
+#include "engine/testing/world_test.h"
+#include "game/avatar/cs_body.h"
+#include "game/avatar/posture.h"
+#include "game/companion/cs_chara.h"
+#include "game/core/cs_loader.h"
+#include "game/core/cs_main.h"
+#include "game/registry.h"
+
+namespace game {
+namespace {
+
+using engine::object;
+using engine::vec3;
+
+class FairCompanionTest : public engine::world_test {
+protected:
+    void SetUp() override {
+        engine::world_test::SetUp();
+        game::register_types(engine::type_registry::global());
+        ASSERT_TRUE(load_scene("boot"));
+        ASSERT_TRUE(run_until([&] { return idle() && w().is_scene_loaded("scene_start"); }, 600));
+        cs_main::player.gfref = 3;  // out with her
+        cs_loader::f_travel("scene_park");
+        ASSERT_TRUE(run_until([&] { return idle() && w().is_scene_loaded("scene_park"); }, 600));
+        player = w().find("obj_player");
+        chara = w().find("obj_chara");
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(chara, nullptr);
+        ASSERT_TRUE(run_until([&] { return cs_chara::behavior == "follow"; }, 300));
+    }
+    bool idle() {
+        return cs_loader::load_kind.empty() &&
+               w().find("loader")->get<cs_loader>()->gui_loading_alpha == -1.0f;
+    }
+    static void put(object* o, const vec3& at) {
+        o->transform().set_position(at);
+        if (auto* rb = o->get<engine::rigidbody>()) rb->set_velocity(vec3(0.0f));
+    }
+
+    object* player = nullptr;
+    object* chara = nullptr;
+};
+
+TEST_F(FairCompanionTest, BesideTheSwimmingAvatarSheKeepsSwimmingOnTheSurface) {
+    auto* her = chara->get<cs_chara>();
+    // Each body size moves the depth at which she swims and stands; she floats the same.
+    for (float bscale : {0.0f, 0.05f, 0.1f}) {
+        SCOPED_TRACE(bscale);
+        her->bscale = bscale;
+        put(player, {8.0f, -0.8f, 6.0f});
+        put(chara, {9.0f, -1.3f, 6.0f});
+        ASSERT_TRUE(run_until([] { return cs_chara::sit_state == posture::swimming; }, 300))
+            << "she never went under";
+        // Floating must not lift her feet out of swimming depth: she stays a swimmer.
+        int stood = 0;
+        float lowest = 0.0f, highest = -10.0f;
+        for (int i = 0; i < 10 * 60; ++i) {
+            step_frames(1);
+            if (cs_chara::sit_state != posture::swimming) ++stood;
+            const float y = chara->transform().position().y;
+            lowest = std::min(lowest, y);
+            highest = std::max(highest, y);
+        }
+        EXPECT_EQ(stood, 0) << "she stood up in deep water";
+        EXPECT_EQ(cs_chara::behavior, "swim");
+        EXPECT_GT(lowest, -1.6f) << "she sank to the floor of the pool";
+        EXPECT_LT(highest, -0.9f) << "she bobbed out of the water";
+    }
+}
+
+}  // namespace
+}  // namespace game
