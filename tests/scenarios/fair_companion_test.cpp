@@ -1,4 +1,5 @@
-// The companion at the fair, played in the park scene: swimming beside the avatar in the pool.
+// The companion at the fair, played in the park scene: into the pool after the avatar and
+// swimming beside it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -74,6 +75,21 @@ TEST_F(FairCompanionTest, BesideTheSwimmingAvatarSheKeepsSwimmingOnTheSurface) {
         EXPECT_GT(lowest, -1.6f) << "she sank to the floor of the pool";
         EXPECT_LT(highest, -0.9f) << "she bobbed out of the water";
     }
+}
+
+TEST_F(FairCompanionTest, SheFollowsTheSwimmingAvatarFromThePathIntoThePool) {
+    put(chara, {11.0f, 0.0f, -3.0f});  // on the path beside the pool
+    put(player, {8.0f, -0.8f, 6.0f});
+    ASSERT_TRUE(run_until([] { return cs_body::sit_state == posture::swimming; }, 300));
+    EXPECT_TRUE(run_until(
+        [&] {
+            return cs_chara::sit_state == posture::swimming && cs_chara::behavior == "swim" &&
+                   glm::distance(chara->transform().position(), player->transform().position()) <
+                       4.0f;
+        },
+        20 * 60))
+        << "she stopped at " << chara->transform().position().x << ", "
+        << chara->transform().position().z << " in posture " << cs_chara::sit_state;
 }
 
 }  // namespace
