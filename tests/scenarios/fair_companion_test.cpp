@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/physics/rigidbody.h"
+#include "engine/render/camera.h"
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
 #include "game/avatar/cs_body.h"
@@ -14,6 +15,7 @@
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/registry.h"
+#include "game/world/cs_mgr.h"
 
 namespace game {
 namespace {
@@ -90,6 +92,37 @@ TEST_F(FairCompanionTest, SheFollowsTheSwimmingAvatarFromThePathIntoThePool) {
         20 * 60))
         << "she stopped at " << chara->transform().position().x << ", "
         << chara->transform().position().z << " in posture " << cs_chara::sit_state;
+}
+
+TEST_F(FairCompanionTest, OnTheMerryGoRoundSheTakesTheNextHorseAndTheRideStarts) {
+    object* seat = w().find("obj_carousel/mgr_rot/horses/obj_horse0/trigger_horse");
+    ASSERT_NE(seat, nullptr);
+    const engine::transform& t = seat->transform();
+    const vec3 at = t.position() + t.right() * 0.6f;
+    put(player, {at.x, 0.3f, at.z});
+    put(chara, {at.x + 1.5f, 0.0f, at.z - 3.0f});
+    step_frames(2);
+    player->get<cs_body>()->f_sit();
+    ASSERT_TRUE(run_until([] { return cs_body::sit_state == posture::riding; }, 400));
+    ASSERT_TRUE(run_until(
+        [&] {
+            const object* p = chara->parent();
+            return cs_chara::sit_state == posture::riding && p && p->name == "trigger_horse";
+        },
+        20 * 60))
+        << "she is in posture " << cs_chara::sit_state << ", " << cs_chara::behavior << ", under "
+        << (chara->parent() ? chara->parent()->name : std::string("the scene"));
+    EXPECT_NE(chara->parent(), seat) << "she took the avatar's own horse";
+
+    const object* entry = seat->find_child("trigger_menu");
+    ASSERT_NE(entry, nullptr) << "the horse has no seat menu";
+    const vec3 menu = engine::camera::main()->world_to_screen_point(entry->transform().position());
+    tap(menu.x, menu.y);
+    step_frames(2);
+    ASSERT_EQ(cs_main::req_action, "mgrreq");
+    ASSERT_TRUE(tap_ui("gui_main/gui_misc/gui_req/gui_req_ok"));
+    auto* ride = w().find("obj_carousel/mgr_rot")->get<cs_mgr>();
+    EXPECT_TRUE(run_until([&] { return ride->step != 0; }, 300)) << "the ride did not start";
 }
 
 }  // namespace
