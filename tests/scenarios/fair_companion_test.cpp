@@ -1,5 +1,5 @@
 // The companion at the fair, played in the park scene: into the pool after the avatar and
-// swimming beside it.
+// swimming beside it, on the horse next to the avatar's, and seated with it in a wheel's cabin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -123,6 +123,36 @@ TEST_F(FairCompanionTest, OnTheMerryGoRoundSheTakesTheNextHorseAndTheRideStarts)
     ASSERT_TRUE(tap_ui("gui_main/gui_misc/gui_req/gui_req_ok"));
     auto* ride = w().find("obj_carousel/mgr_rot")->get<cs_mgr>();
     EXPECT_TRUE(run_until([&] { return ride->step != 0; }, 300)) << "the ride did not start";
+}
+
+TEST_F(FairCompanionTest, InTheWheelsCabinSheSitsWithTheAvatarAndOffersTheDate) {
+    object* seat = w().find("obj_ferris_wheel/cabins/obj_cabin8/trigger_fw");
+    ASSERT_NE(seat, nullptr);
+    const engine::transform& t = seat->transform();
+    const vec3 at = t.position() + t.right() * 0.6f;
+    put(player, {at.x, 0.3f, at.z});
+    put(chara, {at.x + 1.0f, 0.0f, at.z - 2.0f});
+    step_frames(2);
+    player->get<cs_body>()->f_sit();
+    ASSERT_TRUE(run_until([] { return cs_body::sit_state == posture::seated; }, 400));
+    const object* cabin = player->parent();
+    ASSERT_NE(cabin, nullptr);
+    // She is brought in once the doors have closed behind the avatar.
+    ASSERT_TRUE(run_until(
+        [&] {
+            return chara->parent() == cabin && cs_chara::sit_state == posture::seated &&
+                   cs_chara::behavior == "fw";
+        },
+        30 * 60))
+        << "she is in posture " << cs_chara::sit_state << ", " << cs_chara::behavior << ", under "
+        << (chara->parent() ? chara->parent()->name : std::string("the scene"));
+
+    const object* entry = seat->find_child("trigger_menu");
+    ASSERT_NE(entry, nullptr) << "the cabin seat has no seat menu";
+    const vec3 menu = engine::camera::main()->world_to_screen_point(entry->transform().position());
+    tap(menu.x, menu.y);
+    step_frames(2);
+    EXPECT_EQ(cs_main::req_action, "datereqfw");
 }
 
 }  // namespace
