@@ -76,7 +76,7 @@ TEST_F(ParkRidesTest, EveryRideSeatsTheAvatarFromTheFloorBesideIt) {
         float floor;
     } rows[] = {
         // The cabin at the platform when the park opens; the wheel has barely turned yet.
-        {"obj_ferris_wheel/cabins/obj_cabin8/obj_fw_trigger/trigger_fw", 0.6f, 0.0f, 0.3f},
+        {"obj_ferris_wheel/cabins/obj_cabin8/trigger_fw", 0.6f, 0.0f, 0.3f},
         {"obj_carousel/mgr_rot/horses/obj_horse0/trigger_horse", 0.6f, 0.0f, 0.3f},
         {"obj_coaster_ride/obj_coaster/obj_cart/trigger_rc", 0.6f, 0.0f, 0.0f},
         {"obj_playground/obj_swing/anchor/obj_buranko1/trigger_swing", 0.0f, 0.5f, 0.0f},
