@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "engine/scene/handle.h"
 
@@ -80,9 +81,25 @@ public:
     handle self_handle() const { return handle_; }
     std::uint64_t creation_order() const { return order_; }
 
+    // Which trigger hooks the type overrides. Contacts go only to those, so a float resting in
+    // a pool costs nothing each step for the components that ignore it.
+    enum trigger_hook : std::uint32_t {
+        takes_trigger_enter = 1u << 12,
+        takes_trigger_stay = 1u << 13,
+        takes_trigger_exit = 1u << 14,
+        takes_any_trigger = takes_trigger_enter | takes_trigger_stay | takes_trigger_exit,
+    };
+    bool takes(trigger_hook h) const { return (flags_ & h) != 0; }
+    template <class T>
+    static constexpr std::uint32_t trigger_hooks_of();
+
 private:
     friend class object;
     friend class world;
+    friend class type_registry;
+    void set_trigger_hooks(std::uint32_t hooks) {
+        flags_ = (flags_ & ~std::uint32_t{takes_any_trigger}) | hooks;
+    }
 
     enum flag : std::uint32_t {
         enabled_flag = 1u << 0,
@@ -102,10 +119,22 @@ private:
     object* owner_ = nullptr;
     handle handle_;
     std::uint64_t order_ = 0;
+    // A component made without its type known (neither added as T nor through the registry)
+    // takes every trigger hook, as the base did before.
     static constexpr std::uint32_t default_flags =
-        enabled_flag | wants_update | wants_late_update | wants_fixed_update;
+        enabled_flag | wants_update | wants_late_update | wants_fixed_update | takes_any_trigger;
     std::uint32_t flags_ = default_flags;
 };
+
+template <class T>
+constexpr std::uint32_t component::trigger_hooks_of() {
+    using hook = void (component::*)(collider&);
+    std::uint32_t out = 0;
+    if (!std::is_same_v<decltype(&T::on_trigger_enter), hook>) out |= takes_trigger_enter;
+    if (!std::is_same_v<decltype(&T::on_trigger_stay), hook>) out |= takes_trigger_stay;
+    if (!std::is_same_v<decltype(&T::on_trigger_exit), hook>) out |= takes_trigger_exit;
+    return out;
+}
 
 }  // namespace engine
 

@@ -118,6 +118,7 @@ private:
 template <class T, class... A>
 T& object::add(A&&... args) {
     auto c = std::make_unique<T>(std::forward<A>(args)...);
+    c->set_trigger_hooks(component::trigger_hooks_of<T>());
     T& ref_ = *c;
     attach(std::move(c));
     return ref_;

@@ -362,11 +362,17 @@ public:
     type_builder<T> add(std::string name) {
         type_info& info = emplace(std::move(name), std::type_index(typeid(T)));
         if constexpr (std::is_default_constructible_v<T>) {
-            info.create = [] { return std::unique_ptr<component>(new T()); };
+            info.create = [] {
+                std::unique_ptr<component> c(new T());
+                c->set_trigger_hooks(component::trigger_hooks_of<T>());
+                return c;
+            };
         }
         if constexpr (std::is_copy_constructible_v<T>) {
             info.clone = [](const component& c) {
-                return std::unique_ptr<component>(new T(static_cast<const T&>(c)));
+                std::unique_ptr<component> copy(new T(static_cast<const T&>(c)));
+                copy->set_trigger_hooks(component::trigger_hooks_of<T>());
+                return copy;
             };
         }
         return type_builder<T>(info);

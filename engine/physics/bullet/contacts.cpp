@@ -29,22 +29,25 @@ vec3 velocity_at(const collider_state& c, const btVector3& p) {
     return from_bt(b.step_lin + b.step_ang.cross(p - b.body->getCenterOfMassPosition()));
 }
 
-// Calls `hook` on every live component of the object (components added meanwhile wait).
+// Calls `hook` on every live component of the object that takes the event (components added
+// meanwhile wait). A trigger event goes only to the types that override its hook.
 template <class F>
-void send(object* o, const char* what, F&& hook) {
+void send(object* o, const char* what, std::uint32_t takes, F&& hook) {
     if (!o || o->is_destroyed() || !o->active_in_hierarchy()) return;
     // Pointers stay valid to the end of the frame even if a hook destroys a component.
     constexpr std::size_t inline_count = 16;
     component* fixed[inline_count];
     std::vector<component*> more;
     const auto& comps = o->components();
-    const std::size_t n = comps.size();
     component** list = fixed;
-    if (n > inline_count) {
-        more.resize(n);
+    if (comps.size() > inline_count) {
+        more.resize(comps.size());
         list = more.data();
     }
-    for (std::size_t i = 0; i < n; ++i) list[i] = comps[i].get();
+    std::size_t n = 0;
+    for (const auto& c : comps)
+        if (takes == 0 || (c->takes(static_cast<component::trigger_hook>(takes))))
+            list[n++] = c.get();
     for (std::size_t i = 0; i < n; ++i) {
         component* c = list[i];
         if (!c->is_active_and_enabled()) continue;
@@ -66,8 +69,11 @@ void deliver_trigger(const contact_pair& p, int ev) {
     const char* what = ev == enter  ? "on_trigger_enter"
                        : ev == stay ? "on_trigger_stay"
                                     : "on_trigger_exit";
+    const component::trigger_hook takes = ev == enter  ? component::takes_trigger_enter
+                                          : ev == stay ? component::takes_trigger_stay
+                                                       : component::takes_trigger_exit;
     auto to = [&](object* o, collider& other) {
-        send(o, what, [&](component& c) {
+        send(o, what, takes, [&](component& c) {
             if (ev == enter)
                 c.on_trigger_enter(other);
             else if (ev == stay)
@@ -88,7 +94,7 @@ void deliver_collision(const contact_pair& p, bool entering) {
     if (!a || !b) return;
     const char* what = entering ? "on_collision_enter" : "on_collision_exit";
     auto to = [&](object* o, const collision& info) {
-        send(o, what, [&](component& c) {
+        send(o, what, 0, [&](component& c) {
             if (entering)
                 c.on_collision_enter(info);
             else

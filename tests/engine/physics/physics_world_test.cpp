@@ -13,6 +13,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
 
 namespace engine {
@@ -213,6 +214,51 @@ TEST_F(PhysicsTest, CallbacksReachTheBodyObjectOfAChildCollider) {
     step_frames(2);
     EXPECT_EQ(body_log.count("enter:zone"), 1);
     EXPECT_EQ(part.get<sphere_collider>()->attached_rigidbody(), &rb);
+}
+
+// Trigger events go only to the types that override their hook; every taker still gets every
+// one, in order, however it was made: added as its type, by name, or cloned.
+std::vector<std::string>* trigger_order = nullptr;
+struct stay_taker : component {
+    std::string label;
+    void on_trigger_stay(collider& c) override {
+        if (trigger_order) trigger_order->push_back(label + "<" + c.owner().name);
+    }
+};
+struct inherits_stays : stay_taker {};  // overrides nothing itself
+struct enter_taker : component {
+    int enters = 0;
+    void on_trigger_enter(collider&) override { ++enters; }
+};
+
+TEST_F(PhysicsTest, TriggerStaysReachEveryComponentThatTakesThemInOrder) {
+    type_registry::global().add<stay_taker>("test_stay_taker");
+    std::vector<std::string> order;
+    trigger_order = &order;
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 2, 4));
+    zone.add<enter_taker>();
+    zone.add<stay_taker>().label = "zone";
+    object& a = ball("a", vec3(-1, 1, 0), 0.3f, false);
+    a.add<inherits_stays>().label = "a";
+    object& b = ball("b", vec3(1, 1, 0), 0.3f, false);
+    auto* by_name = static_cast<stay_taker*>(b.add_by_name("test_stay_taker"));
+    ASSERT_NE(by_name, nullptr);
+    by_name->label = "b";
+    object* c = w().instantiate(b, vec3(0, 1, 1), identity_quat());
+    ASSERT_NE(c, nullptr);
+    c->name = "c";
+    c->get<stay_taker>()->label = "c";
+
+    step_frames(1);  // the enters
+    order.clear();
+    step_frames(3);
+    trigger_order = nullptr;
+    std::vector<std::string> one_step = {"zone<a", "a<zone", "zone<b",
+                                         "b<zone", "zone<c", "c<zone"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i) expected.insert(expected.end(), one_step.begin(), one_step.end());
+    EXPECT_EQ(order, expected);
+    EXPECT_EQ(zone.get<enter_taker>()->enters, 3);
 }
 
 TEST_F(PhysicsTest, DisablingOrDestroyingATriggerWithSomethingInsideGivesExit) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/nav/nav_obstacle.h"
+#include "engine/physics/rigidbody.h"
 #include "game/companion/cs_chara.h"
 #include "game/dialogue/cs_ref.h"
 #include "game/looks/cs_clothes.h"
@@ -100,6 +102,33 @@ TEST_F(CsNpcTest, ARouteLoopsBackToItsFirstWaypointAndAVisitorStaysOnItsLast) {
         w().destroy(w().find("wps"));
         step_frames(1);
     }
+}
+
+// The game's own townsperson (a dynamic body with gravity, its capsule set by its shoe height)
+// walking its route: the body rests on the ground, so it never moves faster than the walk, where
+// a capsule hanging above the ground fell at 24 m/s with the agent putting it back every frame.
+TEST_F(CsNpcTest, AWalkingTownspersonsBodyMovesAtItsWalkingSpeed) {
+    route("wps", {{"wp_a", {0, 0, 0}}, {"wp_b", {8, 0, 0}}});
+    use_content("content");
+    engine::object& o = spawn(R"({"template": "templates/chars/npc_town", "name": "npc_walker",
+        "position": [0, 0, 0], "override": [{"path": "", "type": "cs_npc",
+        "behavior": "route", "obj_wp": "wps"}]})");
+    const auto* npc = o.get<cs_npc>();
+    const auto* body = o.get<engine::rigidbody>();
+    ASSERT_TRUE(npc && body);
+    int walked = 0;
+    float fastest = 0.0f, lowest = 0.0f;
+    for (int i = 0; i < 400; ++i) {
+        step_frames(1);
+        if (npc->sub_behavior != "walk" || body->is_kinematic || i < 25) continue;
+        ++walked;
+        fastest = std::max(fastest, glm::length(body->velocity()));
+        lowest = std::min(lowest, body->velocity().y);
+        EXPECT_NEAR(o.transform().position().y, 0.0f, 0.05f);
+    }
+    ASSERT_GT(walked, 100);
+    EXPECT_LT(fastest, 1.5f + 0.3f);  // the template's walking speed
+    EXPECT_GT(lowest, -0.5f);
 }
 
 TEST_F(CsNpcTest, TheStuckTestTurnsNearTheGoalAndAsksAgainFarFromIt) {
