@@ -6,35 +6,23 @@
 #include <string>
 
 #include "engine/scene/type_registry.h"
-#include "engine/testing/world_test.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/posture.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/registry.h"
+#include "tests/scenarios/arrival_fixture.h"
 
 namespace game {
 namespace {
 
 using engine::object;
 
-class ParkSeatsTest : public engine::world_test {
+class ParkSeatsTest : public testing::ArrivalTest {
 protected:
     void SetUp() override {
-        engine::world_test::SetUp();
-        game::register_types(engine::type_registry::global());
-        ASSERT_TRUE(load_scene("boot"));
-        ASSERT_TRUE(arrive("scene_start"));
-        cs_loader::f_travel("scene_park");
-        ASSERT_TRUE(arrive("scene_park"));
-        ASSERT_TRUE(run_until([&] { return cs_main::gui_state == "none"; }, 300));
-    }
-    bool idle() {
-        return cs_loader::load_kind.empty() &&
-               w().find("loader")->get<cs_loader>()->gui_loading_alpha == -1.0f;
-    }
-    bool arrive(const char* scene) {
-        return run_until([&] { return idle() && w().is_scene_loaded(scene); }, 600);
+        ArrivalTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(arrive_in("scene_park"));
     }
 };
 
