@@ -74,4 +74,19 @@ struct bone_turn {
     void apply(engine::object* bone, const engine::vec3& angles);
 };
 
+// Both bodies keep their own handles to the sound bank's clips for bites, sips, impacts,
+// splashes, footsteps and swimming, taken once when they set up.
+template <class Body, class Bank>
+void take_body_sounds(Body& body, const Bank& bank) {
+    body.sfx_bite = bank.sfx_bite;
+    body.sfx_sip = bank.sfx_sip;
+    body.sfx_impact = bank.sfx_impact;
+    body.sfx_splash = bank.sfx_splash;
+    body.sfx_fsteps = bank.sfx_fsteps;
+    body.sfx_fsteps1 = bank.sfx_fsteps1;
+    body.sfx_fsteps2 = bank.sfx_fsteps2;
+    body.sfx_swim = bank.sfx_swim;
+    body.sfx_swim1 = bank.sfx_swim1;
+}
+
 }  // namespace game::body_common

@@ -54,17 +54,7 @@ void cs_body::f_initialize() {
     engine::object& self = owner();
     rb_comp = self.get<engine::rigidbody>();
 
-    if (cs_sfx* bank = cs_sfx::bank()) {
-        sfx_bite = bank->sfx_bite;
-        sfx_sip = bank->sfx_sip;
-        sfx_impact = bank->sfx_impact;
-        sfx_splash = bank->sfx_splash;
-        sfx_fsteps = bank->sfx_fsteps;
-        sfx_fsteps1 = bank->sfx_fsteps1;
-        sfx_fsteps2 = bank->sfx_fsteps2;
-        sfx_swim = bank->sfx_swim;
-        sfx_swim1 = bank->sfx_swim1;
-    }
+    if (cs_sfx* bank = cs_sfx::bank()) body_common::take_body_sounds(*this, *bank);
 
     // A rig without the skeleton keeps the bones the scene named.
     if (engine::object* head = self.find_child(head_path)) head_bone = head;

@@ -113,17 +113,7 @@ void cs_chara::f_initialize() {
     if (cs_camera* cam = main_camera()) cam->obj_chara = &owner();
     engine::object* bed = world().find("trigger_bed");
     rb_comp = body();
-    if (cs_sfx* bank = cs_sfx::bank()) {
-        sfx_bite = bank->sfx_bite;
-        sfx_sip = bank->sfx_sip;
-        sfx_impact = bank->sfx_impact;
-        sfx_splash = bank->sfx_splash;
-        sfx_fsteps = bank->sfx_fsteps;
-        sfx_fsteps1 = bank->sfx_fsteps1;
-        sfx_fsteps2 = bank->sfx_fsteps2;
-        sfx_swim = bank->sfx_swim;
-        sfx_swim1 = bank->sfx_swim1;
-    }
+    if (cs_sfx* bank = cs_sfx::bank()) body_common::take_body_sounds(*this, *bank);
     if (!audio_src) audio_src = owner().get<engine::audio_source>();
     obj_player = world().find("obj_player");
     if (engine::object* h = owner().find_child("body/metarig/hips/spine/chest/neck/head"))
