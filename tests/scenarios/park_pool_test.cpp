@@ -1,5 +1,6 @@
-// The park's pool as a player meets it with the companion: the avatar swims without bobbing
-// out of the water at any body size, and both climb out by an exit onto the deck.
+// The park's water as a player meets it with the companion: the avatar swims without bobbing
+// out of the water at any body size, both climb out by an exit onto the deck, and every exit of
+// the pool and the river is reached from the water and leads onto the bank.
 #include <gtest/gtest.h>
 
 #include <algorithm>
