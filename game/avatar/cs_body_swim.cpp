@@ -171,7 +171,8 @@ void cs_body::f_swim_up() {
     f_play0("metarig|SwimUp");
     f_enable_kinematic();
     sit_state = posture::climbing_out;
-    start_routine(f_swim_up_after(spot->transform().position()));
+    // The climb starts at the spot by the water's edge and ends standing at the exit itself.
+    start_routine(f_swim_up_after(exit->transform().position()));
 }
 
 engine::routine cs_body::f_swim_up_after(engine::vec3 stand) {

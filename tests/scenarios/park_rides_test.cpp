@@ -55,7 +55,9 @@ TEST_F(ParkRidesTest, APlayerInThePoolSwimsAndClimbsOutByAnExit) {
     object* exit = w().find("obj_pool/trigger_swimup1");
     ASSERT_NE(exit, nullptr);
     const vec3 spot = exit->find_child("trigger_spot")->transform().position();
-    put_player(exit->transform().position() + vec3(0.6f, -0.8f, 0.0f));
+    const vec3 deck = exit->transform().position();
+    put_player(spot + vec3(0.8f, -0.8f, 0.0f));
+    player->transform().set_rotation(exit->transform().rotation());  // facing out of the pool
     ASSERT_TRUE(run_until([] { return cs_body::sit_state == posture::swimming; }, 300))
         << "the pool is too shallow to swim in";
 
@@ -65,7 +67,7 @@ TEST_F(ParkRidesTest, APlayerInThePoolSwimsAndClimbsOutByAnExit) {
     ASSERT_TRUE(run_until([] { return cs_body::sit_state == posture::standing; }, 600));
     step_seconds(1.0f);
     const vec3 at = player->transform().position();
-    EXPECT_LT(glm::distance(vec3(at.x, 0.0f, at.z), vec3(spot.x, 0.0f, spot.z)), 0.5f);
+    EXPECT_LT(glm::distance(vec3(at.x, 0.0f, at.z), vec3(deck.x, 0.0f, deck.z)), 0.5f);
     EXPECT_GT(at.y, -0.1f) << "the avatar fell back into the water";
 }
 

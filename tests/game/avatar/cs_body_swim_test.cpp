@@ -81,8 +81,8 @@ TEST_F(SwimTest, GoingUnderThrowsThePillowAndPutsAwayAnythingElse) {
 }
 
 TEST_F(SwimTest, TheSwimmerClimbsOutAtTheExitOnceTheClimbHasPlayed) {
-    engine::object& exit = spawn(R"({"name": "trigger_swimup", "children": [
-        {"name": "trigger_spot", "position": [1, 0.4, 1]}]})");
+    engine::object& exit = spawn(R"({"name": "trigger_swimup", "position": [-1, 0.5, 0],
+        "children": [{"name": "trigger_spot", "position": [1, -0.1, 1]}]})");
     body_->target_bench = &exit;
     player_->get<Buoyancy>()->water_float = true;
     cs_body::sit_state = 50;
@@ -98,7 +98,7 @@ TEST_F(SwimTest, TheSwimmerClimbsOutAtTheExitOnceTheClimbHasPlayed) {
     step_seconds(0.5f);
     EXPECT_EQ(cs_body::sit_state, 52);  // the climb has not played out yet
     ASSERT_TRUE(run_until([] { return cs_body::sit_state == 0; }, 120));
-    EXPECT_NEAR(glm::distance(pos(), engine::vec3(1, 0.4f, 1)), 0.0f, 1e-4f);
+    EXPECT_NEAR(glm::distance(pos(), engine::vec3(-1, 0.5f, 0)), 0.0f, 1e-4f);  // at the exit
     EXPECT_FALSE(rb_->is_kinematic);
     EXPECT_FALSE(player_->get<Buoyancy>()->water_float);
 }
