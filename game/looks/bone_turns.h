@@ -38,8 +38,9 @@ inline engine::quat euler_xz(const half& x, const half& z) {
 class angles {
 public:
     explicit angles(const engine::quat& rotation) : q_(glm::normalize(rotation)) {
+        // fmax(-1, fmin(1, sx)) written out, a NaN reading as 1 as it does there.
         const float sx = -(2.0f * (q_.y * q_.z - q_.w * q_.x));
-        sx_ = std::fmax(-1.0f, std::fmin(1.0f, sx));
+        sx_ = !(sx < 1.0f) ? 1.0f : (sx < -1.0f ? -1.0f : sx);
         locked_ = !(std::fabs(sx_) < 0.9999999f);
     }
     float x() const { return wrap360(std::asin(sx_) * engine::rad2deg); }

@@ -50,7 +50,8 @@ void cs_skirt::on_late_update() {
         tmp_velr = w;
     }
     float target = tmp_velr;
-    if (const auto* anim = anim_lookup_.on(self);
+    // Running drops the turn; with no turn there is nothing for the state to drop.
+    if (const auto* anim = target != 0.0f ? anim_lookup_.on(self) : nullptr;
         anim && anim->current_state(0).is_tag("tag_run")) {
         tmp_velr = 0.0f;
         target = 0.0f;
