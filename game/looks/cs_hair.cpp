@@ -236,33 +236,39 @@ void cs_hair::sway_back(const sway_inputs& in) {
     using bone_turns::half;
     const float r = in.z / 5, t = front_fix ? -1.0f : 1.0f, v = in.v, a = in.a, y = in.y, w = in.w,
                 dl = in.dl, dr = in.dr;
-    // Angles several strands share are turned into half angles once.
-    const half v15(1.5f * v), a4v(a / 4 + 1.5f * v), y2(y / 2), z2(r - 2 * t * w),
-        z4(r - 4 * t * w);
-    if (tail_bone_left1 && in.back_enable) {
-        put(slot_back3,
-            bone_turns::euler(half(dl + a / 1.2f + 1.5f * v), y2, half(r - dl - t * w)));
-        put(slot_tail_left1, euler_xz(v15, z2));
-        put(slot_tail_left2, euler_xz(half(1.5f * v - dl), half(r + dl - 3 * t * w)));
-        put(slot_tail_left3, euler_xz(a4v, z4));
+    const bool left = tail_bone_left1 && in.back_enable, right = tail_bone_right1 && in.back_enable,
+               centre = tail_bone1 && in.back_enable;
+    if (left || right || centre) {
+        // Angles several strands share are turned into half angles once.
+        const half v15(1.5f * v), a4v(a / 4 + 1.5f * v);
+        if (left || right) {
+            const half y2(y / 2), z2(r - 2 * t * w), z4(r - 4 * t * w);
+            if (left) {
+                put(slot_back3,
+                    bone_turns::euler(half(dl + a / 1.2f + 1.5f * v), y2, half(r - dl - t * w)));
+                put(slot_tail_left1, euler_xz(v15, z2));
+                put(slot_tail_left2, euler_xz(half(1.5f * v - dl), half(r + dl - 3 * t * w)));
+                put(slot_tail_left3, euler_xz(a4v, z4));
+            }
+            if (right) {
+                put(slot_back1,
+                    bone_turns::euler(half(dr + a / 1.2f + 1.5f * v), y2, half(r + dr - t * w)));
+                put(slot_tail_right1, euler_xz(v15, z2));
+                put(slot_tail_right2, euler_xz(half(1.5f * v - dr), half(r - dr - 3 * t * w)));
+                put(slot_tail_right3, euler_xz(a4v, z4));
+            }
+        }
+        if (centre) {
+            put(slot_back2,
+                bone_turns::euler(half(a / 1.4f + 1.5f * v), half(y / 3), half(r - y / 3 - w)));
+            put(slot_tail1, euler_xz(a4v, half(r - 2 * w)));
+            put(slot_tail2, euler_xz(v15, half(r + y / 3 - 3 * w)));
+            put(slot_tail3, euler_xz(half(a / 4 + 3 + 1.5f * v), half(r - 3.5f * w)));
+            put(slot_tail4, euler_xz(half(1.5f * v + 3), half(r - 4 * w)));
+        }
+        return;
     }
-    if (tail_bone_right1 && in.back_enable) {
-        put(slot_back1,
-            bone_turns::euler(half(dr + a / 1.2f + 1.5f * v), y2, half(r + dr - t * w)));
-        put(slot_tail_right1, euler_xz(v15, z2));
-        put(slot_tail_right2, euler_xz(half(1.5f * v - dr), half(r - dr - 3 * t * w)));
-        put(slot_tail_right3, euler_xz(a4v, z4));
-    }
-    const bool centre = tail_bone1 && in.back_enable;
-    if (centre) {
-        put(slot_back2,
-            bone_turns::euler(half(a / 1.4f + 1.5f * v), half(y / 3), half(r - y / 3 - w)));
-        put(slot_tail1, euler_xz(a4v, half(r - 2 * w)));
-        put(slot_tail2, euler_xz(v15, half(r + y / 3 - 3 * w)));
-        put(slot_tail3, euler_xz(half(a / 4 + 3 + 1.5f * v), half(r - 3.5f * w)));
-        put(slot_tail4, euler_xz(half(1.5f * v + 3), half(r - 4 * w)));
-    }
-    if (!centre && back_bone1 && !tail_bone_left1 && !tail_bone_right1 && !tail_bone1) {
+    if (back_bone1 && !tail_bone_left1 && !tail_bone_right1 && !tail_bone1) {
         const float hh = in.x / 2;
         const half e(in.z - 5 * w);
         put(slot_back2, euler_xz(half(hh + a / 1.5f + 4 * v), e));
