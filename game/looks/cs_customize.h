@@ -116,15 +116,21 @@ private:
     void step_talk();
     void step_blink();
     engine::routine f_restr_pose();
-    int pose_posture() const;
-    void pose_small_arms(int s, const std::string& seat);
-    bool pose_legs(int s, const std::string& seat);  // false: the piano, skip to the bicycle
-    void pose_seesaw(int s, const std::string& seat);
-    void pose_float(int s);
-    void pose_bicycle(int s);
-    void pose_water_gun();
-    void pose_selfie();
-    void pose_kiss();
+    // What the corrections of one frame go by.
+    struct pose_frame {
+        int s = 0;                // posture code
+        const std::string& seat;  // the parent's name, empty without a parent
+        bool player = false, girl = false;
+    };
+    int pose_posture(bool player, bool girl) const;
+    void pose_small_arms(const pose_frame& f);
+    bool pose_legs(const pose_frame& f);  // false: the piano, skip to the bicycle
+    void pose_seesaw(const pose_frame& f);
+    void pose_float(const pose_frame& f);
+    void pose_bicycle(const pose_frame& f);
+    void pose_water_gun(const pose_frame& f);
+    void pose_selfie(const pose_frame& f);
+    void pose_kiss(const pose_frame& f);
     engine::routine f_piano_flick(float& arm) {
         const auto* clothes = owner().get<cs_clothes>();
         if (clothes && clothes->obj_hold) co_return;

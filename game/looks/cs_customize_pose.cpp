@@ -61,11 +61,10 @@ const std::string& parent_name(const engine::object& o) {
 
 }  // namespace
 
-int cs_customize::pose_posture() const {
-    const std::string& n = owner().name;
-    if (n == "obj_player") return cs_body::sit_state;
-    if (n == "obj_chara") return cs_chara::sit_state;
-    if (n == "npc_customer" || n == "npc_girl")
+int cs_customize::pose_posture(bool player, bool girl) const {
+    if (player) return cs_body::sit_state;
+    if (girl) return cs_chara::sit_state;
+    if (const std::string& n = owner().name; n == "npc_customer" || n == "npc_girl")
         if (const auto* npc = get<cs_npc>()) return npc->sit_state;
     return posture::standing;
 }
@@ -73,21 +72,24 @@ int cs_customize::pose_posture() const {
 void cs_customize::on_late_update() {
     if (engine::object* head = head_bone.get())
         head->transform().set_local_scale(engine::vec3(1.0f + bscale));
-    const int s = pose_posture();
-    const std::string& seat = parent_name(owner());
-    pose_small_arms(s, seat);
-    if (pose_legs(s, seat)) {
-        pose_seesaw(s, seat);
-        pose_float(s);
+    const std::string& name = owner().name;
+    const bool player = name == "obj_player", girl = !player && name == "obj_chara";
+    const pose_frame f{pose_posture(player, girl), parent_name(owner()), player, girl};
+    pose_small_arms(f);
+    if (pose_legs(f)) {
+        pose_seesaw(f);
+        pose_float(f);
     }
-    pose_bicycle(s);
-    pose_water_gun();
-    pose_selfie();
-    pose_kiss();
+    pose_bicycle(f);
+    pose_water_gun(f);
+    pose_selfie(f);
+    pose_kiss(f);
 }
 
-void cs_customize::pose_small_arms(int s, const std::string& seat) {
+void cs_customize::pose_small_arms(const pose_frame& f) {
     if (bscale <= 0.0f) return;
+    const int s = f.s;
+    const std::string& seat = f.seat;
     float& h = hands_angle_current;
     if (posture::any_of(s, {at_desk, rising_from_desk, moving_to_desk, riding, in_train,
                             moving_onto_float, swim_ring})) {
@@ -129,7 +131,8 @@ void cs_customize::pose_small_arms(int s, const std::string& seat) {
     }
 }
 
-bool cs_customize::pose_legs(int s, const std::string& seat) {
+bool cs_customize::pose_legs(const pose_frame& f) {
+    const int s = f.s;
     float& l = legs_angle_current;
     auto spread = [&] {
         turn(thighr_bone, 0, 0, -l);
@@ -137,8 +140,7 @@ bool cs_customize::pose_legs(int s, const std::string& seat) {
         turn(skirtr_bone, 0, 0, -l);
         turn(skirtl_bone, 0, 0, l);
     };
-    if (owner().name == "obj_player" && seat == "trigger_swimring2" &&
-        (s == moving_onto_float || s == swim_ring)) {
+    if (f.player && f.seat == "trigger_swimring2" && (s == moving_onto_float || s == swim_ring)) {
         legs_angle_target = 10.0f;
         l = lerp_by(l, 10.0f, ease_rate);
         spread();
@@ -160,8 +162,8 @@ bool cs_customize::pose_legs(int s, const std::string& seat) {
     return true;
 }
 
-void cs_customize::pose_seesaw(int s, const std::string& seat) {
-    if (s != riding || seat != "trigger_saw") return;
+void cs_customize::pose_seesaw(const pose_frame& f) {
+    if (f.s != riding || f.seat != "trigger_saw") return;
     const float tilt = signed_angle(owner().parent()->transform().euler_angles().x);
     const float x = std::clamp(tilt, -12.0f, 12.0f);
     if (x >= 0.0f) return;
@@ -175,33 +177,33 @@ void cs_customize::pose_seesaw(int s, const std::string& seat) {
     turn(footl_bone, 1.5f * x, 0, 0);
 }
 
-void cs_customize::pose_float(int s) {
-    if (s != dolphin_float || owner().name != "obj_chara" || bscale <= 0.0f) return;
+void cs_customize::pose_float(const pose_frame& f) {
+    if (f.s != dolphin_float || !f.girl || bscale <= 0.0f) return;
     const float a = 25.0f * bscale;
     turn(armr_bone, a, 0, -a);
     turn(arml_bone, a, 0, a);
 }
 
-void cs_customize::pose_bicycle(int s) {
+void cs_customize::pose_bicycle(const pose_frame& f) {
     const engine::object* spot = cs_main::bench_spot.get();
     if (!spot || spot->name != "trigger_bicycle") return;
-    const std::string& n = owner().name;
-    if (n == "obj_chara" && s == dolphin_float) {
+    const int s = f.s;
+    if (f.girl && s == dolphin_float) {
         turn(thighr_bone, 0, 0, 10);
         turn(thighl_bone, 0, 0, -10);
         turn(legr_bone, 0, 0, 10);
         turn(legl_bone, 0, 0, -10);
         turn(forearmr_bone, 20 * bscale, 0, 0);
         turn(forearml_bone, 20 * bscale, 0, 0);
-    } else if (n == "obj_player" && (s == riding || s == moving_to_seat) && bscale > 0.0f) {
+    } else if (f.player && (s == riding || s == moving_to_seat) && bscale > 0.0f) {
         const float a = bscale * 10 * 18;
         turn(forearmr_bone, a, 0, -a / 4);
         turn(forearml_bone, a, 0, a / 4);
     }
 }
 
-void cs_customize::pose_water_gun() {
-    if (owner().name != "obj_player" || cs_body::wgun < 2) return;
+void cs_customize::pose_water_gun(const pose_frame& f) {
+    if (!f.player || cs_body::wgun < 2) return;
     if (cs_camera::camera_lock != camera_mode::free && cs_camera::camera_lock != camera_mode::room)
         return;
     const cs_camera* cam = main_camera();
@@ -219,8 +221,8 @@ void cs_customize::pose_water_gun() {
     turn(arml_bone, z / -10, 0, -z);
 }
 
-void cs_customize::pose_selfie() {
-    if (owner().name != "obj_player" || cs_main::gui_state != "phone_selfie") return;
+void cs_customize::pose_selfie(const pose_frame& f) {
+    if (!f.player || cs_main::gui_state != "phone_selfie") return;
     const cs_camera* cam = main_camera();
     const float d =
         owner().transform().euler_angles().y + 180.0f - (cam ? cam->camera_x_current : 0.0f);
@@ -277,14 +279,13 @@ kiss_lean kiss_table(int mode, bool player, float hd, float k, float h, float bs
 
 }  // namespace
 
-void cs_customize::pose_kiss() {
-    const bool player = owner().name == "obj_player";
-    const bool girl = owner().name == "obj_chara";
+void cs_customize::pose_kiss(const pose_frame& f) {
+    const bool player = f.player, girl = f.girl;
     const int mode = cs_gui_kiss::kiss_mode;
     if (!player && !(girl && mode != 3)) return;
     const int stage = cs_gui_kiss::kiss_state;
     const bool stick = !cs_gui_kiss::pocky_kind.empty();
-    if (cs_main::gui_state == "kiss" && mode == 3 && stage == 0)
+    if (mode == 3 && stage == 0 && cs_main::gui_state == "kiss")
         if (auto* anim = get<engine::animator>();
             anim && anim->current_state(1).normalized_time > 0.4f)
             anim->set_float("eat_speed", 0.0f);

@@ -1,6 +1,7 @@
 #include "game/looks/cs_hair.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -13,6 +14,7 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
 #include "game/core/cs_main.h"
+#include "game/looks/bone_turns.h"
 #include "game/looks/cs_customize.h"
 
 namespace game {
@@ -30,15 +32,43 @@ float smooth(float value, float target, float k) {
 
 float wrap180(float a) { return a > 180.0f ? a - 360.0f : a; }
 
-void set_rotation(const engine::ref<engine::object>& bone, const engine::quat& q) {
-    if (engine::object* b = bone.get()) b->transform().set_local_rotation(q);
-}
-
 void set_euler(const engine::ref<engine::object>& bone, float x, float y, float z) {
     if (engine::object* b = bone.get()) b->transform().set_local_rotation(engine::euler(x, y, z));
 }
 
 const char* const root = "metarig/bone_hroot/";
+
+// Every bone the sway writes, by slot.
+enum slot : std::size_t {
+    slot_front1,
+    slot_front2,
+    slot_front3,
+    slot_side_left,
+    slot_side_right,
+    slot_back1,
+    slot_back2,
+    slot_back3,
+    slot_tail1,
+    slot_tail2,
+    slot_tail3,
+    slot_tail4,
+    slot_tail_left1,
+    slot_tail_left2,
+    slot_tail_left3,
+    slot_tail_right1,
+    slot_tail_right2,
+    slot_tail_right3,
+};
+
+using bone_field = engine::ref<engine::object> cs_hair::*;
+constexpr std::array<bone_field, cs_hair::sway_bones> bone_slots = {
+    &cs_hair::front_bone1,      &cs_hair::front_bone2,      &cs_hair::front_bone3,
+    &cs_hair::side_bone_left,   &cs_hair::side_bone_right,  &cs_hair::back_bone1,
+    &cs_hair::back_bone2,       &cs_hair::back_bone3,       &cs_hair::tail_bone1,
+    &cs_hair::tail_bone2,       &cs_hair::tail_bone3,       &cs_hair::tail_bone4,
+    &cs_hair::tail_bone_left1,  &cs_hair::tail_bone_left2,  &cs_hair::tail_bone_left3,
+    &cs_hair::tail_bone_right1, &cs_hair::tail_bone_right2, &cs_hair::tail_bone_right3,
+};
 
 }  // namespace
 
@@ -54,6 +84,7 @@ engine::nav_agent* cs_hair::navmesh_comp() const {
 
 void cs_hair::f_initialize() {
     found_ = true;
+    written_ = 0;
     engine::object& h = owner();
     const std::pair<engine::ref<engine::object>*, std::string> bones[] = {
         {&hair_base, "metarig/bone_hroot"},
@@ -116,20 +147,24 @@ void cs_hair::on_late_update() {
     if (!found_) f_initialize();
     const engine::object* base = hair_base.get();
     if (!base) return;
-    const engine::vec3 root_angles = base->transform().euler_angles();
-    h_rot_x = std::clamp(wrap180(root_angles.x), -head_clamp, head_clamp);
-    h_rot_z = std::clamp(180.0f - root_angles.z, -head_clamp, head_clamp);
+    const bone_turns::angles root(base->transform().rotation());
+    const float root_x = wrap180(root.x());
+    h_rot_x = std::clamp(root_x, -head_clamp, head_clamp);
+    h_rot_z = std::clamp(180.0f - root.z(), -head_clamp, head_clamp);
     const engine::object* head = owner().parent();
-    h_rot_y = std::clamp(head ? wrap180(head->transform().local_euler_angles().y) : 0.0f,
-                         -head_clamp, head_clamp);
+    h_rot_y = std::clamp(
+        head ? wrap180(bone_turns::angles(head->transform().local_rotation()).y()) : 0.0f,
+        -head_clamp, head_clamp);
     float dl = h_rot_y > 0.0f ? h_rot_y / 2 : 0.0f;
     float dr = h_rot_y < 0.0f ? -h_rot_y / 2 : 0.0f;
     if (cs_main::gui_state == "kiss" && parent_body) {
-        const float apart = std::abs(parent_body->transform().euler_angles().y - root_angles.y);
+        const float body_yaw = bone_turns::angles(parent_body->transform().rotation()).y();
+        const float apart = std::abs(body_yaw - root.y());
         if (std::abs(apart - 180.0f) > 50.0f) dl *= 2, dr *= 2;
     }
-    const float g = body_bone ? wrap180(body_bone->transform().euler_angles().x) : 0.0f;
-    angle_diff = 1.07f * (g + wrap180(root_angles.x) - tmp_velf);
+    const float g =
+        body_bone ? wrap180(bone_turns::angles(body_bone->transform().rotation()).x()) : 0.0f;
+    angle_diff = 1.07f * (g + root_x - tmp_velf);
     const float w = smooth(tmp_velr_delayed, tmp_velr, 15.0f);
     const float x = h_rot_x_delayed + (h_rot_x - h_rot_x_delayed) * delayed_fraction;
     const float z = h_rot_z_delayed + (h_rot_z - h_rot_z_delayed) * delayed_fraction;
@@ -150,50 +185,95 @@ void cs_hair::on_late_update() {
         angle_diff *= 1.25f;
         if (g > 0.0f) angle_diff -= 0.5f * std::clamp(g, 0.0f, 90.0f);
     }
-    sway_back(dl, dr, w, z);
     h_rot_x_delayed = x;
     tmp_velr_delayed = w;
     h_rot_z_delayed = z;
-    const float zc = std::clamp(z, -11.0f, 11.0f);
-    const float vc = std::clamp(tmp_velf, -7.0f, 7.0f);
-    const float xc = std::clamp(x, -25.0f, 11.0f);
-    const float f = xc / 1.5f, c = 5 * w, zf = c + zc;
-    const engine::quat fringe = engine::euler(vc + f, 0, zf);  // the first and last alike
-    set_rotation(front_bone1, fringe);
-    set_euler(front_bone2, 2 * vc + f, 0, zf);
-    set_rotation(front_bone3, fringe);
-    set_euler(side_bone_left, 5 * vc + xc + c, 0, zf);
-    set_euler(side_bone_right, 5 * vc + xc - c, 0, zf);
+    const sway_inputs in{dl, dr, w, x, z, tmp_velf, angle_diff, h_rot_y, back_enable};
+    if (holds_last_sway(in)) return;
+    last_in_ = in;
+    written_ = 0;
+    sway_back(in);
+    sway_front(in);
 }
 
-void cs_hair::sway_back(float dl, float dr, float w, float z) {
-    const float r = z / 5, t = front_fix ? -1.0f : 1.0f, v = tmp_velf, a = angle_diff, y = h_rot_y;
-    if (tail_bone_left1 && back_enable) {
-        set_euler(back_bone3, dl + a / 1.2f + 1.5f * v, y / 2, r - dl - t * w);
-        set_euler(tail_bone_left1, 1.5f * v, 0, r - 2 * t * w);
-        set_euler(tail_bone_left2, 1.5f * v - dl, 0, r + dl - 3 * t * w);
-        set_euler(tail_bone_left3, a / 4 + 1.5f * v, 0, r - 4 * t * w);
+// The bones take only rotations made from these inputs: with the same inputs as last frame,
+// and every bone still as it was left, there is nothing to write.
+bool cs_hair::holds_last_sway(const sway_inputs& in) const {
+    if (!(in == last_in_)) return false;
+    for (std::size_t i = 0; i < bone_slots.size(); ++i) {
+        if (!(written_ & (1u << i))) continue;
+        const engine::object* b = (this->*bone_slots[i]).get();
+        if (!b || b->transform().local_rotation() != last_[i]) return false;
     }
-    if (tail_bone_right1 && back_enable) {
-        set_euler(back_bone1, dr + a / 1.2f + 1.5f * v, y / 2, r + dr - t * w);
-        set_euler(tail_bone_right1, 1.5f * v, 0, r - 2 * t * w);
-        set_euler(tail_bone_right2, 1.5f * v - dr, 0, r - dr - 3 * t * w);
-        set_euler(tail_bone_right3, a / 4 + 1.5f * v, 0, r - 4 * t * w);
+    return written_ != 0;
+}
+
+void cs_hair::put(std::size_t slot, const engine::quat& q) {
+    engine::object* b = (this->*bone_slots[slot]).get();
+    if (!b) return;
+    b->transform().set_local_rotation(q);
+    last_[slot] = b->transform().local_rotation();
+    written_ |= 1u << slot;
+}
+
+void cs_hair::sway_front(const sway_inputs& in) {
+    using bone_turns::half;
+    const float zc = std::clamp(in.z, -11.0f, 11.0f);
+    const float vc = std::clamp(in.v, -7.0f, 7.0f);
+    const float xc = std::clamp(in.x, -25.0f, 11.0f);
+    const float f = xc / 1.5f, c = 5 * in.w;
+    const half zf(c + zc);  // the same roll for all five
+    const engine::quat fringe = bone_turns::euler_xz(half(vc + f), zf);  // first and last alike
+    put(slot_front1, fringe);
+    put(slot_front2, bone_turns::euler_xz(half(2 * vc + f), zf));
+    put(slot_front3, fringe);
+    put(slot_side_left, bone_turns::euler_xz(half(5 * vc + xc + c), zf));
+    put(slot_side_right, bone_turns::euler_xz(half(5 * vc + xc - c), zf));
+}
+
+void cs_hair::sway_back(const sway_inputs& in) {
+    using bone_turns::euler_xz;
+    using bone_turns::half;
+    const float r = in.z / 5, t = front_fix ? -1.0f : 1.0f, v = in.v, a = in.a, y = in.y, w = in.w,
+                dl = in.dl, dr = in.dr;
+    const bool left = tail_bone_left1 && in.back_enable, right = tail_bone_right1 && in.back_enable,
+               centre = tail_bone1 && in.back_enable;
+    if (left || right || centre) {
+        // Angles several strands share are turned into half angles once.
+        const half v15(1.5f * v), a4v(a / 4 + 1.5f * v);
+        if (left || right) {
+            const half y2(y / 2), z2(r - 2 * t * w), z4(r - 4 * t * w);
+            if (left) {
+                put(slot_back3,
+                    bone_turns::euler(half(dl + a / 1.2f + 1.5f * v), y2, half(r - dl - t * w)));
+                put(slot_tail_left1, euler_xz(v15, z2));
+                put(slot_tail_left2, euler_xz(half(1.5f * v - dl), half(r + dl - 3 * t * w)));
+                put(slot_tail_left3, euler_xz(a4v, z4));
+            }
+            if (right) {
+                put(slot_back1,
+                    bone_turns::euler(half(dr + a / 1.2f + 1.5f * v), y2, half(r + dr - t * w)));
+                put(slot_tail_right1, euler_xz(v15, z2));
+                put(slot_tail_right2, euler_xz(half(1.5f * v - dr), half(r - dr - 3 * t * w)));
+                put(slot_tail_right3, euler_xz(a4v, z4));
+            }
+        }
+        if (centre) {
+            put(slot_back2,
+                bone_turns::euler(half(a / 1.4f + 1.5f * v), half(y / 3), half(r - y / 3 - w)));
+            put(slot_tail1, euler_xz(a4v, half(r - 2 * w)));
+            put(slot_tail2, euler_xz(v15, half(r + y / 3 - 3 * w)));
+            put(slot_tail3, euler_xz(half(a / 4 + 3 + 1.5f * v), half(r - 3.5f * w)));
+            put(slot_tail4, euler_xz(half(1.5f * v + 3), half(r - 4 * w)));
+        }
+        return;
     }
-    const bool centre = tail_bone1 && back_enable;
-    if (centre) {
-        set_euler(back_bone2, a / 1.4f + 1.5f * v, y / 3, r - y / 3 - w);
-        set_euler(tail_bone1, a / 4 + 1.5f * v, 0, r - 2 * w);
-        set_euler(tail_bone2, 1.5f * v, 0, r + y / 3 - 3 * w);
-        set_euler(tail_bone3, a / 4 + 3 + 1.5f * v, 0, r - 3.5f * w);
-        set_euler(tail_bone4, 1.5f * v + 3, 0, r - 4 * w);
-    }
-    if (!centre && back_bone1 && !tail_bone_left1 && !tail_bone_right1 && !tail_bone1) {
-        const float h = h_rot_x_delayed + (h_rot_x - h_rot_x_delayed) * delayed_fraction;
-        const float hh = h / 2, e = z - 5 * w;
-        set_euler(back_bone2, hh + a / 1.5f + 4 * v, 0, e);
-        set_euler(back_bone1, 4 * v + hh - 5 * w + a / 2, 0, e);
-        set_euler(back_bone3, 4 * v + hh + 5 * w + a / 2, 0, e);
+    if (back_bone1 && !tail_bone_left1 && !tail_bone_right1 && !tail_bone1) {
+        const float hh = in.x / 2;
+        const half e(in.z - 5 * w);
+        put(slot_back2, euler_xz(half(hh + a / 1.5f + 4 * v), e));
+        put(slot_back1, euler_xz(half(4 * v + hh - 5 * w + a / 2), e));
+        put(slot_back3, euler_xz(half(4 * v + hh + 5 * w + a / 2), e));
     }
 }
 

@@ -4,6 +4,10 @@
 // its forward speed and the spine's pitch. Nothing is simulated: each frame the bones take
 // rotations that are fixed mixes of smoothed inputs. A school backpack fits the hair onto
 // itself once (f_randoseru).
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
@@ -34,14 +38,28 @@ public:
     void on_update() override;
     void on_late_update() override;
 
+    static constexpr std::size_t sway_bones = 18;  // fringe, sides, back and tail strands
+
 private:
+    // What the bones' rotations are made of in a frame.
+    struct sway_inputs {
+        float dl = 0.0f, dr = 0.0f, w = 0.0f, x = 0.0f, z = 0.0f, v = 0.0f, a = 0.0f, y = 0.0f;
+        bool back_enable = true;
+        bool operator==(const sway_inputs&) const = default;
+    };
     bool found_ = false;
     engine::ref<engine::object> carrier_;  // holds the rigid body or agent
     mutable engine::kept_lookup<engine::rigidbody> rb_lookup_;
     mutable engine::kept_lookup<engine::nav_agent> agent_lookup_;
     engine::rigidbody* rb_comp() const;
     engine::nav_agent* navmesh_comp() const;
-    void sway_back(float dl, float dr, float w, float z);
+    sway_inputs last_in_;
+    std::array<engine::quat, sway_bones> last_{};  // each bone's rotation as last written
+    std::uint32_t written_ = 0;                    // the slots written last frame
+    bool holds_last_sway(const sway_inputs& in) const;
+    void put(std::size_t slot, const engine::quat& q);
+    void sway_back(const sway_inputs& in);
+    void sway_front(const sway_inputs& in);
 };
 
 }  // namespace game

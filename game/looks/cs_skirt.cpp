@@ -7,6 +7,7 @@
 #include "engine/core/time.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
+#include "game/looks/bone_turns.h"
 #include "game/looks/cs_clothes.h"
 
 namespace game {
@@ -24,15 +25,16 @@ void turn(const engine::ref<engine::object>& bone, const engine::quat& by) {
 
 void turn_pair(const engine::ref<engine::object>& l, const engine::ref<engine::object>& r,
                float z) {
-    const engine::quat by = engine::euler(0, 0, z);
+    const engine::quat by = bone_turns::euler_xz(bone_turns::half(), bone_turns::half(z));
     turn(l, by);
     turn(r, by);
 }
 
 void turn_apart(const engine::ref<engine::object>& l, const engine::ref<engine::object>& r,
                 float x) {
-    turn(l, engine::euler(x, 0, 0));
-    turn(r, engine::euler(-x, 0, 0));
+    const bone_turns::half none;
+    turn(l, bone_turns::euler_xz(bone_turns::half(x), none));
+    turn(r, bone_turns::euler_xz(bone_turns::half(-x), none));
 }
 
 }  // namespace
@@ -48,7 +50,8 @@ void cs_skirt::on_late_update() {
         tmp_velr = w;
     }
     float target = tmp_velr;
-    if (const auto* anim = anim_lookup_.on(self);
+    // Running drops the turn; with no turn there is nothing for the state to drop.
+    if (const auto* anim = target != 0.0f ? anim_lookup_.on(self) : nullptr;
         anim && anim->current_state(0).is_tag("tag_run")) {
         tmp_velr = 0.0f;
         target = 0.0f;
@@ -56,6 +59,7 @@ void cs_skirt::on_late_update() {
     const float s = tmp_velr_delayed +
                     (target - tmp_velr_delayed) * std::min(1.0f, 10.0f * engine::time::delta());
     tmp_velr_delayed = s;
+    if (s == 0.0f) return;  // no turn: the animated pose stands
     if (miniskirt) {
         turn_pair(c->body_skirt_l, c->body_skirt_r, 5 * s);
         turn_apart(c->body_skirt_l_001, c->body_skirt_r_001, 4 * s);

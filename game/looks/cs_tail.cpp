@@ -8,6 +8,7 @@
 #include "engine/nav/nav_agent.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/object.h"
+#include "game/looks/bone_turns.h"
 
 namespace game {
 
@@ -68,7 +69,9 @@ void cs_tail::on_update() {
 void cs_tail::on_late_update() {
     tail_x_current = smooth(tail_x_current, tail_x_target, 6.0f);
     tail_z_current = smooth(tail_z_current, tail_z_target, 8.0f);
-    const engine::quat bend = engine::euler(-5 * tail_x_current, 0, -7 * tail_z_current);
+    if (tail_x_current == 0.0f && tail_z_current == 0.0f) return;  // no bend: as animated
+    const engine::quat bend = bone_turns::euler_xz(bone_turns::half(-5 * tail_x_current),
+                                                   bone_turns::half(-7 * tail_z_current));
     for (const auto* b : {&tail_bone, &tail_bone1, &tail_bone2, &tail_bone3})
         if (engine::object* o = b->get())
             o->transform().set_local_rotation(o->transform().local_rotation() * bend);

@@ -3,9 +3,11 @@
 // backpack takes strands of the hair onto itself.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/anim/animator.h"
+#include "engine/core/math.h"
 #include "engine/physics/rigidbody.h"
 #include "game/avatar/cs_body.h"
 #include "game/core/cs_main.h"
@@ -52,6 +54,30 @@ TEST_F(SwayTest, AStillCharactersHairAndSkirtDoNotMoveFromFrameToFrame) {
     EXPECT_NEAR(std::abs(glm::dot(rot(hair->front_bone1), front)), 1.0f, 1e-6f);
     EXPECT_NEAR(std::abs(glm::dot(rot(c.body_skirt_l), skirt)), 1.0f, 1e-6f);
     EXPECT_FLOAT_EQ(hair->tmp_velr, 0.0f);
+}
+
+TEST_F(SwayTest, HairHoldingStillStillAnswersANewInputAndBonesTurnedFromOutside) {
+    cs_main::player.hair = "ponytail";
+    object& o = avatar();
+    o.get<engine::animator>()->set_enabled(false);
+    auto* hair = looks(o).obj_hair->get<cs_hair>();
+    ASSERT_TRUE(hair->tail_bone1);
+    // The smoothed angles put on their targets, so that every frame's inputs are the same.
+    hair->on_late_update();
+    hair->h_rot_x_delayed = hair->h_rot_x;
+    hair->h_rot_z_delayed = hair->h_rot_z;
+    hair->on_late_update();
+    const engine::quat front = rot(hair->front_bone1), back = rot(hair->back_bone2);
+
+    hair->front_bone1->transform().set_local_rotation(engine::euler(0, 40, 0));
+    hair->back_bone2->transform().set_local_rotation(engine::identity_quat());
+    hair->on_late_update();
+    EXPECT_EQ(rot(hair->front_bone1), front);
+    EXPECT_EQ(rot(hair->back_bone2), back);
+
+    hair->tmp_velf = 3.0f;
+    hair->on_late_update();
+    EXPECT_LT(std::abs(glm::dot(rot(hair->front_bone1), front)), 0.9999f);
 }
 
 TEST_F(SwayTest, TurningRatesAreClampedAndEachHasItsDeadZone) {
