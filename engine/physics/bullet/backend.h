@@ -145,6 +145,10 @@ struct contact_pair {
     ref<rigidbody> body_a, body_b;  // their bodies when the pair was seen
     bool trigger = false;
     bool lost = false;  // one of its colliders left since the step; its exit is pending
+    // Whether any component on the pair's objects takes stays, as of a count of component
+    // changes: a trigger resting on objects that take none costs no delivery.
+    std::uint64_t stay_checked = ~std::uint64_t{0};
+    bool stay_takers = true;
     // Contact data for the collision callbacks.
     std::vector<contact_point> points;  // normals from b towards a
     vec3 velocity_a{0.0f}, velocity_b{0.0f};

@@ -60,6 +60,27 @@ object* body_object(const ref<rigidbody>& r, const object& self) {
     return b && &b->owner() != &self ? &b->owner() : nullptr;
 }
 
+bool any_takes_stays(const object* o) {
+    if (!o) return false;
+    for (const auto& c : o->components())
+        if (c->takes(component::takes_trigger_stay)) return true;
+    return false;
+}
+
+// The objects a stay would reach are looked at again only after components came or went.
+bool takes_stays(contact_pair& p) {
+    const std::uint64_t now = object::component_changes();
+    if (p.stay_checked == now) return p.stay_takers;
+    collider* a = p.ra.get();
+    collider* b = p.rb.get();
+    p.stay_checked = now;
+    p.stay_takers =
+        a && b &&
+        (any_takes_stays(&a->owner()) || any_takes_stays(body_object(p.body_a, a->owner())) ||
+         any_takes_stays(&b->owner()) || any_takes_stays(body_object(p.body_b, b->owner())));
+    return p.stay_takers;
+}
+
 }  // namespace
 
 void deliver_trigger(const contact_pair& p, int ev) {
@@ -271,7 +292,7 @@ void backend::deliver_contacts() {
             deliver_collision(p, true);
     }
     for (std::size_t at : stays) {
-        if (at >= pairs.size() || !live(at)) continue;
+        if (at >= pairs.size() || !live(at) || !takes_stays(pairs[at])) continue;
         const contact_pair p = pairs[at];
         deliver_trigger(p, stay);
     }

@@ -261,6 +261,30 @@ TEST_F(PhysicsTest, TriggerStaysReachEveryComponentThatTakesThemInOrder) {
     EXPECT_EQ(zone.get<enter_taker>()->enters, 3);
 }
 
+// A pair resting on objects that took no stays starts getting them once a taker is added, on
+// the body's object as on the trigger's.
+TEST_F(PhysicsTest, StayTakersAddedWhileAPairRestsGetTheirStays) {
+    std::vector<std::string> order;
+    trigger_order = &order;
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 2, 4));
+    object& a = ball("a", vec3(0, 1, 0), 0.3f, false);
+    a.get<sphere_collider>()->set_enabled(false);
+    object& rider = w().create("rider");
+    rider.set_parent(&a, false);
+    rider.add<sphere_collider>().radius = 0.3f;
+    step_frames(3);
+    EXPECT_TRUE(order.empty());
+
+    a.add<stay_taker>().label = "a";
+    step_frames(1);
+    EXPECT_EQ(order, std::vector<std::string>{"a<zone"});
+    order.clear();
+    zone.add<stay_taker>().label = "zone";
+    step_frames(2);
+    trigger_order = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"zone<rider", "a<zone", "zone<rider", "a<zone"}));
+}
+
 TEST_F(PhysicsTest, DisablingOrDestroyingATriggerWithSomethingInsideGivesExit) {
     object& b = ball("b", vec3(0, 1, 0), 0.3f, false);
     auto& log = b.add<contact_log>();
