@@ -83,6 +83,9 @@ struct body_state {
     vec3 com{0.0f};   // centre of mass in the object's local space
     mat4 seen{0.0f};  // the object's matrix after the last write or sync
     bool dirty = true;
+    // Moved by its transform since its world inertia was last worked out: Bullet keeps that
+    // inertia up to date only when it moves the body itself.
+    bool turned = true;
     std::uint32_t layers = 0;
 
     // Built from.
@@ -177,6 +180,10 @@ struct backend {
     bool structure_dirty = true;
     std::uint64_t seen_hierarchy = ~std::uint64_t{0};
     std::uint64_t seen_transforms = ~std::uint64_t{0};
+    // The transform change count when the poses were last compared, and whether a body was
+    // told to move since: a step right after a query finds nothing new to compare.
+    std::uint64_t synced_transforms = ~std::uint64_t{0};
+    bool moves_pending = true;
 
     std::vector<contact_pair> pairs;          // in contact after the last step, sorted
     std::vector<contact_pair> pending_exits;  // pairs that lost a collider between steps
