@@ -218,6 +218,9 @@ struct backend {
     std::vector<raw_contact> raw;
     void gather_contacts();
     contact_pair make_pair(std::size_t first, std::size_t last) const;
+    void merge_contacts(std::vector<contact_pair>& exits, std::vector<std::size_t>& enters,
+                        std::vector<std::size_t>& stays);
+    bool same_pairs_as_before() const;
     void deliver_contacts();
     void lose_collider(collider& c);
     void deliver_exits_of(collider& c);

@@ -234,13 +234,12 @@ contact_pair backend::make_pair(std::size_t first, std::size_t last) const {
     return p;
 }
 
-void backend::deliver_contacts() {
-    gather_contacts();
-    std::vector<contact_pair> exits = std::move(pending_exits);
-    pending_exits.clear();
+// A step where pairs came or went: the pairs merged with this step's, in order, noting which
+// entered and which stayed.
+void backend::merge_contacts(std::vector<contact_pair>& exits, std::vector<std::size_t>& enters,
+                             std::vector<std::size_t>& stays) {
     std::vector<contact_pair> next;
     next.reserve(raw.size());
-    std::vector<std::size_t> enters, stays;
     std::size_t i = 0, j = 0;
     auto before = [](std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
         return a1 != a2 ? a1 < a2 : b1 < b2;
@@ -269,6 +268,33 @@ void backend::deliver_contacts() {
     // The new set is in place before any callback, so a collider that a callback switches
     // off leaves it (and gets its exit at the next step).
     pairs = std::move(next);
+}
+
+// Whether this step's touching pairs are the last step's, one for one, none of them lost.
+bool backend::same_pairs_as_before() const {
+    std::size_t i = 0;
+    for (std::size_t j = 0; j < raw.size(); ++i) {
+        if (i == pairs.size() || pairs[i].lost || pairs[i].ka != raw[j].ka ||
+            pairs[i].kb != raw[j].kb)
+            return false;
+        const std::uint64_t ka = raw[j].ka, kb = raw[j].kb;
+        while (j < raw.size() && raw[j].ka == ka && raw[j].kb == kb) ++j;
+    }
+    return i == pairs.size();
+}
+
+void backend::deliver_contacts() {
+    gather_contacts();
+    std::vector<contact_pair> exits = std::move(pending_exits);
+    pending_exits.clear();
+    std::vector<std::size_t> enters, stays;
+    if (exits.empty() && same_pairs_as_before()) {
+        // The usual step: nothing enters or leaves, and the pairs stay as they are.
+        for (std::size_t at = 0; at < pairs.size(); ++at)
+            if (pairs[at].trigger) stays.push_back(at);
+    } else {
+        merge_contacts(exits, enters, stays);
+    }
 
     auto live = [this](std::size_t at) {
         const contact_pair& p = pairs[at];
