@@ -136,6 +136,21 @@ struct object_info {
     bool dynamic = false;
 };
 object_info info_of(const btCollisionObject* o);
+
+// The pair rule on what is known of two objects (no pairs within one body, triggers only with
+// a body, solids only with a moving body, then the layer matrix); `collides()` gives the
+// layers a's layers collide with. Unknown objects pair with anything.
+template <class Info, class Collides>
+bool may_pair(const Info& a, const Info& b, Collides&& collides) {
+    if (!a.known || !b.known) return true;
+    if (a.body && a.body == b.body) return false;
+    if (a.trigger || b.trigger) {
+        if (!a.body && !b.body) return false;
+    } else if (!a.dynamic && !b.dynamic) {
+        return false;
+    }
+    return (collides() & b.layers) != 0;
+}
 // The collider a contact or a ray hit names: part `index` of the object.
 collider_state* collider_at(const btCollisionObject* o, int index);
 

@@ -82,14 +82,7 @@ collider_state* collider_at(const btCollisionObject* o, int index) {
 bool pair_filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const object_info a = info_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const object_info b = info_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    if (!a.known || !b.known) return true;
-    if (a.body && a.body == b.body) return false;
-    if (a.trigger || b.trigger) {
-        if (!a.body && !b.body) return false;
-    } else if (!a.dynamic && !b.dynamic) {
-        return false;
-    }
-    return (world->collides_with(a.layers) & b.layers) != 0;
+    return may_pair(a, b, [&] { return world->collides_with(a.layers); });
 }
 
 btTransform collider_state::pose() const {

@@ -35,14 +35,7 @@ struct replay_filter : btOverlapFilterCallback {
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
         const copied_info& a = (*infos)[static_cast<std::size_t>(o0->getUserIndex())];
         const copied_info& b = (*infos)[static_cast<std::size_t>(o1->getUserIndex())];
-        if (!a.known || !b.known) return true;
-        if (a.body && a.body == b.body) return false;
-        if (a.trigger || b.trigger) {
-            if (!a.body && !b.body) return false;
-        } else if (!a.dynamic && !b.dynamic) {
-            return false;
-        }
-        return (a.collides & b.layers) != 0;
+        return may_pair(a, b, [&] { return a.collides; });
     }
 };
 
