@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/box_collider.h"
@@ -231,6 +232,12 @@ struct backend {
         bool trigger;
     };
     std::vector<raw_contact> raw;
+    // The pairs in the order the manifolds gave them at the last sort, and where each sorted
+    // entry came from: the manifolds keep their order from step to step, so the sort usually
+    // has nothing new to find.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> raw_keys;
+    std::vector<std::uint32_t> raw_order;
+    std::vector<raw_contact> raw_sorted;
     void gather_contacts();
     contact_pair make_pair(std::size_t first, std::size_t last) const;
     void merge_contacts(std::vector<contact_pair>& exits, std::vector<std::size_t>& enters,

@@ -193,9 +193,24 @@ void backend::gather_contacts() {
             if (!parts) break;
         }
     }
-    std::stable_sort(raw.begin(), raw.end(), [](const raw_contact& x, const raw_contact& y) {
-        return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb;
-    });
+    const bool same_order =
+        raw.size() == raw_keys.size() && std::equal(raw.begin(), raw.end(), raw_keys.begin(),
+                                                    [](const raw_contact& r, const auto& k) {
+                                                        return r.ka == k.first && r.kb == k.second;
+                                                    });
+    if (!same_order) {
+        raw_keys.clear();
+        for (const raw_contact& r : raw) raw_keys.emplace_back(r.ka, r.kb);
+        raw_order.resize(raw.size());
+        for (std::size_t i = 0; i < raw_order.size(); ++i)
+            raw_order[i] = static_cast<std::uint32_t>(i);
+        std::stable_sort(
+            raw_order.begin(), raw_order.end(),
+            [this](std::uint32_t x, std::uint32_t y) { return raw_keys[x] < raw_keys[y]; });
+    }
+    raw_sorted.clear();
+    for (std::uint32_t at : raw_order) raw_sorted.push_back(raw[at]);
+    raw.swap(raw_sorted);
 }
 
 // A new pair from its raw entries [first, last): references and, for a collision, the points.

@@ -342,6 +342,27 @@ TEST_F(PhysicsTest, StayTakersAddedWhileAPairRestsGetTheirStays) {
     EXPECT_EQ(order, (std::vector<std::string>{"zone<rider", "a<zone", "zone<rider", "a<zone"}));
 }
 
+// One body leaves a trigger as another comes in on the same step, so the number of touching
+// pairs stays the same: the one that stays in only stays.
+TEST_F(PhysicsTest, ABodyStaysInATriggerWhileAnotherLeavesAndAThirdComesIn) {
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 2, 4));
+    object& a = ball("a", vec3(20, 1, 0), 0.3f, false);
+    object& b = ball("b", vec3(1, 1, 0), 0.3f, false);
+    object& c = ball("c", vec3(-20, 1, 0), 0.3f, false);
+    step_frames(2);  // b touches first, then a
+    a.transform().set_position(vec3(-1, 1, 0));
+    step_frames(2);
+    auto& log = b.add<contact_log>();
+    auto& zone_log = zone.add<contact_log>();
+    a.transform().set_position(vec3(20, 1, 0));
+    c.transform().set_position(vec3(0, 1, 1));
+    step_frames(2);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"stay:zone", "stay:zone"}));
+    EXPECT_EQ(zone_log.count("exit:a"), 1);
+    EXPECT_EQ(zone_log.count("enter:c"), 1);
+    EXPECT_EQ(zone_log.count("stay:b"), 2);
+}
+
 TEST_F(PhysicsTest, DisablingOrDestroyingATriggerWithSomethingInsideGivesExit) {
     object& b = ball("b", vec3(0, 1, 0), 0.3f, false);
     auto& log = b.add<contact_log>();
