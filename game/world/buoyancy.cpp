@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
@@ -154,28 +158,111 @@ void Buoyancy::f_new_density(float new_density) {
     recompute_lift();
 }
 
+void Buoyancy::add_push(const water_push& in, const engine::vec3& local, engine::vec3& force,
+                        engine::vec3& torque) {
+    const engine::vec3 wp = engine::vec3(in.pose * engine::vec4(local, 1.0f));
+    const float share = lift_share(wp.y, in.level, in.half_height);
+    if (share <= 0.0f) return;
+    const engine::vec3 arm = wp - in.com;
+    const engine::vec3 f = -Dampfer * (in.velocity + glm::cross(in.spin, arm)) * in.mass +
+                           engine::vec3(0.0f, share * in.lift, 0.0f);
+    force += f;
+    torque += glm::cross(arm, f);
+}
+
+#if defined(__SSE2__)
+// Four voxels at a time, each lane rounding exactly as add_push does for its voxel (the same
+// operations in the same order, no fused steps); only the adding up is done voxel by voxel.
+void Buoyancy::add_pushes(const water_push& in, const std::vector<engine::vec3>& voxels,
+                          engine::vec3& force, engine::vec3& torque) {
+    const std::size_t n = voxels.size();
+    std::size_t first = 0;
+    if (in.half_height > 0.0f) {
+        const auto all = [](float x) { return _mm_set1_ps(x); };
+        const engine::mat4& m = in.pose;
+        const __m128 m00 = all(m[0][0]), m10 = all(m[1][0]), m20 = all(m[2][0]), m30 = all(m[3][0]);
+        const __m128 m01 = all(m[0][1]), m11 = all(m[1][1]), m21 = all(m[2][1]), m31 = all(m[3][1]);
+        const __m128 m02 = all(m[0][2]), m12 = all(m[1][2]), m22 = all(m[2][2]), m32 = all(m[3][2]);
+        const __m128 com_x = all(in.com.x), com_y = all(in.com.y), com_z = all(in.com.z);
+        const __m128 w_x = all(in.spin.x), w_y = all(in.spin.y), w_z = all(in.spin.z);
+        const __m128 v_x = all(in.velocity.x), v_y = all(in.velocity.y), v_z = all(in.velocity.z);
+        const __m128 damp = all(-Dampfer), mass = all(in.mass), lift = all(in.lift);
+        const __m128 level = all(in.level), half = all(in.half_height);
+        const __m128 height = all(2.0f * in.half_height), mid = all(0.5f);
+        const __m128 zero = _mm_setzero_ps(), one = all(1.0f);
+        // Lane by lane: b where the mask is set, else a.
+        const auto pick = [](__m128 mask, __m128 b, __m128 a) {
+            return _mm_or_ps(_mm_and_ps(mask, b), _mm_andnot_ps(mask, a));
+        };
+        alignas(16) float fx[4], fy[4], fz[4], tx[4], ty[4], tz[4], shares[4];
+        for (; first + 4 <= n; first += 4) {
+            const engine::vec3* p = &voxels[first];
+            const __m128 lx = _mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x);
+            const __m128 ly = _mm_setr_ps(p[0].y, p[1].y, p[2].y, p[3].y);
+            const __m128 lz = _mm_setr_ps(p[0].z, p[1].z, p[2].z, p[3].z);
+            // The pose times (local, 1), summed as the matrix product sums it.
+            const __m128 x = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m00, lx), _mm_mul_ps(m10, ly)),
+                                        _mm_add_ps(_mm_mul_ps(m20, lz), m30));
+            const __m128 y = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m01, lx), _mm_mul_ps(m11, ly)),
+                                        _mm_add_ps(_mm_mul_ps(m21, lz), m31));
+            const __m128 z = _mm_add_ps(_mm_add_ps(_mm_mul_ps(m02, lx), _mm_mul_ps(m12, ly)),
+                                        _mm_add_ps(_mm_mul_ps(m22, lz), m32));
+            // lift_share: clamped as std::clamp does, none above the water.
+            __m128 k = _mm_add_ps(_mm_div_ps(_mm_sub_ps(level, y), height), mid);
+            k = pick(_mm_cmplt_ps(k, zero), zero, pick(_mm_cmplt_ps(one, k), one, k));
+            const __m128 share =
+                _mm_and_ps(_mm_cmplt_ps(_mm_sub_ps(y, half), level), _mm_sqrt_ps(k));
+            const __m128 ax = _mm_sub_ps(x, com_x), ay = _mm_sub_ps(y, com_y),
+                         az = _mm_sub_ps(z, com_z);
+            const __m128 cx = _mm_sub_ps(_mm_mul_ps(w_y, az), _mm_mul_ps(ay, w_z));
+            const __m128 cy = _mm_sub_ps(_mm_mul_ps(w_z, ax), _mm_mul_ps(az, w_x));
+            const __m128 cz = _mm_sub_ps(_mm_mul_ps(w_x, ay), _mm_mul_ps(ax, w_y));
+            const __m128 gx =
+                _mm_add_ps(_mm_mul_ps(_mm_mul_ps(damp, _mm_add_ps(v_x, cx)), mass), zero);
+            const __m128 gy = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(damp, _mm_add_ps(v_y, cy)), mass),
+                                         _mm_mul_ps(share, lift));
+            const __m128 gz =
+                _mm_add_ps(_mm_mul_ps(_mm_mul_ps(damp, _mm_add_ps(v_z, cz)), mass), zero);
+            _mm_store_ps(fx, gx);
+            _mm_store_ps(fy, gy);
+            _mm_store_ps(fz, gz);
+            _mm_store_ps(tx, _mm_sub_ps(_mm_mul_ps(ay, gz), _mm_mul_ps(gy, az)));
+            _mm_store_ps(ty, _mm_sub_ps(_mm_mul_ps(az, gx), _mm_mul_ps(gz, ax)));
+            _mm_store_ps(tz, _mm_sub_ps(_mm_mul_ps(ax, gy), _mm_mul_ps(gx, ay)));
+            _mm_store_ps(shares, share);
+            for (int i = 0; i < 4; ++i) {
+                if (shares[i] <= 0.0f) continue;
+                force += engine::vec3(fx[i], fy[i], fz[i]);
+                torque += engine::vec3(tx[i], ty[i], tz[i]);
+            }
+        }
+    }
+    for (; first < n; ++first) add_push(in, voxels[first], force, torque);
+}
+#else
+void Buoyancy::add_pushes(const water_push& in, const std::vector<engine::vec3>& voxels,
+                          engine::vec3& force, engine::vec3& torque) {
+    for (const engine::vec3& local : voxels) add_push(in, local, force, torque);
+}
+#endif
+
 void Buoyancy::on_fixed_update() {
     engine::rigidbody* rb = rb_comp.get();
     const engine::object* water = water_ref.get();
     if (!water || !water_float || !rb) return;
-    const float level = water->transform().position().y;
     // The body's motion is read once; each voxel's force then adds its push and its turn, as
     // a force at that point would.
-    const engine::mat4& m = transform().local_to_world();
-    const engine::vec3 com = rb->world_center_of_mass();
-    const engine::vec3 v = rb->velocity();
-    const engine::vec3 w = rb->angular_velocity();
+    water_push in;
+    in.pose = transform().local_to_world();
+    in.com = rb->world_center_of_mass();
+    in.velocity = rb->velocity();
+    in.spin = rb->angular_velocity();
+    in.mass = rb->mass;
+    in.level = water->transform().position().y;
+    in.half_height = voxelHalfHeight;
+    in.lift = localArchimedesForce;
     engine::vec3 force(0.0f), torque(0.0f);
-    for (const engine::vec3& local : voxels) {
-        const engine::vec3 wp = engine::vec3(m * engine::vec4(local, 1.0f));
-        const float share = lift_share(wp.y, level, voxelHalfHeight);
-        if (share <= 0.0f) continue;
-        const engine::vec3 arm = wp - com;
-        const engine::vec3 f = -Dampfer * (v + glm::cross(w, arm)) * rb->mass +
-                               engine::vec3(0.0f, share * localArchimedesForce, 0.0f);
-        force += f;
-        torque += glm::cross(arm, f);
-    }
+    add_pushes(in, voxels, force, torque);
     if (const engine::object* wp = wp_current.get()) {
         const engine::vec3 f = wp->transform().forward();
         if (f.y < 0.9999f) force += f * river_push * rb->mass;

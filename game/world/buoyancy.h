@@ -70,6 +70,21 @@ public:
     // All six world-axis rays from far outside hit the collider.
     static bool inside(const engine::collider& c, const engine::vec3& point);
 
+    // What a body's voxels are pushed by: its pose, centre of mass and motion, the water
+    // level, the voxels' half height and the lift of one fully submerged voxel.
+    struct water_push {
+        engine::mat4 pose{1.0f};
+        engine::vec3 com{0.0f}, velocity{0.0f}, spin{0.0f};
+        float mass = 0.0f, level = 0.0f, half_height = 0.0f, lift = 0.0f;
+    };
+    // Adds one voxel's push (its lift, less the damping of its motion) to `force` and its turn
+    // about the centre of mass to `torque`; a voxel out of the water adds nothing.
+    static void add_push(const water_push& in, const engine::vec3& local, engine::vec3& force,
+                         engine::vec3& torque);
+    // Every voxel's push and turn, added in voxel order: the same sums as add_push on each.
+    static void add_pushes(const water_push& in, const std::vector<engine::vec3>& voxels,
+                           engine::vec3& force, engine::vec3& torque);
+
 private:
     void set_up();
     void recompute_lift();

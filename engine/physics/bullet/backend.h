@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/box_collider.h"
@@ -83,6 +84,9 @@ struct body_state {
     vec3 com{0.0f};   // centre of mass in the object's local space
     mat4 seen{0.0f};  // the object's matrix after the last write or sync
     bool dirty = true;
+    // Moved by its transform since its world inertia was last worked out: Bullet keeps that
+    // inertia up to date only when it moves the body itself.
+    bool turned = true;
     std::uint32_t layers = 0;
 
     // Built from.
@@ -133,6 +137,21 @@ struct object_info {
     bool dynamic = false;
 };
 object_info info_of(const btCollisionObject* o);
+
+// The pair rule on what is known of two objects (no pairs within one body, triggers only with
+// a body, solids only with a moving body, then the layer matrix); `collides()` gives the
+// layers a's layers collide with. Unknown objects pair with anything.
+template <class Info, class Collides>
+bool may_pair(const Info& a, const Info& b, Collides&& collides) {
+    if (!a.known || !b.known) return true;
+    if (a.body && a.body == b.body) return false;
+    if (a.trigger || b.trigger) {
+        if (!a.body && !b.body) return false;
+    } else if (!a.dynamic && !b.dynamic) {
+        return false;
+    }
+    return (collides() & b.layers) != 0;
+}
 // The collider a contact or a ray hit names: part `index` of the object.
 collider_state* collider_at(const btCollisionObject* o, int index);
 
@@ -145,6 +164,10 @@ struct contact_pair {
     ref<rigidbody> body_a, body_b;  // their bodies when the pair was seen
     bool trigger = false;
     bool lost = false;  // one of its colliders left since the step; its exit is pending
+    // Whether any component on the pair's objects takes stays, as of a count of component
+    // changes: a trigger resting on objects that take none costs no delivery.
+    std::uint64_t stay_checked = ~std::uint64_t{0};
+    bool stay_takers = true;
     // Contact data for the collision callbacks.
     std::vector<contact_point> points;  // normals from b towards a
     vec3 velocity_a{0.0f}, velocity_b{0.0f};
@@ -173,6 +196,10 @@ struct backend {
     bool structure_dirty = true;
     std::uint64_t seen_hierarchy = ~std::uint64_t{0};
     std::uint64_t seen_transforms = ~std::uint64_t{0};
+    // The transform change count when the poses were last compared, and whether a body was
+    // told to move since: a step right after a query finds nothing new to compare.
+    std::uint64_t synced_transforms = ~std::uint64_t{0};
+    bool moves_pending = true;
 
     std::vector<contact_pair> pairs;          // in contact after the last step, sorted
     std::vector<contact_pair> pending_exits;  // pairs that lost a collider between steps
@@ -205,8 +232,17 @@ struct backend {
         bool trigger;
     };
     std::vector<raw_contact> raw;
+    // The pairs in the order the manifolds gave them at the last sort, and where each sorted
+    // entry came from: the manifolds keep their order from step to step, so the sort usually
+    // has nothing new to find.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> raw_keys;
+    std::vector<std::uint32_t> raw_order;
+    std::vector<raw_contact> raw_sorted;
     void gather_contacts();
     contact_pair make_pair(std::size_t first, std::size_t last) const;
+    void merge_contacts(std::vector<contact_pair>& exits, std::vector<std::size_t>& enters,
+                        std::vector<std::size_t>& stays);
+    bool same_pairs_as_before() const;
     void deliver_contacts();
     void lose_collider(collider& c);
     void deliver_exits_of(collider& c);

@@ -3,62 +3,42 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/bullet/backend.h"
+#include "engine/physics/bullet/plain_world.h"
 
 namespace engine::physics_detail {
 
+namespace {
+const plain_world::filter static_filter{
+    btBroadphaseProxy::StaticFilter,
+    btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter};
+}  // namespace
+
 struct bare_scene::impl {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
-    std::vector<std::unique_ptr<btCollisionObject>> statics;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    plain_world world{btVector3(0, -9.81f, 0)};
+    std::vector<btRigidBody*> bodies;
     std::vector<btTransform> poses;
 
     btCollisionShape* make(shape_kind kind, float size) {
-        switch (kind) {
-            case sphere:
-                shapes.push_back(std::make_unique<btSphereShape>(size * 0.5f));
-                break;
-            case box:
-                shapes.push_back(std::make_unique<btBoxShape>(btVector3(size, size, size) * 0.5f));
-                break;
-            case capsule:
-                shapes.push_back(std::make_unique<btCapsuleShape>(size * 0.25f, size * 0.5f));
-                break;
-        }
-        return shapes.back().get();
-    }
-
-    ~impl() {
-        for (auto& b : bodies) dynamics.removeRigidBody(b.get());
-        for (auto& s : statics) dynamics.removeCollisionObject(s.get());
+        if (kind == sphere) return world.keep(std::make_unique<btSphereShape>(size * 0.5f));
+        if (kind == box)
+            return world.keep(std::make_unique<btBoxShape>(btVector3(size, size, size) * 0.5f));
+        return world.keep(std::make_unique<btCapsuleShape>(size * 0.25f, size * 0.5f));
     }
 };
 
-bare_scene::bare_scene() : impl_(std::make_unique<impl>()) {
-    impl_->dynamics.setGravity(btVector3(0, -9.81f, 0));
-    impl_->dynamics.setForceUpdateAllAabbs(false);
-}
+bare_scene::bare_scene() : impl_(std::make_unique<impl>()) {}
 
 bare_scene::~bare_scene() = default;
 
 void bare_scene::add_mesh(const std::vector<vec3>& triangles) {
-    auto mesh = std::make_unique<btTriangleMesh>();
+    plain_world& w = impl_->world;
+    btTriangleMesh* mesh = w.keep_mesh(std::make_unique<btTriangleMesh>());
     for (std::size_t i = 0; i + 2 < triangles.size(); i += 3)
         mesh->addTriangle(to_bt(triangles[i]), to_bt(triangles[i + 1]), to_bt(triangles[i + 2]));
-    impl_->shapes.push_back(std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true));
-    impl_->meshes.push_back(std::move(mesh));
     auto o = std::make_unique<btCollisionObject>();
-    o->setCollisionShape(impl_->shapes.back().get());
+    o->setCollisionShape(w.keep(std::make_unique<btBvhTriangleMeshShape>(mesh, true)));
     o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    impl_->dynamics.addCollisionObject(
-        o.get(), btBroadphaseProxy::StaticFilter,
-        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-    impl_->statics.push_back(std::move(o));
+    w.add(std::move(o), static_filter);
 }
 
 void bare_scene::add_static(shape_kind kind, const vec3& position, float size, bool trigger) {
@@ -67,10 +47,7 @@ void bare_scene::add_static(shape_kind kind, const vec3& position, float size, b
     o->setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(position)));
     o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                          (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
-    impl_->dynamics.addCollisionObject(
-        o.get(), btBroadphaseProxy::StaticFilter,
-        btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
-    impl_->statics.push_back(std::move(o));
+    impl_->world.add(std::move(o), static_filter);
 }
 
 void bare_scene::add_body(shape_kind kind, const vec3& position, float size, float mass) {
@@ -83,13 +60,12 @@ void bare_scene::add_body(shape_kind kind, const vec3& position, float size, flo
     info.m_friction = 0.6f;
     info.m_linearSleepingThreshold = 0.1f;
     info.m_angularSleepingThreshold = 0.1f;
-    impl_->bodies.push_back(std::make_unique<btRigidBody>(info));
-    impl_->dynamics.addRigidBody(impl_->bodies.back().get());
+    impl_->bodies.push_back(impl_->world.add(std::make_unique<btRigidBody>(info)));
     impl_->poses.resize(impl_->bodies.size());
 }
 
 void bare_scene::step(float dt) {
-    impl_->dynamics.stepSimulation(dt, 0, dt);
+    impl_->world.dynamics.stepSimulation(dt, 0, dt);
     for (std::size_t i = 0; i < impl_->bodies.size(); ++i)
         impl_->poses[i] = impl_->bodies[i]->getWorldTransform();
 }
@@ -112,7 +88,7 @@ std::size_t bare_scene::overlap_sphere(const vec3& center, float radius) {
     probe.setCollisionShape(&probe_shape);
     probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), to_bt(center)));
     counter cb;
-    impl_->dynamics.contactTest(&probe, cb);
+    impl_->world.dynamics.contactTest(&probe, cb);
     return cb.hits.size();
 }
 
@@ -152,7 +128,7 @@ std::size_t bare_scene::overlap_sphere_broadphase(const vec3& center, float radi
     const btVector3 ext(radius, radius, radius);
     thread_local aabb_candidates cands;
     cands.found.clear();
-    impl_->broadphase.aabbTest(c - ext, c + ext, cands);
+    impl_->world.broadphase.aabbTest(c - ext, c + ext, cands);
     std::size_t hits = 0;
     for (const btCollisionObject* o : cands.found)
         if (sphere_touches(*o, c, radius)) ++hits;

@@ -267,11 +267,17 @@ vec3 rigidbody::position() const { return transform().position(); }
 quat rigidbody::rotation() const { return transform().rotation(); }
 
 void rigidbody::move_position(const vec3& p) {
-    if (body_state* s = state()) s->move_to = p;
+    if (body_state* s = state()) {
+        s->move_to = p;
+        s->world->moves_pending = true;
+    }
 }
 
 void rigidbody::move_rotation(const quat& q) {
-    if (body_state* s = state()) s->turn_to = glm::normalize(q);
+    if (body_state* s = state()) {
+        s->turn_to = glm::normalize(q);
+        s->world->moves_pending = true;
+    }
 }
 
 bool rigidbody::is_sleeping() const {

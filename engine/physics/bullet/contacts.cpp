@@ -60,6 +60,27 @@ object* body_object(const ref<rigidbody>& r, const object& self) {
     return b && &b->owner() != &self ? &b->owner() : nullptr;
 }
 
+bool any_takes_stays(const object* o) {
+    if (!o) return false;
+    for (const auto& c : o->components())
+        if (c->takes(component::takes_trigger_stay)) return true;
+    return false;
+}
+
+// The objects a stay would reach are looked at again only after components came or went.
+bool takes_stays(contact_pair& p) {
+    const std::uint64_t now = object::component_changes();
+    if (p.stay_checked == now) return p.stay_takers;
+    collider* a = p.ra.get();
+    collider* b = p.rb.get();
+    p.stay_checked = now;
+    p.stay_takers =
+        a && b &&
+        (any_takes_stays(&a->owner()) || any_takes_stays(body_object(p.body_a, a->owner())) ||
+         any_takes_stays(&b->owner()) || any_takes_stays(body_object(p.body_b, b->owner())));
+    return p.stay_takers;
+}
+
 }  // namespace
 
 void deliver_trigger(const contact_pair& p, int ev) {
@@ -172,9 +193,24 @@ void backend::gather_contacts() {
             if (!parts) break;
         }
     }
-    std::stable_sort(raw.begin(), raw.end(), [](const raw_contact& x, const raw_contact& y) {
-        return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb;
-    });
+    const bool same_order =
+        raw.size() == raw_keys.size() && std::equal(raw.begin(), raw.end(), raw_keys.begin(),
+                                                    [](const raw_contact& r, const auto& k) {
+                                                        return r.ka == k.first && r.kb == k.second;
+                                                    });
+    if (!same_order) {
+        raw_keys.clear();
+        for (const raw_contact& r : raw) raw_keys.emplace_back(r.ka, r.kb);
+        raw_order.resize(raw.size());
+        for (std::size_t i = 0; i < raw_order.size(); ++i)
+            raw_order[i] = static_cast<std::uint32_t>(i);
+        std::stable_sort(
+            raw_order.begin(), raw_order.end(),
+            [this](std::uint32_t x, std::uint32_t y) { return raw_keys[x] < raw_keys[y]; });
+    }
+    raw_sorted.clear();
+    for (std::uint32_t at : raw_order) raw_sorted.push_back(raw[at]);
+    raw.swap(raw_sorted);
 }
 
 // A new pair from its raw entries [first, last): references and, for a collision, the points.
@@ -213,13 +249,12 @@ contact_pair backend::make_pair(std::size_t first, std::size_t last) const {
     return p;
 }
 
-void backend::deliver_contacts() {
-    gather_contacts();
-    std::vector<contact_pair> exits = std::move(pending_exits);
-    pending_exits.clear();
+// A step where pairs came or went: the pairs merged with this step's, in order, noting which
+// entered and which stayed.
+void backend::merge_contacts(std::vector<contact_pair>& exits, std::vector<std::size_t>& enters,
+                             std::vector<std::size_t>& stays) {
     std::vector<contact_pair> next;
     next.reserve(raw.size());
-    std::vector<std::size_t> enters, stays;
     std::size_t i = 0, j = 0;
     auto before = [](std::uint64_t a1, std::uint64_t b1, std::uint64_t a2, std::uint64_t b2) {
         return a1 != a2 ? a1 < a2 : b1 < b2;
@@ -248,6 +283,33 @@ void backend::deliver_contacts() {
     // The new set is in place before any callback, so a collider that a callback switches
     // off leaves it (and gets its exit at the next step).
     pairs = std::move(next);
+}
+
+// Whether this step's touching pairs are the last step's, one for one, none of them lost.
+bool backend::same_pairs_as_before() const {
+    std::size_t i = 0;
+    for (std::size_t j = 0; j < raw.size(); ++i) {
+        if (i == pairs.size() || pairs[i].lost || pairs[i].ka != raw[j].ka ||
+            pairs[i].kb != raw[j].kb)
+            return false;
+        const std::uint64_t ka = raw[j].ka, kb = raw[j].kb;
+        while (j < raw.size() && raw[j].ka == ka && raw[j].kb == kb) ++j;
+    }
+    return i == pairs.size();
+}
+
+void backend::deliver_contacts() {
+    gather_contacts();
+    std::vector<contact_pair> exits = std::move(pending_exits);
+    pending_exits.clear();
+    std::vector<std::size_t> enters, stays;
+    if (exits.empty() && same_pairs_as_before()) {
+        // The usual step: nothing enters or leaves, and the pairs stay as they are.
+        for (std::size_t at = 0; at < pairs.size(); ++at)
+            if (pairs[at].trigger) stays.push_back(at);
+    } else {
+        merge_contacts(exits, enters, stays);
+    }
 
     auto live = [this](std::size_t at) {
         const contact_pair& p = pairs[at];
@@ -271,7 +333,7 @@ void backend::deliver_contacts() {
             deliver_collision(p, true);
     }
     for (std::size_t at : stays) {
-        if (at >= pairs.size() || !live(at)) continue;
+        if (at >= pairs.size() || !live(at) || !takes_stays(pairs[at])) continue;
         const contact_pair p = pairs[at];
         deliver_trigger(p, stay);
     }

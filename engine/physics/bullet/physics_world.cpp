@@ -82,14 +82,7 @@ collider_state* collider_at(const btCollisionObject* o, int index) {
 bool pair_filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const object_info a = info_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const object_info b = info_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
-    if (!a.known || !b.known) return true;
-    if (a.body && a.body == b.body) return false;
-    if (a.trigger || b.trigger) {
-        if (!a.body && !b.body) return false;
-    } else if (!a.dynamic && !b.dynamic) {
-        return false;
-    }
-    return (world->collides_with(a.layers) & b.layers) != 0;
+    return may_pair(a, b, [&] { return world->collides_with(a.layers); });
 }
 
 btTransform collider_state::pose() const {
@@ -409,6 +402,7 @@ void apply_settings(btRigidBody& body, const rigidbody& r, const body_state& b,
 void backend::build_body(body_state& b) {
     teardown(b);
     b.dirty = false;
+    b.turned = true;
     rigidbody& r = *b.owner;
     b.built_mass = r.mass;
     b.built_kinematic = r.is_kinematic;
@@ -477,7 +471,10 @@ void backend::refresh_proxies() {
 }
 
 void backend::sync_body_pose(body_state& b) {
-    if (!b.body) return;
+    if (!b.body) {
+        if (b.move_to || b.turn_to) moves_pending = true;  // for when it is built
+        return;
+    }
     engine::transform& t = b.owner->owner().transform();
     if (b.move_to || b.turn_to) {
         if (b.move_to) t.set_position(*b.move_to);
@@ -504,20 +501,35 @@ void backend::sync_body_pose(body_state& b) {
     b.body->setWorldTransform(frame);
     b.body->setInterpolationWorldTransform(frame);
     b.body->activate(true);
+    b.turned = true;
     dynamics.updateSingleAabb(b.body.get());
 }
 
 void backend::sync_poses(bool full) {
-    for (body_state* b : bodies) sync_body_pose(*b);
-    for (collider_state* c : colliders) {
-        if (!c->object_in_world) continue;
-        const mat4& m = c->owner->owner().transform().local_to_world();
-        if (m == c->seen) continue;
-        c->seen = m;
-        wake_around(*c->object);
-        c->object->setWorldTransform(c->pose());
-        dynamics.updateSingleAabb(c->object.get());
-        wake_around(*c->object);
+    // Poses are compared again only once a transform changed or a body was told to move; what
+    // was built or placed meanwhile took its pose as it was made.
+    if (engine::transform::change_count() != synced_transforms || moves_pending) {
+        moves_pending = false;
+        for (body_state* b : bodies) sync_body_pose(*b);
+        // A collider that moves wakes the sleeping bodies around it; with none asleep there is
+        // nothing to look for (moving wakes bodies, it never puts one to sleep).
+        bool asleep = false;
+        for (const body_state* b : bodies)
+            if (b->dynamic() && !b->body->isActive()) {
+                asleep = true;
+                break;
+            }
+        for (collider_state* c : colliders) {
+            if (!c->object_in_world) continue;
+            const mat4& m = c->owner->owner().transform().local_to_world();
+            if (m == c->seen) continue;
+            c->seen = m;
+            if (asleep) wake_around(*c->object);
+            c->object->setWorldTransform(c->pose());
+            dynamics.updateSingleAabb(c->object.get());
+            if (asleep) wake_around(*c->object);
+        }
+        synced_transforms = engine::transform::change_count();
     }
     // A solid part that moved within its body changes the body's shape.
     if (full)
@@ -581,7 +593,10 @@ void backend::apply_velocities(body_state& b, float dt) {
                         b.ang_scaled != vec3(0.0f) || b.ang_direct != vec3(0.0f);
     if (pushed) body.activate(true);
     if (!body.isActive()) return;
-    if (b.ang_scaled != vec3(0.0f)) body.updateInertiaTensor();  // after a teleport's turn
+    if (b.turned && b.ang_scaled != vec3(0.0f)) {
+        body.updateInertiaTensor();
+        b.turned = false;
+    }
     btVector3 v = body.getLinearVelocity();
     btVector3 w = body.getAngularVelocity();
     v += (to_bt(b.lin_scaled) * body.getInvMass() + to_bt(b.lin_direct)) * body.getLinearFactor();

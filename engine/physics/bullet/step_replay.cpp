@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/physics/bullet/backend.h"
+#include "engine/physics/bullet/plain_world.h"
 #include "engine/physics/physics_world.h"
 
 namespace engine::physics_detail {
@@ -34,29 +35,21 @@ struct replay_filter : btOverlapFilterCallback {
         const auto* o1 = static_cast<const btCollisionObject*>(p1->m_clientObject);
         const copied_info& a = (*infos)[static_cast<std::size_t>(o0->getUserIndex())];
         const copied_info& b = (*infos)[static_cast<std::size_t>(o1->getUserIndex())];
-        if (!a.known || !b.known) return true;
-        if (a.body && a.body == b.body) return false;
-        if (a.trigger || b.trigger) {
-            if (!a.body && !b.body) return false;
-        } else if (!a.dynamic && !b.dynamic) {
-            return false;
-        }
-        return (a.collides & b.layers) != 0;
+        return may_pair(a, b, [&] { return a.collides; });
     }
 };
 
 }  // namespace
 
 struct step_replay::impl {
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &config};
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btTriangleMesh>> meshes;
-    std::vector<std::unique_ptr<btCollisionObject>> objects;
+    explicit impl(const btVector3& gravity) : world(gravity) {}
+
+    // Declared before the world, so that they outlast its bodies.
     std::vector<std::unique_ptr<btDefaultMotionState>> motions;
+    std::vector<copied_info> infos;  // by twin
+    replay_filter filter;
+    plain_world world;
+    btDiscreteDynamicsWorld& dynamics = world.dynamics;
 
     // One per copied object, in the copy's order.
     struct twin {
@@ -66,8 +59,6 @@ struct step_replay::impl {
         btVector3 lin{0, 0, 0}, ang{0, 0, 0};  // the source's velocities after its last step
     };
     std::vector<twin> twins;
-    std::vector<copied_info> infos;  // by twin
-    replay_filter filter;
     std::unordered_map<const btCollisionObject*, std::size_t> index;
 
     // A recorded step: for each twin, in order, a pose (not moved by the simulation) or the
@@ -118,8 +109,8 @@ struct step_replay::impl {
                 copier.into = mesh.get();
                 const btVector3 big(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
                 tm->getMeshInterface()->InternalProcessAllTriangles(&copier, -big, big);
-                c = std::make_unique<btBvhTriangleMeshShape>(mesh.get(), true);
-                meshes.push_back(std::move(mesh));
+                c = std::make_unique<btBvhTriangleMeshShape>(world.keep_mesh(std::move(mesh)),
+                                                             true);
                 break;
             }
             case COMPOUND_SHAPE_PROXYTYPE: {
@@ -137,8 +128,7 @@ struct step_replay::impl {
         }
         c->setLocalScaling(s->getLocalScaling());
         c->setMargin(s->getMargin());
-        shapes.push_back(std::move(c));
-        return shapes.back().get();
+        return world.keep(std::move(c));
     }
 
     void copy_object(const btCollisionObject& o, const backend& be) {
@@ -194,16 +184,12 @@ struct step_replay::impl {
         c->setUserIndex(static_cast<int>(twins.size()));
         infos.push_back(ci);
         const btBroadphaseProxy* p = o.getBroadphaseHandle();
-        if (auto* b = btRigidBody::upcast(c.get())) {
-            dynamics.addRigidBody(b, p->m_collisionFilterGroup, p->m_collisionFilterMask);
-            b->setGravity(body->getGravity());
-        } else {
-            dynamics.addCollisionObject(c.get(), p->m_collisionFilterGroup,
-                                        p->m_collisionFilterMask);
-        }
+        btCollisionObject* copy = world.add(
+            std::move(c), plain_world::filter{p->m_collisionFilterGroup, p->m_collisionFilterMask});
+        if (auto* b = btRigidBody::upcast(copy)) b->setGravity(body->getGravity());
         twin t;
         t.source = &o;
-        t.copy = c.get();
+        t.copy = copy;
         t.dynamic = moving;
         if (moving) {
             t.lin = body->getLinearVelocity();
@@ -211,19 +197,13 @@ struct step_replay::impl {
         }
         index.emplace(&o, twins.size());
         twins.push_back(t);
-        objects.push_back(std::move(c));
-    }
-
-    ~impl() {
-        for (auto& o : objects) dynamics.removeCollisionObject(o.get());
     }
 };
 
-step_replay::step_replay(physics_world& source) : impl_(std::make_unique<impl>()) {
+step_replay::step_replay(physics_world& source)
+    : impl_(std::make_unique<impl>(source.impl().dynamics.getGravity())) {
     backend& be = source.impl();
     impl_->source = &source;
-    impl_->dynamics.setGravity(be.dynamics.getGravity());
-    impl_->dynamics.setForceUpdateAllAabbs(false);
     impl_->filter.infos = &impl_->infos;
     impl_->dynamics.getPairCache()->setOverlapFilterCallback(&impl_->filter);
     const btCollisionObjectArray& all = be.dynamics.getCollisionObjectArray();

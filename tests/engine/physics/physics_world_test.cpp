@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/physics/box_collider.h"
@@ -152,6 +154,61 @@ TEST_F(PhysicsTest, InertiaTensorCanBeSetAndReset) {
     EXPECT_NEAR(rb->inertia_tensor().y, computed.y, 1e-4f);
 }
 
+// A torque right after the body was turned by its transform meets the inertia of the new pose:
+// a rod stood on end spins easily about the world's up axis.
+TEST_F(PhysicsTest, TorqueAfterATurnByTransformUsesTheTurnedInertia) {
+    object& o = w().create("rod");
+    o.transform().set_position(vec3(0, 10, 0));
+    o.add<box_collider>().size = vec3(4.0f, 0.2f, 0.2f);
+    auto* rb = &o.add<rigidbody>();
+    rb->use_gravity = false;
+    rb->angular_drag = 0.0f;
+    step_frames(1);
+    const float lying = rb->inertia_tensor().y;
+    const float along = rb->inertia_tensor().x;
+    for (const bool stood : {false, true, false}) {
+        rb->set_angular_velocity(vec3(0.0f));
+        step_frames(1);
+        o.transform().set_rotation(euler(0, 0, stood ? 90.0f : 0.0f));
+        rb->add_torque(vec3(0, 0.01f, 0), force_mode::impulse);
+        step_frames(1);
+        EXPECT_NEAR(rb->angular_velocity().y, 0.01f / (stood ? along : lying), 0.02f) << stood;
+    }
+}
+
+// Queries a spot in its step, then moves what it was given to move.
+struct query_then_move : component {
+    std::function<void()> move;
+    void on_fixed_update() override {
+        world().system<physics_world>().overlap_sphere(vec3(0, 20, 0), 0.5f);
+        if (move) std::exchange(move, nullptr)();
+    }
+};
+
+// A pose change after a query in the same step still reaches the step.
+TEST_F(PhysicsTest, BodiesMovedAfterAQueryInTheSameStepAreWhereTheyWereSent) {
+    object& pusher = w().create("pusher");
+    object& lift = w().create("lift");
+    lift.add<sphere_collider>().radius = 0.5f;
+    auto& lift_rb = lift.add<rigidbody>();
+    lift_rb.is_kinematic = true;
+    object& gate = trigger_box("gate", vec3(0, 0, 0), vec3(1, 1, 1));
+    auto& q = pusher.add<query_then_move>();
+    step_frames(2);
+    auto found_at = [&](vec3 p) {
+        std::vector<std::string> names;
+        for (collider* c : physics().overlap_sphere(p, 0.1f)) names.push_back(c->owner().name);
+        return names;
+    };
+    q.move = [&] { lift_rb.move_position(vec3(5, 0, 0)); };
+    step_frames(1);
+    EXPECT_EQ(found_at(vec3(5, 0, 0)), std::vector<std::string>{"lift"});
+    q.move = [&] { gate.transform().set_position(vec3(-5, 0, 0)); };
+    step_frames(1);
+    EXPECT_EQ(found_at(vec3(-5, 0, 0)), std::vector<std::string>{"gate"});
+    EXPECT_TRUE(found_at(vec3(0, 0, 0)).empty());
+}
+
 TEST_F(PhysicsTest, KinematicParentCarriesKinematicChildThroughTrigger) {
     object& carrier = w().create("carrier");
     carrier.add<rigidbody>().is_kinematic = true;
@@ -259,6 +316,51 @@ TEST_F(PhysicsTest, TriggerStaysReachEveryComponentThatTakesThemInOrder) {
     for (int i = 0; i < 3; ++i) expected.insert(expected.end(), one_step.begin(), one_step.end());
     EXPECT_EQ(order, expected);
     EXPECT_EQ(zone.get<enter_taker>()->enters, 3);
+}
+
+// A pair resting on objects that took no stays starts getting them once a taker is added, on
+// the body's object as on the trigger's.
+TEST_F(PhysicsTest, StayTakersAddedWhileAPairRestsGetTheirStays) {
+    std::vector<std::string> order;
+    trigger_order = &order;
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 2, 4));
+    object& a = ball("a", vec3(0, 1, 0), 0.3f, false);
+    a.get<sphere_collider>()->set_enabled(false);
+    object& rider = w().create("rider");
+    rider.set_parent(&a, false);
+    rider.add<sphere_collider>().radius = 0.3f;
+    step_frames(3);
+    EXPECT_TRUE(order.empty());
+
+    a.add<stay_taker>().label = "a";
+    step_frames(1);
+    EXPECT_EQ(order, std::vector<std::string>{"a<zone"});
+    order.clear();
+    zone.add<stay_taker>().label = "zone";
+    step_frames(2);
+    trigger_order = nullptr;
+    EXPECT_EQ(order, (std::vector<std::string>{"zone<rider", "a<zone", "zone<rider", "a<zone"}));
+}
+
+// One body leaves a trigger as another comes in on the same step, so the number of touching
+// pairs stays the same: the one that stays in only stays.
+TEST_F(PhysicsTest, ABodyStaysInATriggerWhileAnotherLeavesAndAThirdComesIn) {
+    object& zone = trigger_box("zone", vec3(0, 1, 0), vec3(4, 2, 4));
+    object& a = ball("a", vec3(20, 1, 0), 0.3f, false);
+    object& b = ball("b", vec3(1, 1, 0), 0.3f, false);
+    object& c = ball("c", vec3(-20, 1, 0), 0.3f, false);
+    step_frames(2);  // b touches first, then a
+    a.transform().set_position(vec3(-1, 1, 0));
+    step_frames(2);
+    auto& log = b.add<contact_log>();
+    auto& zone_log = zone.add<contact_log>();
+    a.transform().set_position(vec3(20, 1, 0));
+    c.transform().set_position(vec3(0, 1, 1));
+    step_frames(2);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"stay:zone", "stay:zone"}));
+    EXPECT_EQ(zone_log.count("exit:a"), 1);
+    EXPECT_EQ(zone_log.count("enter:c"), 1);
+    EXPECT_EQ(zone_log.count("stay:b"), 2);
 }
 
 TEST_F(PhysicsTest, DisablingOrDestroyingATriggerWithSomethingInsideGivesExit) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/physics/box_collider.h"
 #include "engine/physics/mesh_collider.h"
@@ -154,6 +156,48 @@ TEST_F(BuoyancyTest, AVoxelLiftsBySquareRootOfItsSubmergedShare) {
                 {-2.0f, 1.0f},           {h / 2.0f, 0.5f}};
     for (const row& r : rows)
         EXPECT_NEAR(Buoyancy::lift_share(r.y, 0.0f, h), r.share, 1e-5f) << r.y;
+}
+
+// The pushes of all voxels at once add up to exactly, to the bit, what the voxels give one at a
+// time: bodies above, in and under the water, tilted and spinning, with and without a size.
+TEST_F(BuoyancyTest, AllVoxelsAtOncePushExactlyAsEachVoxelInTurn) {
+    std::uint32_t seed = 7;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;  // -0.5 .. 0.5
+    };
+    struct row {
+        float depth;  // of the body's middle under the water
+        float half_height;
+        int voxels;
+    } rows[] = {{0.05f, 0.075f, 8}, {0.0f, 0.075f, 8},  {1.0f, 0.075f, 8}, {-1.0f, 0.075f, 8},
+                {0.1f, 0.2f, 5},    {0.02f, 0.075f, 3}, {0.0f, 0.0f, 8},   {0.3f, 0.1f, 16}};
+    for (const row& r : rows)
+        for (int trial = 0; trial < 50; ++trial) {
+            Buoyancy::water_push in;
+            const engine::quat turn = glm::normalize(engine::quat(1.0f, next(), next(), next()));
+            in.pose = glm::mat4_cast(turn);
+            in.pose[0] *= 1.0f + next() * 0.2f;
+            in.pose[3] =
+                engine::vec4(next() * 8.0f, 2.0f - r.depth + next() * 0.1f, next() * 8.0f, 1);
+            in.com = engine::vec3(in.pose[3]) + vec3(next(), next(), next()) * 0.01f;
+            in.velocity = vec3(next(), next(), next()) * 2.0f;
+            in.spin = vec3(next(), next(), next()) * 3.0f;
+            in.mass = 5.0f;
+            in.level = 2.0f;
+            in.half_height = r.half_height;
+            in.lift = 8.75f;
+            std::vector<vec3> voxels;
+            for (int i = 0; i < r.voxels; ++i)
+                voxels.emplace_back(next() * 0.8f, next() * 0.3f, next() * 0.8f);
+            vec3 force(0.0f), torque(0.0f), one_force(0.0f), one_torque(0.0f);
+            Buoyancy::add_pushes(in, voxels, force, torque);
+            for (const vec3& v : voxels) Buoyancy::add_push(in, v, one_force, one_torque);
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(force[k], one_force[k]) << r.depth << " " << trial;
+                EXPECT_EQ(torque[k], one_torque[k]) << r.depth << " " << trial;
+            }
+        }
 }
 
 TEST_F(BuoyancyTest, ABoxDroppedInThePoolComesToRestAfloatAndFallsOnceOut) {
