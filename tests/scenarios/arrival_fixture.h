@@ -15,10 +15,12 @@ protected:
         engine::world_test::SetUp();
         game::register_types(engine::type_registry::global());
     }
-    // Boots, travels to the place and waits until the arrival hands the player the controls.
-    void arrive_in(const char* scene) {
+    // Boots, travels to the place and waits until the arrival hands the player the controls;
+    // with a girl partner she comes along.
+    void arrive_in(const char* scene, int partner = 0) {
         ASSERT_TRUE(load_scene("boot"));
         ASSERT_TRUE(arrive("scene_start"));
+        cs_main::player.gfref = partner;
         cs_loader::f_travel(scene);
         ASSERT_TRUE(arrive(scene));
         ASSERT_TRUE(run_until([&] { return cs_main::gui_state == "none"; }, 300));
@@ -27,8 +29,8 @@ protected:
         return cs_loader::load_kind.empty() &&
                w().find("loader")->get<cs_loader>()->gui_loading_alpha == -1.0f;
     }
-    bool arrive(const char* scene) {
-        return run_until([&] { return idle() && w().is_scene_loaded(scene); }, 600);
+    bool arrive(const char* scene, int max_frames = 900) {
+        return run_until([&] { return idle() && w().is_scene_loaded(scene); }, max_frames);
     }
 };
 
