@@ -627,12 +627,14 @@ def emitter(name, pos, colour, size, speed, gravity=0.0, rate=0, duration=5.0, c
 
 # The water gun and the watering can share their emitters: "gun/shoot" sprays and holds the water
 # ball that each shot clones (it needs a body and a solid collider), "gun/charge" drips while the
-# tank fills. Their forward axis is the way the water goes.
-def gun(muzzle):
+# tank fills. Their forward axis is the way the water goes. The gun's stroke is fifteen times the
+# can's, so its ball weighs ten times as much: a shot flies about 15 units a second in an arc a
+# portal's volume can catch, not 150 straight through it.
+def gun(muzzle, ball_mass=1):
     ball = part("obj_ball", "sphere", [0, 0, 0], [0.0006, 0.0006, 0.0006], mat("#a0d8ff"))
     ball["active"] = False
     ball["components"] += [{"type": "sphere_collider"},
-                           {"type": "rigidbody", "mass": 1, "use_gravity": True}]
+                           {"type": "rigidbody", "mass": ball_mass, "use_gravity": True}]
     return {"name": "gun", "children": [
         emitter("shoot", muzzle, "#a8dcff", 0.04, 3.0, gravity=1.0, children=[ball]),
         emitter("charge", [0, 0, 0], "#c8ecff", 0.02, 0.3, gravity=0.5)]}
@@ -654,7 +656,7 @@ def water_gun():
         part("barrel", "cylinder", [0, 0.0003, 0.0014], [0.00015, 0.0006, 0.00015], body,
              rot=[90, 0, 0]),
         part("tank", "sphere", [0, 0.0008, -0.0003], [0.0008, 0.0007, 0.0009], mat("#e04040")),
-        gun([0, 0.0003, 0.002]),
+        gun([0, 0.0003, 0.002], ball_mass=10),
     ])
 
 

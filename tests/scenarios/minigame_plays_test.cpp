@@ -4,18 +4,23 @@
 // out of the bag is the bag panel's drag and drop; the tool is put in the hand directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "engine/physics/rigidbody.h"
+#include "engine/ui/rect_transform.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
+#include "game/items/cs_shop_btn.h"
 #include "game/looks/cs_clothes.h"
+#include "game/minigames/cs_teleport.h"
 #include "game/minigames/cs_tennis.h"
+#include "game/town/cs_box_cat.h"
 #include "tests/scenarios/play_fixture.h"
 
 namespace game {
@@ -25,11 +30,88 @@ using engine::object;
 
 class MinigamePlaysTest : public testing::PlayTest {
 protected:
-    void hold(const char* uid) {
+    void take_in_hand(const std::string& uid) {
         cs_main::player.equip[hand_slot] = uid;
         w().find("obj_player")->get<cs_clothes>()->f_change_hold(uid);
         manager().f_hold_update();  // as the bag's closing does
         step_frames(2);
+    }
+    // Stands the avatar at `at` facing `target`, less the turn the tool adds to its shot, with
+    // the view turned the same way, as a drag on the camera area turns it.
+    void stand_facing(engine::vec3 at, const engine::vec3& target, float turn = 0.0f) {
+        at.y = 0.0f;
+        const float yaw = std::atan2(target.x - at.x, target.z - at.z) * 57.29578f - turn;
+        w().find("main_camera")->get<cs_camera>()->camera_x_target = yaw;
+        object* player = w().find("obj_player");
+        player->transform().set_position_and_rotation(
+            at, engine::angle_axis(yaw, engine::vec3(0, 1, 0)));
+        auto* rb = player->get<engine::rigidbody>();
+        rb->set_velocity(engine::vec3(0.0f));
+        rb->set_angular_velocity(engine::vec3(0.0f));
+    }
+    // A tap on the camera area every few frames uses the raised tool, once its last use is
+    // over; true when tapped.
+    bool use_tool(int frame, int every) {
+        if (w().find("obj_player")->get<cs_body>()->action_cooldown != 0 || frame % every != 0)
+            return false;
+        tap(900.0f, 400.0f);
+        return true;
+    }
+    // The goggles on and the gun in the hand, filled at the park's tap, and back to the
+    // shopping street.
+    void arm_for_the_battle() {
+        for (auto& slot : cs_main::storage.inventory)
+            if (slot == "90700" || slot == "90804") slot = "0";
+        cs_main::player.equip[charm_slot] = "90804";
+        ASSERT_NO_FATAL_FAILURE(take_in_hand("90700"));
+        ASSERT_NO_FATAL_FAILURE(go_by_map("obj_btn_park", "scene_park"));
+        ASSERT_NO_FATAL_FAILURE(act_at("trigger_water"));
+        ASSERT_TRUE(
+            run_until([] { return cs_main::player.equip[hand_slot] == "90700/100"; }, 60 * 15))
+            << cs_main::player.equip[hand_slot];
+        ASSERT_NO_FATAL_FAILURE(go_by_map("obj_btn_akihabara", "scene_akihabara"));
+    }
+    static bool any_open(const std::vector<cs_teleport*>& portals) {
+        return std::any_of(portals.begin(), portals.end(),
+                           [](const cs_teleport* p) { return p->hp > 0; });
+    }
+    // The next portal still open: stood a few steps short of it, facing it, and shot until it
+    // is empty; a step to the other side whenever a cat throws a fireball. Gives back the
+    // number of shots.
+    int empty_the_portals(object& arena, const std::vector<cs_teleport*>& portals) {
+        int shots = 0;
+        float side = 1.0f;  // the avatar's step to one side, changed to dodge each fireball thrown
+        std::vector<const object*> dodged;
+        for (int n = 0; n < 60 * 60 && any_open(portals) && cs_main::vr == vr_water_gun; ++n) {
+            for (cs_box_cat* cat : arena.get_all_in_children<cs_box_cat>()) {
+                const object* fireball = cat->tmp_fireball.get();
+                if (fireball && std::find(dodged.begin(), dodged.end(), fireball) == dodged.end()) {
+                    dodged.push_back(fireball);
+                    side = -side;
+                }
+            }
+            for (cs_teleport* p : portals) {
+                if (p->hp <= 0) continue;
+                const engine::vec3 t = p->transform().position();
+                stand_facing({t.x + side, 0.0f, t.z - 3.0f}, t, 9.0f);  // the gun shoots 9° right
+                if (use_tool(n, 8)) ++shots;
+                break;
+            }
+            step_frames(1);
+        }
+        return shots;
+    }
+    // Taps the shop's cell that sells the item.
+    void buy(const std::string& uid) {
+        for (cs_shop_btn* b : w().find_components<cs_shop_btn>()) {
+            if (!b->owner().active_in_hierarchy() || b->cell_value != uid) continue;
+            const engine::rect_frame f = engine::frame_of(b->owner());
+            const engine::vec2 at = f.screen_point(f.local.center());
+            tap(at.x, at.y);
+            step_frames(2);
+            return;
+        }
+        ADD_FAILURE() << "the shop does not sell " << uid;
     }
 };
 
@@ -44,7 +126,7 @@ TEST_F(MinigamePlaysTest, TennisWithHerOnTheParkCourtIsPlayedToItsScore) {
     const int sports = cs_main::player.skills[2];
     const int money = cs_main::player.money;
     const auto achievements = cs_main::sett.achievements;
-    ASSERT_NO_FATAL_FAILURE(hold("90701"));
+    ASSERT_NO_FATAL_FAILURE(take_in_hand("90701"));
 
     ASSERT_NO_FATAL_FAILURE(act_at("trigger_tennis"));
     ASSERT_EQ(cs_main::req_action, "tennisreq");
@@ -64,28 +146,17 @@ TEST_F(MinigamePlaysTest, TennisWithHerOnTheParkCourtIsPlayedToItsScore) {
     ASSERT_EQ(cs_body::wgun, 3);
 
     // Whenever the ball is in the player's half and within a stroke's height, the avatar runs
-    // behind it, the view (a drag on the camera area) turned to the middle of her half, and
-    // swings.
+    // behind it, turns to the middle of her half and swings.
     auto* game = net->get<cs_tennis>();
-    auto* view = w().find("main_camera")->get<cs_camera>();
     const engine::vec3 aim = net->transform().position() + engine::vec3(0.0f, 0.0f, 6.0f);
     int swings = 0;
     for (int n = 0; n < 60 * 150 && cs_main::vr == vr_tennis; ++n) {
         const engine::vec3 b = ball->transform().position();
         if (b.z < net->transform().position().z - 0.5f && b.y < 1.5f && b.y > -0.5f) {
-            const float yaw = std::atan2(aim.x - b.x, aim.z - b.z) * 57.29578f;
-            view->camera_x_target = yaw;
-            const engine::quat facing = engine::angle_axis(yaw, engine::vec3(0, 1, 0));
-            player->transform().set_position_and_rotation(
-                b - facing * engine::vec3(0.0f, 0.0f, 1.0f) - engine::vec3(0.0f, b.y, 0.0f),
-                facing);
-            auto* rb = player->get<engine::rigidbody>();
-            rb->set_velocity(engine::vec3(0.0f));
-            rb->set_angular_velocity(engine::vec3(0.0f));
-            if (player->get<cs_body>()->action_cooldown == 0 && n % 6 == 0) {
-                tap(900.0f, 400.0f);
-                ++swings;
-            }
+            engine::vec3 back = aim - b;
+            back.y = 0.0f;
+            stand_facing(b - engine::normalized(back), aim);
+            if (use_tool(n, 6)) ++swings;
         }
         step_frames(1);
     }
@@ -115,6 +186,89 @@ TEST_F(MinigamePlaysTest, TennisWithHerOnTheParkCourtIsPlayedToItsScore) {
     ASSERT_NO_FATAL_FAILURE(continue_slot1(saved, 1));
     EXPECT_EQ(cs_main::player.gfref, 3);
     EXPECT_EQ(cs_main::player.skills[2], sports);
+}
+
+TEST_F(MinigamePlaysTest,
+       TheWaterGunBattleInTheShoppingStreetEmptiesThePortalsAndIsLostWhenGivenUp) {
+    ASSERT_NO_FATAL_FAILURE(new_game());
+    ASSERT_NO_FATAL_FAILURE(go_by_map("obj_btn_akihabara", "scene_akihabara"));
+    cs_main::player.stamina = 20;
+    const int money = cs_main::player.money;
+    const auto achievements = cs_main::sett.achievements;
+    ASSERT_NO_FATAL_FAILURE(act_at("trigger_shop_sports"));
+    ASSERT_EQ(cs_main::gui_state, "shop");
+    for (const char* uid : {"90700", "90804", "90102"}) ASSERT_NO_FATAL_FAILURE(buy(uid));
+    EXPECT_EQ(cs_main::player.money, money - 4500);
+    for (const char* uid : {"90700", "90804", "90102"}) EXPECT_EQ(bag_count(uid), 1) << uid;
+    press("escape");
+    step_frames(2);
+    ASSERT_EQ(cs_main::gui_state, "none");
+    const std::vector<std::string> saved = save_slot1();
+
+    ASSERT_NO_FATAL_FAILURE(arm_for_the_battle());
+    cs_main::player.skills[2] = 10;
+    const int sports = cs_main::player.skills[2];
+    const int stamina = cs_main::player.stamina;
+
+    // The arena's spot, yes: the ticket is spent and the portals open.
+    ASSERT_NO_FATAL_FAILURE(act_at("trigger_wg"));
+    ASSERT_EQ(cs_main::req_action, "wgreq");
+    yes();
+    ASSERT_EQ(cs_main::vr, vr_water_gun);
+    EXPECT_EQ(bag_count("90102"), 0);
+    object* arena = w().find("trigger_wg");
+    object* player = w().find("obj_player");
+    // Off the spot, the gun up.
+    const engine::vec3 start = arena->transform().position();
+    player->transform().set_position({start.x, 0.0f, start.z + 2.0f});
+    ASSERT_TRUE(run_until([&] { return !shown("gui_main/gui_ml"); }, 60));
+    press("e");
+    step_frames(20);
+    ASSERT_EQ(cs_body::wgun, 2);
+    ASSERT_NE(player->get<cs_clothes>()->obj_hold.get(), nullptr) << "the gun is not in the hand";
+
+    std::vector<cs_teleport*> portals;
+    for (const char* name : {"teleport", "teleport1", "teleport2"})
+        portals.push_back(arena->find_child(name)->get<cs_teleport>());
+    const int shots = empty_the_portals(*arena, portals);
+    ASSERT_FALSE(any_open(portals))
+        << "the gun ran dry first: " << cs_main::player.equip[hand_slot];
+    ASSERT_EQ(cs_main::vr, vr_water_gun);
+    EXPECT_LT(shots, 100);
+    // Each emptied portal drops its prize; the first one is picked up.
+    object* prizes = arena->find_child("prizes");
+    ASSERT_EQ(prizes->children().size(), 3u);
+    ASSERT_NO_FATAL_FAILURE(act_at(*prizes->children().front()->find_child("pf_item_obtain")));
+    EXPECT_EQ(label("gui_main/gui_mess/gui_mess_text"), "Not now.") << "no pick-up in a battle";
+    EXPECT_EQ(bag_count("92000"), 0);
+    ASSERT_FALSE(arena->get_all_in_children<cs_box_cat>().empty()) << "no wave of cats came";
+
+    // The cats stand in their portals, out of the water's reach, so the battle is given up with
+    // the close key: lost, the arena cleared, the prizes gone with it.
+    press("escape");
+    step_frames(2);
+    EXPECT_EQ(cs_main::vr, vr_none);
+    EXPECT_EQ(cs_main::gui_state, "announce");
+    EXPECT_EQ(cs_main::player.hp, 0);
+    EXPECT_EQ(cs_main::player.skills[2], sports - 3);
+    EXPECT_EQ(cs_main::player.stamina, stamina - 2);
+    EXPECT_EQ(cs_main::player.money, money - 4500);
+    EXPECT_EQ(cs_main::player.daycount, 1);
+    EXPECT_EQ(cs_main::sett.achievements, achievements);
+    EXPECT_TRUE(prizes->children().empty());
+    EXPECT_TRUE(arena->get_all_in_children<cs_box_cat>().empty());
+    EXPECT_FALSE(arena->find_child("obj_wg_block")->active_self());
+    for (cs_teleport* p : portals) EXPECT_FALSE(p->owner().active_self());
+
+    // The banner closed and back to the title: the slot saved after shopping continues with the
+    // things bought.
+    press("escape");
+    step_frames(2);
+    ASSERT_EQ(cs_main::gui_state, "none");
+    ASSERT_NO_FATAL_FAILURE(quit_to_title());
+    ASSERT_NO_FATAL_FAILURE(continue_slot1(saved, 1));
+    for (const char* uid : {"90700", "90804", "90102"}) EXPECT_EQ(bag_count(uid), 1) << uid;
+    EXPECT_EQ(cs_main::player.money, money - 4500);
 }
 
 }  // namespace
