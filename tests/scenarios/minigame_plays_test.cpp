@@ -271,5 +271,20 @@ TEST_F(MinigamePlaysTest,
     EXPECT_EQ(cs_main::player.money, money - 4500);
 }
 
+TEST_F(MinigamePlaysTest, TheMinigameTourReplayPlaysTheCraneAndContinuesTheStreetsSlotAtHome) {
+    const auto achievements = settings{}.achievements;
+    EXPECT_EQ(replay("minigame_tour.txt", 4000),
+              (std::vector<std::string>{
+                  "out/tour_street.png 1 none", "out/tour_crane.png 1 ufo",
+                  "out/tour_crane_drop.png 1 ufo", "out/tour_crane_done.png 1 ufo",
+                  "out/tour_street_again.png 1 none", "out/tour_continued.png 1 none"}));
+    EXPECT_TRUE(w().is_scene_loaded("scene_apart"));
+    EXPECT_EQ(cs_main::player.mode, 2);
+    EXPECT_EQ(cs_main::player.daycount, 1);
+    EXPECT_EQ(cs_main::player.money, 25000) << "the slot was saved before the credit was bought";
+    EXPECT_EQ(cs_main::storage.inventory, cstored::default_inventory());
+    EXPECT_EQ(cs_main::sett.achievements, achievements);
+}
+
 }  // namespace
 }  // namespace game
