@@ -15,87 +15,97 @@ int material::queue() const {
     return 2000;
 }
 
-const material::property_set& material::props() const {
-    static const property_set none;
-    return props_ ? *props_ : none;
+template <class V>
+const V* material::find(std::string_view p) const {
+    if (!props_) return nullptr;
+    for (const property& e : *props_)
+        if (e.name == p)
+            if (const V* v = std::get_if<V>(&e.value)) return v;
+    return nullptr;
 }
 
 material::property_set& material::writable() {
     // Materials live on the main thread only, so the count is exact.
-    if (!props_)
+    if (!props_) {
         props_ = std::make_shared<property_set>();
-    else if (props_.use_count() > 1)
-        props_ = std::make_shared<property_set>(*props_);
+    } else if (props_.use_count() > 1) {
+        // Room for a few more: a copy is mostly made to be written to.
+        auto own = std::make_shared<property_set>();
+        own->reserve(props_->size() + 4);
+        own->assign(props_->begin(), props_->end());
+        props_ = std::move(own);
+    }
     return *props_;
 }
 
+template <class V>
+V& material::slot(std::string_view p) {
+    property_set& set = writable();
+    for (property& e : set)
+        if (e.name == p)
+            if (V* v = std::get_if<V>(&e.value)) return *v;
+    return std::get<V>(set.emplace_back(property{std::string(p), V{}}).value);
+}
+
 bool material::has_property(std::string_view p) const {
-    const property_set& s = props();
-    return s.colours.find(p) != s.colours.end() || s.floats.find(p) != s.floats.end() ||
-           s.textures.find(p) != s.textures.end();
+    if (!props_) return false;
+    for (const property& e : *props_)
+        if (e.name == p) return true;
+    return false;
 }
 
 colour material::get_colour(std::string_view p) const {
-    const auto& m = props().colours;
-    auto it = m.find(p);
-    return it == m.end() ? colour::white : it->second;
+    const colour* c = find<colour>(p);
+    return c ? *c : colour::white;
 }
-void material::set_colour(std::string_view p, const colour& c) {
-    auto& m = writable().colours;
-    if (auto it = m.find(p); it != m.end())
-        it->second = c;
-    else
-        m.emplace(std::string(p), c);
-}
+void material::set_colour(std::string_view p, const colour& c) { slot<colour>(p) = c; }
 
 float material::get_float(std::string_view p) const {
-    const auto& m = props().floats;
-    auto it = m.find(p);
-    return it == m.end() ? 0.0f : it->second;
+    const float* f = find<float>(p);
+    return f ? *f : 0.0f;
 }
-void material::set_float(std::string_view p, float v) {
-    auto& m = writable().floats;
-    if (auto it = m.find(p); it != m.end())
-        it->second = v;
-    else
-        m.emplace(std::string(p), v);
-}
-
-namespace {
-template <class Map>
-auto& slot_of(Map& m, std::string_view p) {
-    if (auto it = m.find(p); it != m.end()) return it->second;
-    return m[std::string(p)];
-}
-}  // namespace
+void material::set_float(std::string_view p, float v) { slot<float>(p) = v; }
 
 std::shared_ptr<const texture_base> material::get_texture(std::string_view p) const {
-    const auto& m = props().textures;
-    auto it = m.find(p);
-    return it == m.end() ? nullptr : it->second.tex;
+    const texture_slot* t = find<texture_slot>(p);
+    return t ? t->tex : nullptr;
 }
 void material::set_texture(std::string_view p, std::shared_ptr<const texture_base> t) {
-    slot_of(writable().textures, p).tex = std::move(t);
+    slot<texture_slot>(p).tex = std::move(t);
 }
 
 vec2 material::get_texture_offset(std::string_view p) const {
-    const auto& m = props().textures;
-    auto it = m.find(p);
-    return it == m.end() ? vec2(0.0f) : it->second.offset;
+    const texture_slot* t = find<texture_slot>(p);
+    return t ? t->offset : vec2(0.0f);
 }
 void material::set_texture_offset(std::string_view p, const vec2& o) {
-    slot_of(writable().textures, p).offset = o;
+    slot<texture_slot>(p).offset = o;
 }
 vec2 material::get_texture_scale(std::string_view p) const {
-    const auto& m = props().textures;
-    auto it = m.find(p);
-    return it == m.end() ? vec2(1.0f) : it->second.scale;
+    const texture_slot* t = find<texture_slot>(p);
+    return t ? t->scale : vec2(1.0f);
 }
 void material::set_texture_scale(std::string_view p, const vec2& s) {
-    slot_of(writable().textures, p).scale = s;
+    slot<texture_slot>(p).scale = s;
 }
 
 void material::copy_properties_from(const material& o) { props_ = o.props_; }
+
+std::map<std::string, colour, std::less<>> material::colours() const {
+    std::map<std::string, colour, std::less<>> out;
+    if (props_)
+        for (const property& e : *props_)
+            if (const colour* c = std::get_if<colour>(&e.value)) out.emplace(e.name, *c);
+    return out;
+}
+
+std::map<std::string, float, std::less<>> material::floats() const {
+    std::map<std::string, float, std::less<>> out;
+    if (props_)
+        for (const property& e : *props_)
+            if (const float* f = std::get_if<float>(&e.value)) out.emplace(e.name, *f);
+    return out;
+}
 
 std::shared_ptr<material> read_material(std::string_view text, std::string_view source) {
     using json = nlohmann::ordered_json;

@@ -3,11 +3,14 @@
 // "_IllumPower", ...): colours, floats and textures with their offset and scale. The shaders
 // that draw them are the backend's; unknown properties are kept and ignored. A copy shares its
 // original's properties until either of them writes one, so the own copies a renderer makes of
-// every slot cost nothing for the slots that are only read.
+// every slot cost nothing for the slots that are only read. A material holds a handful of
+// properties, kept in one flat list: the copy a first write makes is a single allocation.
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "engine/core/colour.h"
 #include "engine/core/math.h"
@@ -55,8 +58,9 @@ public:
     // Copies the properties (not the shader) of another material.
     void copy_properties_from(const material& other);
 
-    const std::map<std::string, colour, std::less<>>& colours() const { return props().colours; }
-    const std::map<std::string, float, std::less<>>& floats() const { return props().floats; }
+    // Every colour or float property by name.
+    std::map<std::string, colour, std::less<>> colours() const;
+    std::map<std::string, float, std::less<>> floats() const;
 
 private:
     struct texture_slot {
@@ -64,15 +68,20 @@ private:
         vec2 offset{0.0f};
         vec2 scale{1.0f};
     };
-    struct property_set {
-        std::map<std::string, colour, std::less<>> colours;
-        std::map<std::string, float, std::less<>> floats;
-        std::map<std::string, texture_slot, std::less<>> textures;
+    // A name may stand for one property of each kind.
+    struct property {
+        std::string name;
+        std::variant<colour, float, texture_slot> value;
     };
+    using property_set = std::vector<property>;
     // Null until the first write; shared with copies until one of them writes.
     std::shared_ptr<property_set> props_;
 
-    const property_set& props() const;
+    template <class V>
+    const V* find(std::string_view prop) const;
+    // The property of that kind, added when missing; the set is this material's own.
+    template <class V>
+    V& slot(std::string_view prop);
     property_set& writable();
 };
 

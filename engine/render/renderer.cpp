@@ -31,6 +31,7 @@ void renderer::on_disable() {
 void renderer::on_destroy() { on_disable(); }
 
 const std::vector<std::shared_ptr<material>>& renderer::materials() {
+    own_copies_.reserve(shared_materials.size());
     for (auto& slot : shared_materials) {
         if (!slot) continue;
         if (std::find(own_copies_.begin(), own_copies_.end(), slot) != own_copies_.end()) continue;

@@ -30,11 +30,26 @@ struct pending {
     std::int64_t frame;
 };
 
+// Lookups by the path as given, with no key built: the looks ask for a texture or a template
+// by name for every item they put on.
+struct key_less {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        if (a.first != b.first) return a.first < b.first;
+        return std::string_view(a.second) < std::string_view(b.second);
+    }
+};
+struct path_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view p) const { return std::hash<std::string_view>{}(p); }
+};
+
 struct state {
     fs::path root;
     std::unordered_map<std::type_index, loader> loaders;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> cache;
-    std::unordered_map<std::string, ref<object>> templates;
+    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>, key_less> cache;
+    std::unordered_map<std::string, ref<object>, path_hash, std::equal_to<>> templates;
     // The templates being read, outermost first: one that instances itself, directly or
     // through others, would otherwise be read again and again until the stack runs out.
     std::vector<std::string> reading;
@@ -132,8 +147,9 @@ void register_loader_erased(
 
 std::shared_ptr<void> load_erased(std::type_index type, std::string_view path) {
     state& s = st();
-    auto key = std::make_pair(type, std::string(path));
-    if (auto it = s.cache.find(key); it != s.cache.end()) return it->second;
+    if (auto it = s.cache.find(std::pair<std::type_index, std::string_view>(type, path));
+        it != s.cache.end())
+        return it->second;
     auto l = s.loaders.find(type);
     if (l == s.loaders.end()) {
         log::error("no loader for the resource type of '", path, "'");
@@ -147,7 +163,7 @@ std::shared_ptr<void> load_erased(std::type_index type, std::string_view path) {
     } catch (const std::exception& e) {
         log::error("resource '", path, "' could not be read: ", e.what());
     }
-    if (r) s.cache.emplace(std::move(key), r);
+    if (r) s.cache.emplace(std::make_pair(type, std::string(path)), r);
     return r;
 }
 
@@ -197,9 +213,9 @@ void poll_async(std::int64_t frame) {
 
 object* load_template(std::string_view path) {
     state& s = st();
-    const std::string key(path);
-    if (auto it = s.templates.find(key); it != s.templates.end())
+    if (auto it = s.templates.find(path); it != s.templates.end())
         if (object* o = it->second.get()) return o;
+    const std::string key(path);
     if (std::find(s.reading.begin(), s.reading.end(), key) != s.reading.end()) {
         std::string chain;
         for (const std::string& t : s.reading) chain += t + ".json -> ";

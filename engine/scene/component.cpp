@@ -10,9 +10,11 @@
 namespace engine {
 
 namespace {
-// Size classes of 16 bytes up to 1 KiB, carved from 64 KiB blocks; freed slots are reused.
+// Size classes of 16 bytes up to 2 KiB, carved from 64 KiB blocks; freed slots are reused.
+// The largest components (a character's clothes, some 1.4 KiB) come from the pool as well:
+// taken from the heap, each would make the allocator sweep every small block freed since.
 constexpr std::size_t pool_grain = 16;
-constexpr std::size_t pool_max = 1024;
+constexpr std::size_t pool_max = 2048;
 constexpr std::size_t pool_block = 64 * 1024;
 
 struct component_pool {

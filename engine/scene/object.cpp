@@ -68,9 +68,15 @@ void object::set_parent(object* new_parent, bool keep_world) {
         log::warn("'", name, "' cannot become a child of its own subtree");
         return;
     }
-    const vec3 wp = transform_.position();
-    const quat wr = transform_.rotation();
-    const vec3 ws = transform_.lossy_scale();
+    // The world pose is read only when it is to be kept: a re-parenting that writes its own
+    // local pose after it needs none.
+    vec3 wp{0.0f}, ws{1.0f};
+    quat wr = identity_quat();
+    if (keep_world) {
+        wp = transform_.position();
+        wr = transform_.rotation();
+        ws = transform_.lossy_scale();
+    }
     if (parent_) {
         auto& sib = parent_->children_;
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());

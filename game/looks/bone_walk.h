@@ -2,7 +2,9 @@
 // Finding a character's bones by a fixed list of paths below the character: one name per
 // level and the first child of that name, as find_child does. The list is read once into the
 // levels its paths share, so finding the bones on a character reads each level of the
-// armature once instead of every path from the root again.
+// armature once instead of every path from the root again, and each bone's children once for
+// all the names wanted below it.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,19 +20,21 @@ public:
     template <class Table, class PathOf>
     bone_walk(const Table& table, PathOf path_of) {
         for (const auto& entry : table) add(path_of(entry));
+        group_by_parent();
     }
 
     // The object at each path, in the order given; null where a level is missing.
     std::vector<engine::object*> find(engine::object& root) const {
-        std::vector<engine::object*> at(levels_.size(), nullptr);
-        for (std::size_t i = 0; i < levels_.size(); ++i) {
-            const level& l = levels_[i];
-            engine::object* parent = l.parent < 0 ? &root : at[static_cast<std::size_t>(l.parent)];
-            if (parent) at[i] = child_named(*parent, l.name);
+        // One buffer: the paths' answers first, then every level's object.
+        std::vector<engine::object*> out(ends_.size() + levels_.size(), nullptr);
+        engine::object** at = out.data() + ends_.size();
+        for (const group& g : groups_) {
+            engine::object* parent = g.parent < 0 ? &root : at[g.parent];
+            if (parent) find_children(*parent, g.levels, at);
         }
-        std::vector<engine::object*> out;
-        out.reserve(ends_.size());
-        for (int e : ends_) out.push_back(e < 0 ? nullptr : at[static_cast<std::size_t>(e)]);
+        for (std::size_t i = 0; i < ends_.size(); ++i)
+            if (ends_[i] >= 0) out[i] = at[ends_[i]];
+        out.resize(ends_.size());
         return out;
     }
 
@@ -58,14 +62,50 @@ private:
         return static_cast<int>(levels_.size()) - 1;
     }
 
-    static engine::object* child_named(const engine::object& o, const std::string& name) {
-        for (engine::object* c : o.children())
-            if (c->name == name) return c;
-        return nullptr;
+    // The levels that share a parent level, parents before their children.
+    struct group {
+        int parent;
+        std::vector<int> levels;
+    };
+
+    void group_by_parent() {
+        for (std::size_t i = 0; i < levels_.size(); ++i) {
+            const int parent = levels_[i].parent;
+            auto it = std::find_if(groups_.begin(), groups_.end(),
+                                   [&](const group& g) { return g.parent == parent; });
+            if (it == groups_.end()) it = groups_.insert(groups_.end(), group{parent, {}});
+            it->levels.push_back(static_cast<int>(i));
+        }
+        // A level comes after the level above it, so ordering by parent puts parents first.
+        std::sort(groups_.begin(), groups_.end(),
+                  [](const group& a, const group& b) { return a.parent < b.parent; });
+    }
+
+    // Sibling bones often differ only near the end ("thigh.L", "bone_skirt_r.001"): the last
+    // letter is compared first.
+    static bool same_name(const std::string& a, const std::string& b) {
+        return a.size() == b.size() && (a.empty() || a.back() == b.back()) && a == b;
+    }
+
+    // The first child of each name, the names of one group being all different.
+    void find_children(const engine::object& parent, const std::vector<int>& wanted,
+                       engine::object** at) const {
+        std::size_t left = wanted.size();
+        for (engine::object* c : parent.children()) {
+            const std::string& name = c->name;
+            for (int l : wanted) {
+                if (at[l] || !same_name(levels_[static_cast<std::size_t>(l)].name, name)) continue;
+                at[l] = c;
+                --left;
+                break;
+            }
+            if (left == 0) return;
+        }
     }
 
     std::vector<level> levels_;
     std::vector<int> ends_;  // the level of each path, -1 for a path of no names
+    std::vector<group> groups_;
 };
 
 }  // namespace game

@@ -44,15 +44,6 @@ const cs_clothes::record& bare_record() {
     return r;
 }
 
-// A girl's record when the character plays one; a marker outside the roster counts as none.
-const cs_clothes::record* girl_record(const engine::object& o) {
-    const auto* marker = o.get<cs_ref>();
-    if (!marker) return nullptr;
-    if (marker->ref_id < 0 || marker->ref_id >= static_cast<int>(cs_main::girls.size()))
-        return nullptr;
-    return &cs_main::girls[static_cast<std::size_t>(marker->ref_id)].equip;
-}
-
 std::optional<std::string> tex_of(std::string_view uid) { return item_look::field(uid, "tex"); }
 std::optional<std::string> tex2_of(std::string_view uid) { return item_look::field(uid, "tex2"); }
 std::optional<std::string> color_of(std::string_view uid) { return item_look::field(uid, "color"); }
@@ -147,25 +138,36 @@ void cs_clothes::f_initialize() {
         engine::log::warn("cs_clothes on '", self.name, "': the body lacks ", missing);
 }
 
+// A girl's record when the character plays one; a marker outside the roster counts as none.
+const cs_clothes::record* cs_clothes::girl_record() const {
+    const auto* marker = ref_marker_.on(owner());
+    if (!marker) return nullptr;
+    if (marker->ref_id < 0 || marker->ref_id >= static_cast<int>(cs_main::girls.size()))
+        return nullptr;
+    return &cs_main::girls[static_cast<std::size_t>(marker->ref_id)].equip;
+}
+
+const cs_clothes::record* cs_clothes::npc_record() const {
+    const auto* npc = npc_marker_.on(owner());
+    return npc ? &npc->clothes_array : nullptr;
+}
+
 const cs_clothes::record& cs_clothes::dress_record() const {
-    const engine::object& self = owner();
-    if (self.name == "obj_player") return cs_main::player.equip;
-    if (const record* girl = girl_record(self)) return *girl;
-    if (const auto* npc = self.get<cs_npc>()) return npc->clothes_array;
+    if (owner().name == "obj_player") return cs_main::player.equip;
+    if (const record* girl = girl_record()) return *girl;
+    if (const record* npc = npc_record()) return *npc;
     return bare_record();
 }
 
 const cs_clothes::record& cs_clothes::slot_record() const {
-    const engine::object& self = owner();
-    if (const record* girl = girl_record(self)) return *girl;
-    if (const auto* npc = self.get<cs_npc>()) return npc->clothes_array;
+    if (const record* girl = girl_record()) return *girl;
+    if (const record* npc = npc_record()) return *npc;
     return cs_main::player.equip;
 }
 
 const cs_clothes::record& cs_clothes::restore_record() const {
-    const engine::object& self = owner();
-    if (const auto* npc = self.get<cs_npc>()) return npc->clothes_array;
-    if (const record* girl = girl_record(self)) return *girl;
+    if (const record* npc = npc_record()) return *npc;
+    if (const record* girl = girl_record()) return *girl;
     return cs_main::player.equip;
 }
 

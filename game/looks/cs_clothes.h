@@ -20,6 +20,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/kept_lookup.h"
 #include "game/looks/body_component.h"
 
 namespace engine {
@@ -29,6 +30,9 @@ class skinned_mesh_renderer;
 }  // namespace engine
 
 namespace game {
+
+class cs_ref;
+class cs_npc;
 
 class cs_clothes : public engine::component {
 public:
@@ -150,6 +154,12 @@ private:
     engine::skinned_mesh_renderer* body_shapes() const;
     body_component<engine::renderer> body_renderer_;
     body_component<engine::skinned_mesh_renderer> body_shapes_;
+    // Whether the character plays a girl or a townsperson: every slot asks, so the answer is
+    // kept until components change.
+    const record* girl_record() const;
+    const record* npc_record() const;
+    mutable engine::kept_lookup<cs_ref> ref_marker_;
+    mutable engine::kept_lookup<cs_npc> npc_marker_;
 
     // A rigid item's object made from its template at a bone or point, or null (logged).
     engine::object* make_item(const rigid_look& look, engine::object* at);

@@ -13,6 +13,7 @@
 #include "engine/scene/world.h"
 #include "game/core/codes.h"
 #include "game/core/item_value.h"
+#include "game/looks/attach.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
 #include "game/looks/cs_hair.h"
@@ -162,10 +163,8 @@ void cs_clothes::f_change_hat(const std::string& id) {
     const bool square = hat->name == "pf_sq";
     head->transform().set_local_scale(engine::vec3(1.0f));
     head_scale(*hat, !square);
-    hat->set_parent(head, true);
+    attach_at(*hat, *head, square ? square_hat_offset : head_offset, engine::identity_quat());
     layer_with_children(*hat, clothes_layer);
-    hat->transform().set_local_position(square ? square_hat_offset : head_offset);
-    hat->transform().set_local_rotation(engine::identity_quat());
     dress_rigid(*hat, *look, true);
 }
 
@@ -188,10 +187,8 @@ void cs_clothes::f_change_acc(const std::string& id) {
     acc->name = look->template_name;
     head->transform().set_local_scale(engine::vec3(1.0f));
     head_scale(*acc, true);
-    acc->set_parent(head, true);
+    attach_at(*acc, *head, head_offset, engine::identity_quat());
     layer_with_children(*acc, clothes_layer);
-    acc->transform().set_local_position(head_offset);
-    acc->transform().set_local_rotation(engine::identity_quat());
     dress_rigid(*acc, *look, true);
 }
 
@@ -235,15 +232,11 @@ void cs_clothes::f_change_tail(const std::string& id) {
     obj_tail = tail;
     if (!tail) return;
     if (look->category == "810") {
-        tail->set_parent(tail_bone.get(), true);
-        tail->transform().set_local_position(tail_offset);
-        tail->transform().set_local_euler_angles(tail_turn);
+        attach_at(*tail, *tail_bone, tail_offset, engine::euler(tail_turn));
     } else if (look->category == "811" && body_chest) {
         const bool staff = look->template_name == "obj_staff";
-        tail->set_parent(body_chest.get(), true);
-        tail->transform().set_local_position(staff ? staff_offset : back_offset);
-        tail->transform().set_local_rotation(staff ? engine::euler(staff_turn)
-                                                   : engine::identity_quat());
+        attach_at(*tail, *body_chest, staff ? staff_offset : back_offset,
+                  staff ? engine::euler(staff_turn) : engine::identity_quat());
         if (look->template_name == "obj_randoseru")
             if (auto* hair = engine::component_on<cs_hair>(hair_of(*this)))
                 hair->f_randoseru(*tail);
@@ -272,11 +265,9 @@ void cs_clothes::change_wrist(const std::string& id, bool left) {
     obj = item;
     if (!item || !bone) return;
     layer_with_children(*item, clothes_layer);
-    item->set_parent(bone, true);
     engine::vec3 offset = on_upper_arm ? upper_wrist_offset : wrist_offset;
     if (left) offset.x = -offset.x;
-    item->transform().set_local_position(offset);
-    item->transform().set_local_rotation(engine::identity_quat());
+    attach_at(*item, *bone, offset, engine::identity_quat());
     dress_rigid(*item, *look, true);
     // Long sleeves cover all but the upper-arm bands.
     if (!wrist_visible && !on_upper_arm) item->set_active(false);

@@ -16,6 +16,7 @@
 #include "engine/scene/world.h"
 #include "game/core/codes.h"
 #include "game/core/item_value.h"
+#include "game/looks/attach.h"
 #include "game/looks/bone_walk.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
@@ -146,13 +147,6 @@ std::string category_of(const std::string& uid) {
 
 bool is_dress(const std::string& category) { return category == "610" || category == "620"; }
 
-// The three steps of a graft, one bone: rotation, position, then the parent.
-void graft(engine::object& bone, engine::object& body) {
-    bone.transform().set_rotation(body.transform().rotation());
-    bone.transform().set_position(body.transform().position());
-    bone.set_parent(&body, true);
-}
-
 // The walk of a map's paths, read once per map.
 const bone_walk& walk_of(const c::graft_bone* map) {
     static const auto read = [](const c::graft_bone* m, std::size_t n) {
@@ -182,7 +176,7 @@ engine::object* cs_clothes::make_garment(const std::string& uid, engine::ref<eng
     const auto* looks = get<cs_customize>();
     const float base = looks && looks->default_scale.y != 0.0f ? looks->default_scale.y : 1.0f;
     g->transform().set_local_scale(self.transform().local_scale() / base);
-    g->set_parent(&self, true);
+    attach_on(*g, self);
     g->set_layer(clothes_layer);
     for (engine::object* ch : g->children()) ch->set_layer(clothes_layer);
     return g;
@@ -233,12 +227,14 @@ void cs_clothes::add_skirt_sway(bool long_skirt) {
 
 namespace {
 
-// Grafts each bone whose field is set, one at a time in map order.
+// Grafts each bone whose field is set, one at a time in map order: laid on its body bone (the
+// body bone's world rotation, then its world position) and made its child keeping the world
+// pose, so it coincides with the body bone. The bone's own children keep their local poses.
 void graft_in_order(cs_clothes& cl, const cs_clothes::graft_bone* map, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         engine::object* bone = (cl.*map[i].garment).get();
         engine::object* body = (cl.*map[i].body).get();
-        if (bone && body) graft(*bone, *body);
+        if (bone && body) attach_on(*bone, *body);
     }
 }
 
@@ -372,21 +368,10 @@ void cs_clothes::f_change_shoes(const std::string& id) {
         take_off(obj_shoes, shoes_map, 0);
         return;
     }
-    if (shoes_metarig && body_metarig) graft(*shoes_metarig, *body_metarig);
-    // Per leg: every rotation, then every position, then every parent, so a bone placed
-    // later does not drag one already placed.
-    for (std::size_t leg : {std::size_t{1}, std::size_t{5}}) {
-        for (std::size_t i = leg; i < leg + 4; ++i)
-            (this->*shoes_map[i].garment)
-                ->transform()
-                .set_rotation((this->*shoes_map[i].body)->transform().rotation());
-        for (std::size_t i = leg; i < leg + 4; ++i)
-            (this->*shoes_map[i].garment)
-                ->transform()
-                .set_position((this->*shoes_map[i].body)->transform().position());
-        for (std::size_t i = leg; i < leg + 4; ++i)
-            (this->*shoes_map[i].garment)->set_parent((this->*shoes_map[i].body).get(), true);
-    }
+    // Metarig, then per leg the rotations, positions and parents of thigh, shin, foot and
+    // toe: each bone still ends on its body bone, so grafting them one at a time in that order
+    // leaves the same pose.
+    graft_in_order(*this, shoes_map, std::size(shoes_map));
     keep_skinning(*shoes);
     tex_shoes = item_look::texture_at(*tex, "shoes");
     if (auto* rn = garment_renderer(*shoes)) {

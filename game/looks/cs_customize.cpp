@@ -19,6 +19,7 @@
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/dialogue/cs_ref.h"
+#include "game/looks/attach.h"
 #include "game/looks/bone_walk.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_hair.h"
@@ -218,9 +219,7 @@ void cs_customize::f_hair_type(const std::string& id) {
     head->transform().set_local_scale(engine::vec3(1.0f));
     const float base = default_scale.y != 0.0f ? default_scale.y : 1.0f;
     h->transform().set_local_scale(owner().transform().local_scale() / base);
-    h->set_parent(head, true);
-    h->transform().set_local_position(hair_offset);
-    h->transform().set_local_rotation(engine::identity_quat());
+    attach_at(*h, *head, hair_offset, engine::identity_quat());
     h->set_layer(layer_worn);
     for (engine::object* c : h->children()) c->set_layer(layer_worn);
     if (auto* r = h->get_in_children<engine::renderer>(true)) {

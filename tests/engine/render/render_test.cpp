@@ -216,6 +216,12 @@ TEST(MaterialTest, AWriteToOneCopyShowsInNoOtherCopy) {
     }
     EXPECT_EQ(read(original), before);
     EXPECT_EQ(material().get_colour("_Color"), colour::white) << "an empty material reads defaults";
+    // One name may name a property of each kind.
+    material kinds(original);
+    kinds.set_float("_Color", 0.5f);
+    EXPECT_EQ(kinds.get_colour("_Color"), colour::red);
+    EXPECT_EQ(kinds.get_float("_Color"), 0.5f);
+    EXPECT_EQ(kinds.colours().at("_Color"), colour::red);
 }
 
 // A renderer keeps the materials it is given as its own: a write through it reaches no other.

@@ -12,6 +12,7 @@
 #include "engine/render/renderer.h"
 #include "engine/resource/resources.h"
 #include "game/core/cs_main.h"
+#include "game/dialogue/cs_ref.h"
 #include "game/town/cs_npc.h"
 #include "tests/game/game_fixture.h"
 
@@ -146,6 +147,11 @@ TEST_F(ClothesTest, EachCharacterWearsItsOwnRecord) {
         EXPECT_EQ(slot(c, 2)->get_texture("_MainTex2"), tex(r.legs));
     }
     EXPECT_FALSE(logged_containing("'0' has no look")) << "an empty chest slot is no bad item";
+    // A marker given after the first dressing counts from the next one on.
+    cs_clothes& late = dressed("late");
+    late.owner().add<cs_ref>().ref_id = 3;
+    late.f_clothes_update();
+    EXPECT_EQ(slot(late, 3)->get_texture("_MainTex2"), tex("underwear/uw_10009"));
     // The townsperson's record holds its hand too.
     EXPECT_EQ(dressed("npc2", R"([{"type": "cs_npc"}])").held, "90009");
 }

@@ -140,6 +140,39 @@ TEST_F(ClothesWearTest, PuttingTheSameGarmentOnAgainLeavesOneSetOfBones) {
     EXPECT_EQ(children_named(&c.owner(), "pf_shirt_short"), 1);
 }
 
+// A grafted bone keeps the world size it had in the garment, also on a body whose size differs
+// from the garment's along one axis.
+TEST_F(ClothesWearTest, AGraftedBoneKeepsItsWorldScale) {
+    cs_clothes& c = person("obj_player", "", "[1, 2, 1]");
+    object& self = c.owner();
+    struct row {
+        engine::ref<object> cs_clothes::*pf;
+        const char* path;
+        engine::ref<object> cs_clothes::*grafted;
+    };
+    const row rows[] = {
+        {&cs_clothes::pf_shoes, "metarig", &cs_clothes::shoes_metarig},
+        {&cs_clothes::pf_shoes, "metarig/thigh.R/shin.R", &cs_clothes::shoes_shin_r},
+        {&cs_clothes::pf_shoes, "metarig/thigh.L/shin.L/foot.L/toe.L", &cs_clothes::shoes_toe_l},
+        {&cs_clothes::pf_skirt, "metarig/hips/bone_skirt_l.001", &cs_clothes::skirt_skirt_l_001},
+        {&cs_clothes::pf_skirt, "metarig/hips/hips.001/thigh.R", &cs_clothes::skirt_thigh_r},
+    };
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.path);
+        // The same garment made and attached as dressing makes it, left ungrafted.
+        object* bare = w().instantiate(*(c.*r.pf));
+        bare->transform().set_local_scale(self.transform().local_scale() /
+                                          looks(self).default_scale.y);
+        bare->set_parent(&self, true);
+        const engine::vec3 want = bare->find_child(r.path)->transform().lossy_scale();
+        object* bone = (c.*r.grafted).get();
+        ASSERT_TRUE(bone);
+        const engine::vec3 got = bone->transform().lossy_scale();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-4f * std::abs(want[i]));
+        w().destroy(bare);
+    }
+}
+
 TEST_F(ClothesWearTest, TheBodysAnimationMovesTheGraftedGarment) {
     cs_clothes& c = person("obj_player");
     auto* skin = c.obj_shirt->get_in_children<engine::skinned_mesh_renderer>(true);
