@@ -271,7 +271,11 @@ void Buoyancy::on_fixed_update() {
     // a force at that point would.
     water_push in;
     in.pose = transform().local_to_world();
-    in.com = rb->world_center_of_mass();
+    // The centre of mass as world_center_of_mass() places it, on the pose already read when
+    // the body is this object's own.
+    in.com = &rb->owner() == &owner()
+                 ? engine::vec3(in.pose * engine::vec4(rb->center_of_mass(), 1.0f))
+                 : rb->world_center_of_mass();
     in.velocity = rb->velocity();
     in.spin = rb->angular_velocity();
     in.mass = rb->mass;
