@@ -199,16 +199,20 @@ engine::routine cs_body::f_swim_up_after(engine::vec3 stand) {
 }
 
 void cs_body::f_splashes() {
-    auto* anim = animator_comp.get();
-    const float phase = anim && anim->layer_count() > 0
-                            ? std::fmod(anim->current_state(0).normalized_time, 1.0f)
-                            : 0.0f;
-    auto* floater = owner().get<Buoyancy>();
-    engine::particle_system* ripples = floater ? emitter_of(floater->pf_ripple.get()) : nullptr;
+    // Most steps splash nothing: the ripple emitter is looked up only for one that may.
+    const auto ripple_emitter = [this]() -> engine::particle_system* {
+        auto* floater = owner().get<Buoyancy>();
+        return floater ? emitter_of(floater->pf_ripple.get()) : nullptr;
+    };
     const bool rain =
         (cs_weather::weather == 3 || cs_weather::weather == 4) && !cs_weather::under_roof;
     if ((rain || (sea_level > 0.0f && sea_level < 0.3f)) && sit_state == posture::standing &&
         walk_state == "run") {
+        auto* anim = animator_comp.get();
+        const float phase = anim && anim->layer_count() > 0
+                                ? std::fmod(anim->current_state(0).normalized_time, 1.0f)
+                                : 0.0f;
+        engine::particle_system* ripples = ripple_emitter();
         if (!pf_ground_splash)
             if (engine::object* tmpl = cs_weather::pf_ground_splash.get()) {
                 engine::object* made = world().instantiate(*tmpl, transform().position(),
@@ -224,10 +228,10 @@ void cs_body::f_splashes() {
         }
     }
     if (sea_level > 0.3f && walk_state == "run" && ps_cooldown == 0) {
-        if (ripples) ripples->emit(2);
+        if (auto* ripples = ripple_emitter()) ripples->emit(2);
         start_routine(f_ps_cooldown(0.2f));
     }
-    if (sit_state == posture::swim_ring) f_ring_splashes(ripples);
+    if (sit_state == posture::swim_ring) f_ring_splashes(ripple_emitter());
 }
 
 void cs_body::f_ring_splashes(engine::particle_system* ripples) {

@@ -174,7 +174,10 @@ void Buoyancy::add_push(const water_push& in, const engine::vec3& local, engine:
 // Four voxels at a time, each lane rounding exactly as add_push does for its voxel (the same
 // operations in the same order, no fused steps); only the adding up is done voxel by voxel.
 void Buoyancy::add_pushes(const water_push& in, const std::vector<engine::vec3>& voxels,
-                          engine::vec3& force, engine::vec3& torque) {
+                          engine::vec3& force_out, engine::vec3& torque_out) {
+    // The sums run in locals: through the references every add would wait on the store of
+    // the one before, as they might alias.
+    engine::vec3 force = force_out, torque = torque_out;
     const std::size_t n = voxels.size();
     std::size_t first = 0;
     if (in.half_height > 0.0f) {
@@ -194,7 +197,8 @@ void Buoyancy::add_pushes(const water_push& in, const std::vector<engine::vec3>&
         const auto pick = [](__m128 mask, __m128 b, __m128 a) {
             return _mm_or_ps(_mm_and_ps(mask, b), _mm_andnot_ps(mask, a));
         };
-        alignas(16) float fx[4], fy[4], fz[4], tx[4], ty[4], tz[4], shares[4];
+        __m128 sum_f = _mm_setr_ps(force.x, force.y, force.z, 0.0f);
+        __m128 sum_t = _mm_setr_ps(torque.x, torque.y, torque.z, 0.0f);
         for (; first + 4 <= n; first += 4) {
             const engine::vec3* p = &voxels[first];
             const __m128 lx = _mm_setr_ps(p[0].x, p[1].x, p[2].x, p[3].x);
@@ -223,21 +227,34 @@ void Buoyancy::add_pushes(const water_push& in, const std::vector<engine::vec3>&
                                          _mm_mul_ps(share, lift));
             const __m128 gz =
                 _mm_add_ps(_mm_mul_ps(_mm_mul_ps(damp, _mm_add_ps(v_z, cz)), mass), zero);
-            _mm_store_ps(fx, gx);
-            _mm_store_ps(fy, gy);
-            _mm_store_ps(fz, gz);
-            _mm_store_ps(tx, _mm_sub_ps(_mm_mul_ps(ay, gz), _mm_mul_ps(gy, az)));
-            _mm_store_ps(ty, _mm_sub_ps(_mm_mul_ps(az, gx), _mm_mul_ps(gz, ax)));
-            _mm_store_ps(tz, _mm_sub_ps(_mm_mul_ps(ax, gy), _mm_mul_ps(gx, ay)));
-            _mm_store_ps(shares, share);
-            for (int i = 0; i < 4; ++i) {
-                if (shares[i] <= 0.0f) continue;
-                force += engine::vec3(fx[i], fy[i], fz[i]);
-                torque += engine::vec3(tx[i], ty[i], tz[i]);
-            }
+            __m128 tx = _mm_sub_ps(_mm_mul_ps(ay, gz), _mm_mul_ps(gy, az));
+            __m128 ty = _mm_sub_ps(_mm_mul_ps(az, gx), _mm_mul_ps(gz, ax));
+            __m128 tz = _mm_sub_ps(_mm_mul_ps(ax, gy), _mm_mul_ps(gx, ay));
+            // One voxel's push per register, added voxel by voxel as three lanes at once:
+            // each lane rounds as the scalar sum would. A voxel out of the water adds nothing
+            // (also when its share is not a number, as the scalar test lets that through).
+            __m128 f0 = gx, f1 = gy, f2 = gz, f3 = zero, t3 = zero;
+            _MM_TRANSPOSE4_PS(f0, f1, f2, f3);
+            _MM_TRANSPOSE4_PS(tx, ty, tz, t3);
+            const __m128 wet = _mm_cmpnle_ps(share, zero);
+            const auto add = [&](__m128 lane_mask, __m128 f, __m128 t) {
+                sum_f = pick(lane_mask, _mm_add_ps(sum_f, f), sum_f);
+                sum_t = pick(lane_mask, _mm_add_ps(sum_t, t), sum_t);
+            };
+            add(_mm_shuffle_ps(wet, wet, _MM_SHUFFLE(0, 0, 0, 0)), f0, tx);
+            add(_mm_shuffle_ps(wet, wet, _MM_SHUFFLE(1, 1, 1, 1)), f1, ty);
+            add(_mm_shuffle_ps(wet, wet, _MM_SHUFFLE(2, 2, 2, 2)), f2, tz);
+            add(_mm_shuffle_ps(wet, wet, _MM_SHUFFLE(3, 3, 3, 3)), f3, t3);
         }
+        alignas(16) float out_f[4], out_t[4];
+        _mm_store_ps(out_f, sum_f);
+        _mm_store_ps(out_t, sum_t);
+        force = engine::vec3(out_f[0], out_f[1], out_f[2]);
+        torque = engine::vec3(out_t[0], out_t[1], out_t[2]);
     }
     for (; first < n; ++first) add_push(in, voxels[first], force, torque);
+    force_out = force;
+    torque_out = torque;
 }
 #else
 void Buoyancy::add_pushes(const water_push& in, const std::vector<engine::vec3>& voxels,
@@ -254,7 +271,11 @@ void Buoyancy::on_fixed_update() {
     // a force at that point would.
     water_push in;
     in.pose = transform().local_to_world();
-    in.com = rb->world_center_of_mass();
+    // The centre of mass as world_center_of_mass() places it, on the pose already read when
+    // the body is this object's own.
+    in.com = &rb->owner() == &owner()
+                 ? engine::vec3(in.pose * engine::vec4(rb->center_of_mass(), 1.0f))
+                 : rb->world_center_of_mass();
     in.velocity = rb->velocity();
     in.spin = rb->angular_velocity();
     in.mass = rb->mass;

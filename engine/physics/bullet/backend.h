@@ -201,8 +201,9 @@ struct backend {
     std::uint64_t synced_transforms = ~std::uint64_t{0};
     bool moves_pending = true;
 
-    std::vector<contact_pair> pairs;          // in contact after the last step, sorted
-    std::vector<contact_pair> pending_exits;  // pairs that lost a collider between steps
+    std::vector<contact_pair> pairs;                 // in contact after the last step, sorted
+    std::vector<contact_pair> pending_exits;         // pairs that lost a collider between steps
+    std::vector<std::size_t> enter_list, stay_list;  // room for a delivery's index lists
 
     std::uint32_t collides_with(std::uint32_t layers) const;
 

@@ -302,7 +302,11 @@ void backend::deliver_contacts() {
     gather_contacts();
     std::vector<contact_pair> exits = std::move(pending_exits);
     pending_exits.clear();
-    std::vector<std::size_t> enters, stays;
+    // The index lists keep their room from step to step; a callback that steps the world
+    // again finds the members empty and uses its own.
+    std::vector<std::size_t> enters = std::move(enter_list), stays = std::move(stay_list);
+    enters.clear();
+    stays.clear();
     if (exits.empty() && same_pairs_as_before()) {
         // The usual step: nothing enters or leaves, and the pairs stay as they are.
         for (std::size_t at = 0; at < pairs.size(); ++at)
@@ -332,11 +336,15 @@ void backend::deliver_contacts() {
         else
             deliver_collision(p, true);
     }
+    // Whether anything takes the stays is known without looking the colliders up; a pair
+    // whose collider is gone is worked out as taking none, which it never will again.
     for (std::size_t at : stays) {
-        if (at >= pairs.size() || !live(at) || !takes_stays(pairs[at])) continue;
+        if (at >= pairs.size() || !takes_stays(pairs[at]) || !live(at)) continue;
         const contact_pair p = pairs[at];
         deliver_trigger(p, stay);
     }
+    enter_list = std::move(enters);
+    stay_list = std::move(stays);
 }
 
 // A collider left the world between steps: its pairs end, and their exits go out at the next

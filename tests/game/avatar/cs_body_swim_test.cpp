@@ -5,11 +5,13 @@
 #include <string>
 
 #include "engine/physics/collider.h"
+#include "engine/render/particle_system.h"
 #include "game/avatar/cs_body.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/looks/cs_clothes.h"
 #include "game/world/buoyancy.h"
+#include "game/world/cs_weather.h"
 #include "tests/game/avatar/avatar_fixture.h"
 
 namespace game {
@@ -132,6 +134,33 @@ TEST_F(SwimTest, TheFinishCountsOnlyDuringTheRaceAndFireballsOnlyWhileThereIsHp)
             ASSERT_NE(expl, nullptr);  // left behind, going off
             EXPECT_EQ(expl->parent(), nullptr);
         }
+    }
+}
+
+// Running in deep water rings the body's floating ripples; walking, a cooling down splash or
+// dry ground make none.
+TEST_F(SwimTest, RunningInDeepWaterRipplesAroundTheBody) {
+    engine::object& ripple = spawn(R"({"name": "pf_ripple", "components": [
+        {"type": "particle_system", "play_on_awake": false}]})");
+    player_->get<Buoyancy>()->pf_ripple = engine::ref<engine::object>(&ripple);
+    auto& ps = *ripple.get<engine::particle_system>();
+    cs_weather::weather = 0;
+    cs_body::sit_state = posture::standing;
+    struct row {
+        float sea;
+        const char* walk;
+        int cooldown;
+        int ripples;
+    } rows[] = {
+        {0.5f, "run", 0, 2}, {0.5f, "walk", 0, 0}, {0.5f, "run", 1, 0}, {0.0f, "run", 0, 0}};
+    for (const row& r : rows) {
+        SCOPED_TRACE(r.walk + std::to_string(r.sea) + std::to_string(r.cooldown));
+        body_->sea_level = r.sea;
+        body_->walk_state = r.walk;
+        body_->ps_cooldown = r.cooldown;
+        const int before = ps.particle_count();
+        body_->f_splashes();
+        EXPECT_EQ(ps.particle_count() - before, r.ripples);
     }
 }
 

@@ -190,7 +190,9 @@ TEST_F(BuoyancyTest, AllVoxelsAtOncePushExactlyAsEachVoxelInTurn) {
             std::vector<vec3> voxels;
             for (int i = 0; i < r.voxels; ++i)
                 voxels.emplace_back(next() * 0.8f, next() * 0.3f, next() * 0.8f);
-            vec3 force(0.0f), torque(0.0f), one_force(0.0f), one_torque(0.0f);
+            // The pushes add to what is already there.
+            const vec3 force0(next(), next(), next()), torque0(next(), next(), next());
+            vec3 force = force0, torque = torque0, one_force = force0, one_torque = torque0;
             Buoyancy::add_pushes(in, voxels, force, torque);
             for (const vec3& v : voxels) Buoyancy::add_push(in, v, one_force, one_torque);
             for (int k = 0; k < 3; ++k) {
