@@ -3,6 +3,12 @@
 // derived on demand and cached until the object or one of its parents moves. The world
 // rotation is cached apart from the world matrix: most after-animation code reads rotations
 // only, and those need no matrix products up the chain.
+//
+// A write stamps the transform with the change count; nothing below it is touched. A cached
+// world value remembers the latest stamp on its chain up to the root when it was derived, and a
+// read compares that with the chain's latest stamp now. Moving a character therefore costs the
+// same whatever hangs below it, and the chain's latest stamp is itself kept until anything
+// anywhere changes again, so reads between writes walk up once.
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -72,8 +78,8 @@ public:
 
 private:
     friend class object;
-    void mark_dirty();
-    void mark_subtree_dirty();
+    void mark_dirty() { changed_at_ = ++changes_; }
+    std::uint64_t chain_stamp() const;
     void refresh() const;
     void refresh_rotation() const;
 
@@ -83,8 +89,14 @@ private:
     vec3 lscale_{1.0f};
     mutable mat4 world_{1.0f};
     mutable quat world_rot_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable bool dirty_ = true;      // world_ is stale
-    mutable bool rot_dirty_ = true;  // world_rot_ is stale
+    static constexpr std::uint64_t never = ~std::uint64_t{0};
+    std::uint64_t changed_at_ = 0;  // the change count at the last local write or re-parenting
+    // The latest changed_at_ from the root down to here, as it stood at change count checked_at_.
+    mutable std::uint64_t chain_ = 0;
+    mutable std::uint64_t checked_at_ = never;
+    // The chain stamps the cached world values were derived at.
+    mutable std::uint64_t world_at_ = never;
+    mutable std::uint64_t rot_at_ = never;
     static inline std::uint64_t changes_ = 0;
 };
 
