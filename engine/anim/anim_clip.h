@@ -45,7 +45,7 @@ struct quat_key {
     // The blend toward the next key, set by anim_clip::finish: every sample of the segment
     // needs it, and it never changes.
     bool to_next_set = false;
-    unit_slerp to_next;
+    unit_slerp to_next{};
 };
 
 struct bone_track {

@@ -13,11 +13,23 @@ transform* transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void transform::join_tree(const object* parent) {
+    transform* tree = parent ? parent->transform().tree_ : this;
+    // Kept chain stamps were checked against the old tree's count; none of them holds here.
+    auto walk = [tree](auto&& self, transform& t) -> void {
+        t.tree_ = tree;
+        t.checked_at_ = never;
+        for (object* c : t.owner_->children()) self(self, c->transform());
+    };
+    walk(walk, *this);
+}
+
 std::uint64_t transform::chain_stamp() const {
-    if (checked_at_ == changes_) return chain_;
+    const std::uint64_t tree_now = tree_->tree_changed_;
+    if (checked_at_ == tree_now) return chain_;
     const object* po = owner_->parent();
     chain_ = po ? std::max(changed_at_, po->transform().chain_stamp()) : changed_at_;
-    checked_at_ = changes_;
+    checked_at_ = tree_now;
     return chain_;
 }
 

@@ -271,9 +271,13 @@ TEST_F(WorldTest, CachedWorldValuesMatchAFreshChainThroughWritesAndReparenting) 
     };
     std::vector<object*> nodes;
     for (std::size_t i = 0; i < 12; ++i) {
-        object& o = w().create("n" + std::to_string(i));
-        if (i > 0 && pick(4) != 0) o.set_parent(nodes[pick(i)], false);
-        nodes.push_back(&o);
+        object* parent = i > 0 && pick(4) != 0 ? nodes[pick(i)] : nullptr;
+        if (pick(2) == 0) {
+            nodes.push_back(&w().create("n" + std::to_string(i), parent));
+        } else {
+            nodes.push_back(&w().create("n" + std::to_string(i)));
+            nodes.back()->set_parent(parent, false);
+        }
     }
     auto fresh_chain = [&](const object& o) {
         std::vector<const object*> chain;
@@ -309,8 +313,9 @@ TEST_F(WorldTest, CachedWorldValuesMatchAFreshChainThroughWritesAndReparenting) 
                 object* copy = fresh_chain(o);
                 const quat r = t.rotation(), fr = copy->transform().rotation();
                 EXPECT_TRUE(r.w == fr.w && r.x == fr.x && r.y == fr.y && r.z == fr.z) << step;
-                if (pick(2) == 0)
+                if (pick(2) == 0) {
                     EXPECT_TRUE(t.local_to_world() == copy->transform().local_to_world()) << step;
+                }
                 ++reads;
                 while (copy->parent()) copy = copy->parent();
                 w().destroy(copy);
