@@ -23,41 +23,10 @@ float last_time(const std::vector<K>& keys) {
 
 // Keys are unit quaternions from the start (they are normalised as they are read), so the
 // blend between two skips the normalising of its inputs that the general slerp does.
-struct unit_blend {
-    bool flipped = false;
-    float cos = 1.0f, angle = 0.0f, sin = 0.0f;
-};
-
-constexpr float nearly_parallel = 0.9995f;  // cosine above which the blend is linear
-
-unit_blend blend_between(const quat& a, const quat& b) {
-    unit_blend u;
-    u.cos = glm::dot(a, b);
-    if (u.cos < 0.0f) {
-        u.flipped = true;
-        u.cos = -u.cos;
-    }
-    if (u.cos > nearly_parallel) return u;
-    u.angle = std::acos(u.cos);
-    u.sin = std::sin(u.angle);
-    return u;
-}
-
-quat slerp_units(const quat& a, quat b, float t, const unit_blend& u) {
-    if (u.flipped) b = -b;
-    if (u.cos > nearly_parallel) return glm::normalize(a * (1.0f - t) + b * t);
-    return glm::normalize(a * (std::sin((1.0f - t) * u.angle) / u.sin) +
-                          b * (std::sin(t * u.angle) / u.sin));
-}
-
 void set_blends(std::vector<quat_key>& keys) {
     for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
-        const unit_blend u = blend_between(keys[i].value, keys[i + 1].value);
+        keys[i].to_next = unit_slerp_between(keys[i].value, keys[i + 1].value);
         keys[i].to_next_set = true;
-        keys[i].to_next_flipped = u.flipped;
-        keys[i].to_next_cos = u.cos;
-        keys[i].to_next_angle = u.angle;
-        keys[i].to_next_sin = u.sin;
     }
 }
 
@@ -255,10 +224,9 @@ quat sample(const std::vector<quat_key>& keys, float time) {
     float t = 0.0f;
     const std::size_t i = segment(keys, time, t);
     const quat_key& k = keys[i];
-    const unit_blend u =
-        k.to_next_set ? unit_blend{k.to_next_flipped, k.to_next_cos, k.to_next_angle, k.to_next_sin}
-                      : blend_between(k.value, keys[i + 1].value);
-    return slerp_units(k.value, keys[i + 1].value, t, u);
+    const quat& next = keys[i + 1].value;
+    return slerp_units(k.value, next, t,
+                       k.to_next_set ? k.to_next : unit_slerp_between(k.value, next));
 }
 
 }  // namespace engine

@@ -42,12 +42,10 @@ struct vec3_key {
 struct quat_key {
     float time = 0.0f;  // seconds
     quat value = identity_quat();
-    // The blend toward the next key, set by anim_clip::finish: whether the next key is taken
-    // negated (the short way), the cosine of the angle between the two, the angle (radians)
-    // and its sine. Every sample of the segment needs them, and they never change.
+    // The blend toward the next key, set by anim_clip::finish: every sample of the segment
+    // needs it, and it never changes.
     bool to_next_set = false;
-    bool to_next_flipped = false;
-    float to_next_cos = 1.0f, to_next_angle = 0.0f, to_next_sin = 0.0f;
+    unit_slerp to_next{};
 };
 
 struct bone_track {

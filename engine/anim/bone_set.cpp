@@ -21,7 +21,8 @@ int bone_set::bind(object& root, const std::string& path) {
             if (!o) return -1;
             b.target = ref<object>(o);
             const transform& t = o->transform();
-            b.rest = {t.local_position(), t.local_rotation(), t.local_scale()};
+            rest_[static_cast<std::size_t>(it->second)] = {t.local_position(), t.local_rotation(),
+                                                           t.local_scale()};
         }
         return it->second;
     }
@@ -29,8 +30,8 @@ int bone_set::bind(object& root, const std::string& path) {
     if (!o) return -1;
     const transform& t = o->transform();
     const int index = static_cast<int>(bones_.size());
-    bones_.push_back(
-        {path, ref<object>(o), {t.local_position(), t.local_rotation(), t.local_scale()}});
+    bones_.push_back({path, ref<object>(o)});
+    rest_.push_back({t.local_position(), t.local_rotation(), t.local_scale()});
     by_path_.emplace(path, index);
     pose_.resize(bones_.size());
     acc_.resize(bones_.size());
@@ -44,9 +45,7 @@ std::vector<int> bone_set::bind_clip(object& root, const anim_clip& clip) {
     return out;
 }
 
-void bone_set::begin_pose() {
-    for (std::size_t i = 0; i < bones_.size(); ++i) pose_[i] = bones_[i].rest;
-}
+void bone_set::begin_pose() { std::copy(rest_.begin(), rest_.end(), pose_.begin()); }
 
 void bone_set::begin_layer() {
     ++stamp_;
@@ -112,7 +111,7 @@ void bone_set::write_layer_over_rest() const {
         object* o = bones_[i].target.get();
         if (!o) continue;
         const accumulator& a = acc_[i];
-        const bone_pose& rest = bones_[i].rest;
+        const bone_pose& rest = rest_[i];
         transform& t = o->transform();
         if (a.w_position > 0.0f)
             t.set_local_position(lerp(rest.position, a.value.position, a.w_position));

@@ -30,7 +30,7 @@ public:
     std::vector<int> bind_clip(object& root, const anim_clip& clip);
     std::size_t size() const { return bones_.size(); }
     const std::string& path(int bone) const { return bones_[static_cast<std::size_t>(bone)].path; }
-    const bone_pose& rest(int bone) const { return bones_[static_cast<std::size_t>(bone)].rest; }
+    const bone_pose& rest(int bone) const { return rest_[static_cast<std::size_t>(bone)]; }
 
     // Every bone back to rest.
     void begin_pose();
@@ -48,7 +48,6 @@ private:
     struct bone {
         std::string path;
         ref<object> target;
-        bone_pose rest;
     };
     struct accumulator {
         bone_pose value;
@@ -57,6 +56,8 @@ private:
     };
     std::vector<bone> bones_;
     std::unordered_map<std::string, int> by_path_;
+    // Apart from the bones, so that each frame's pose starts as one copy.
+    std::vector<bone_pose> rest_;
     std::vector<bone_pose> pose_;
     std::vector<accumulator> acc_;
     std::vector<int> touched_;

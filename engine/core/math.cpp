@@ -288,16 +288,32 @@ quat slerp(const quat& a, const quat& b, float t) { return slerp_unclamped(a, b,
 
 quat slerp_unclamped(const quat& a_in, const quat& b_in, float t) {
     const quat a = glm::normalize(a_in);
-    quat b = glm::normalize(b_in);
-    float c = glm::dot(a, b);
-    if (c < 0.0f) {  // q and -q are the same rotation; take the short way
-        b = -b;
-        c = -c;
+    const quat b = glm::normalize(b_in);
+    return slerp_units(a, b, t, unit_slerp_between(a, b));
+}
+
+namespace {
+constexpr float nearly_parallel = 0.9995f;  // cosine above which the blend is linear
+}  // namespace
+
+unit_slerp unit_slerp_between(const quat& a, const quat& b) {
+    unit_slerp u;
+    u.cos = glm::dot(a, b);
+    if (u.cos < 0.0f) {  // q and -q are the same rotation; take the short way
+        u.flipped = true;
+        u.cos = -u.cos;
     }
-    if (c > 0.9995f) return glm::normalize(a * (1.0f - t) + b * t);
-    const float theta = std::acos(c);
-    const float s = std::sin(theta);
-    return glm::normalize(a * (std::sin((1.0f - t) * theta) / s) + b * (std::sin(t * theta) / s));
+    if (u.cos > nearly_parallel) return u;
+    u.angle = std::acos(u.cos);
+    u.sin = std::sin(u.angle);
+    return u;
+}
+
+quat slerp_units(const quat& a, quat b, float t, const unit_slerp& u) {
+    if (u.flipped) b = -b;
+    if (u.cos > nearly_parallel) return glm::normalize(a * (1.0f - t) + b * t);
+    return glm::normalize(a * (std::sin((1.0f - t) * u.angle) / u.sin) +
+                          b * (std::sin(t * u.angle) / u.sin));
 }
 
 quat rotate_towards(const quat& from, const quat& to, float max_degrees) {

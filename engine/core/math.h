@@ -137,6 +137,16 @@ float angle(const quat& a, const quat& b);
 // Spherical interpolation the short way round; slerp clamps t to 0..1.
 quat slerp(const quat& a, const quat& b, float t);
 quat slerp_unclamped(const quat& a, const quat& b, float t);
+// The same blend between two unit quaternions, in two halves: the part that depends on the
+// pair only (keyframes keep it), and the blend at t from it.
+struct unit_slerp {
+    bool flipped = false;  // b is taken negated, the short way round
+    float cos = 1.0f;      // of the angle between the two
+    float angle = 0.0f;    // radians; unset (0) when the two are nearly parallel
+    float sin = 0.0f;
+};
+unit_slerp unit_slerp_between(const quat& a, const quat& b);
+quat slerp_units(const quat& a, quat b, float t, const unit_slerp& u);
 // From `from` toward `to` by at most max_degrees, never past it.
 quat rotate_towards(const quat& from, const quat& to, float max_degrees);
 // The rotation whose +z is forward and whose +y is as close to up as it can be. Forward

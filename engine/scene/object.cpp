@@ -84,6 +84,7 @@ void object::set_parent(object* new_parent, bool keep_world) {
         world_->detach_root(*this);
     }
     parent_ = new_parent;
+    transform_.join_tree(parent_);
     ++hierarchy_changes_;
     if (parent_) {
         parent_->children_.push_back(this);

@@ -1,5 +1,7 @@
 #include "engine/scene/transform.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/scene/object.h"
@@ -11,21 +13,29 @@ transform* transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
-void transform::mark_dirty() {
-    ++changes_;
-    mark_subtree_dirty();
+void transform::join_tree(const object* parent) {
+    transform* tree = parent ? parent->transform().tree_ : this;
+    // Kept chain stamps were checked against the old tree's count; none of them holds here.
+    auto walk = [tree](auto&& self, transform& t) -> void {
+        t.tree_ = tree;
+        t.checked_at_ = never;
+        for (object* c : t.owner_->children()) self(self, c->transform());
+    };
+    walk(walk, *this);
 }
 
-void transform::mark_subtree_dirty() {
-    // Either world value being stale means it is stale in the whole subtree as well: the
-    // world values are only ever refreshed from the root down.
-    if (dirty_ && rot_dirty_) return;
-    dirty_ = rot_dirty_ = true;
-    for (object* c : owner_->children()) c->transform().mark_subtree_dirty();
+std::uint64_t transform::chain_stamp() const {
+    const std::uint64_t tree_now = tree_->tree_changed_;
+    if (checked_at_ == tree_now) return chain_;
+    const object* po = owner_->parent();
+    chain_ = po ? std::max(changed_at_, po->transform().chain_stamp()) : changed_at_;
+    checked_at_ = tree_now;
+    return chain_;
 }
 
 void transform::refresh() const {
-    if (!dirty_) return;
+    const std::uint64_t stamp = chain_stamp();
+    if (world_at_ == stamp) return;
     // Translate * rotate * scale, written out: the rotation's columns scaled, the position
     // as the last column.
     mat4 local = glm::mat4_cast(lrot_);
@@ -37,16 +47,17 @@ void transform::refresh() const {
         const transform& p = po->transform();
         p.refresh();
         world_ = p.world_ * local;
-        if (rot_dirty_) world_rot_ = glm::normalize(p.world_rot_ * lrot_);
+        if (rot_at_ != stamp) world_rot_ = glm::normalize(p.world_rot_ * lrot_);
     } else {
         world_ = local;
         world_rot_ = lrot_;
     }
-    dirty_ = rot_dirty_ = false;
+    world_at_ = rot_at_ = stamp;
 }
 
 void transform::refresh_rotation() const {
-    if (!rot_dirty_) return;
+    const std::uint64_t stamp = chain_stamp();
+    if (rot_at_ == stamp) return;
     if (const object* po = owner_->parent()) {
         const transform& p = po->transform();
         p.refresh_rotation();
@@ -54,7 +65,7 @@ void transform::refresh_rotation() const {
     } else {
         world_rot_ = lrot_;
     }
-    rot_dirty_ = false;
+    rot_at_ = stamp;
 }
 
 const mat4& transform::local_to_world() const {

@@ -3,6 +3,13 @@
 // derived on demand and cached until the object or one of its parents moves. The world
 // rotation is cached apart from the world matrix: most after-animation code reads rotations
 // only, and those need no matrix products up the chain.
+//
+// A write stamps the transform with the change count; nothing below it is touched. A cached
+// world value remembers the latest stamp on its chain up to the root when it was derived, and a
+// read compares that with the chain's latest stamp now. Moving a character therefore costs the
+// same whatever hangs below it. The chain's latest stamp is itself kept until anything in the
+// same tree (below the same root object) changes again, so reads between writes walk up once,
+// and moves elsewhere in the scene cost a tree that holds still nothing.
 #include <cstdint>
 
 #include "engine/core/math.h"
@@ -72,8 +79,14 @@ public:
 
 private:
     friend class object;
-    void mark_dirty();
-    void mark_subtree_dirty();
+    friend class world;
+    void mark_dirty() {
+        changed_at_ = ++changes_;
+        tree_->tree_changed_ = changes_;
+    }
+    // Below a new parent (null: a root of its own), with the whole subtree under `owner`.
+    void join_tree(const object* parent);
+    std::uint64_t chain_stamp() const;
     void refresh() const;
     void refresh_rotation() const;
 
@@ -83,8 +96,19 @@ private:
     vec3 lscale_{1.0f};
     mutable mat4 world_{1.0f};
     mutable quat world_rot_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable bool dirty_ = true;      // world_ is stale
-    mutable bool rot_dirty_ = true;  // world_rot_ is stale
+    static constexpr std::uint64_t never = ~std::uint64_t{0};
+    std::uint64_t changed_at_ = 0;  // the change count at the last local write or re-parenting
+    // The root object's transform, and on a root the change count of the latest write or
+    // re-parenting anywhere below it.
+    transform* tree_ = this;
+    std::uint64_t tree_changed_ = 0;
+    // The latest changed_at_ from the root down to here, as it stood when the tree's
+    // tree_changed_ was checked_at_.
+    mutable std::uint64_t chain_ = 0;
+    mutable std::uint64_t checked_at_ = never;
+    // The chain stamps the cached world values were derived at.
+    mutable std::uint64_t world_at_ = never;
+    mutable std::uint64_t rot_at_ = never;
     static inline std::uint64_t changes_ = 0;
 };
 

@@ -52,6 +52,7 @@ object& world::create(std::string name, object* parent) {
     auto* o = new object(*this, std::move(name));
     if (parent) {
         o->parent_ = parent;
+        o->transform_.join_tree(parent);
         parent->children_.push_back(o);
         o->dormant_ = parent->dormant_;
     } else {
@@ -66,6 +67,7 @@ object& world::create_dormant(std::string name, object* parent) {
     o->dormant_ = true;
     if (parent) {
         o->parent_ = parent;
+        o->transform_.join_tree(parent);
         parent->children_.push_back(o);
     } else {
         dormant_roots_.push_back(o);

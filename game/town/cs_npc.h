@@ -21,7 +21,12 @@
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/kept_lookup.h"
 #include "game/avatar/posture.h"
+
+namespace engine {
+class renderer;
+}
 
 namespace game {
 
@@ -209,6 +214,7 @@ private:
     bool hand_empty() const;
 
     bool initialised_ = false;
+    engine::kept_lookup<engine::renderer> eyes_mesh_lookup_;
 };
 
 }  // namespace game

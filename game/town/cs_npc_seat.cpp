@@ -322,12 +322,13 @@ void cs_npc::f_eyes() {
     const float dt = engine::time::delta();
     eye_saccade_current += (eye_saccade_target - eye_saccade_current) * std::min(dt * 15.0f, 1.0f);
     tmp_e_current += (eye_target - tmp_e_current) * std::min(dt * 6.0f, 1.0f);
-    auto* mesh = engine::component_on<engine::renderer>(mesh_body);
+    engine::object* body = mesh_body.get();
+    engine::renderer* mesh = body ? eyes_mesh_lookup_.on(*body) : nullptr;
     if (!mesh) return;
     body_materials = mesh->materials();
     if (body_materials.size() < 5 || !body_materials[4]) return;
+    // The list holds the renderer's own copies, so writing into the slot is all it takes.
     body_materials[4]->set_texture_offset("_MainTex2", tmp_e_current + eye_saccade_current);
-    mesh->set_materials(body_materials);
 }
 
 }  // namespace game

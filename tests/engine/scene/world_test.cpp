@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
 
@@ -254,6 +258,71 @@ TEST_F(WorldTest, AWorldRotationReadAloneStillFollowsLaterMovesAbove) {
     other.transform().set_local_rotation(euler(0, 180, 0));
     mid.set_parent(&other, false);
     expect_pose(vec3(1, 0, 0), euler(0, 90, 0));
+}
+
+TEST_F(WorldTest, CachedWorldValuesMatchAFreshChainThroughWritesAndReparenting) {
+    // A small forest moved, turned, scaled and re-parented at random, its world values read at
+    // random depths between the changes. Every read must equal, bit for bit, what a chain of
+    // new transforms with the same local values derives, having cached nothing.
+    std::mt19937 rng(11);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    auto any = [&](float lo, float hi) {
+        return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    std::vector<object*> nodes;
+    for (std::size_t i = 0; i < 12; ++i) {
+        object* parent = i > 0 && pick(4) != 0 ? nodes[pick(i)] : nullptr;
+        if (pick(2) == 0) {
+            nodes.push_back(&w().create("n" + std::to_string(i), parent));
+        } else {
+            nodes.push_back(&w().create("n" + std::to_string(i)));
+            nodes.back()->set_parent(parent, false);
+        }
+    }
+    auto fresh_chain = [&](const object& o) {
+        std::vector<const object*> chain;
+        for (const object* p = &o; p; p = p->parent()) chain.push_back(p);
+        object* copy = nullptr;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            copy = &w().create("copy", copy);
+            copy->transform().copy_local_from((*it)->transform());
+        }
+        return copy;
+    };
+    int reads = 0;
+    for (int step = 0; step < 400; ++step) {
+        object& o = *nodes[pick(nodes.size())];
+        transform& t = o.transform();
+        switch (pick(7)) {
+            case 0:
+                t.set_local_position(vec3(any(-3, 3), any(-3, 3), any(-3, 3)));
+                break;
+            case 1:
+                t.set_local_rotation(euler(any(-180, 180), any(-180, 180), any(-180, 180)));
+                break;
+            case 2:
+                t.set_local_scale(vec3(any(0.5f, 2), any(0.5f, 2), any(0.5f, 2)));
+                break;
+            case 3: {
+                object* to = pick(5) == 0 ? nullptr : nodes[pick(nodes.size())];
+                if (to != &o && !(to && to->is_child_of(o))) o.set_parent(to, pick(2) == 0);
+                break;
+            }
+            default: {
+                // Rotation alone first at times, so the matrix is stale while it is fresh.
+                object* copy = fresh_chain(o);
+                const quat r = t.rotation(), fr = copy->transform().rotation();
+                EXPECT_TRUE(r.w == fr.w && r.x == fr.x && r.y == fr.y && r.z == fr.z) << step;
+                if (pick(2) == 0) {
+                    EXPECT_TRUE(t.local_to_world() == copy->transform().local_to_world()) << step;
+                }
+                ++reads;
+                while (copy->parent()) copy = copy->parent();
+                w().destroy(copy);
+            }
+        }
+    }
+    EXPECT_GT(reads, 100);
 }
 
 TEST_F(WorldTest, DisabledComponentGetsNoFrames) {

@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/physics/capsule_collider.h"
+#include "engine/render/material.h"
+#include "engine/render/renderer.h"
 #include "game/looks/cs_clothes.h"
 #include "game/town/cs_npc.h"
 #include "tests/game/town/town_fixture.h"
@@ -182,6 +186,46 @@ TEST_F(CsNpcSeatTest, TheHeadFollowsThePlayerWithinItsConeAndTheEyesTakeTheRest)
         EXPECT_EQ(npc.look_target_lock, r.lock_after) << r.yaw;
         EXPECT_NEAR(npc.eye_target.x, r.eyes, 1e-3f) << r.yaw;
     }
+}
+
+TEST_F(CsNpcSeatTest, TheEyeMaterialHoldsTheEyesOffsetAndANewOneTakesItAtOnce) {
+    cs_npc& npc = sitter();
+    engine::object& mesh_body = spawn(R"({"name": "mesh_body"})");
+    mesh_body.set_parent(npc.owner().find_child("body"), false);
+    auto& mesh = mesh_body.add<engine::mesh_renderer>();
+    auto slots = [] {
+        std::vector<std::shared_ptr<engine::material>> list;
+        for (int i = 0; i < 6; ++i) list.push_back(std::make_shared<engine::material>());
+        return list;
+    };
+    mesh.set_shared_materials(slots());
+    npc.mesh_body = engine::ref<engine::object>(&mesh_body);
+    auto holds_the_eyes = [&] {
+        const engine::vec2 o = mesh.materials()[4]->get_texture_offset("_MainTex2");
+        return o == npc.tmp_e_current + npc.eye_saccade_current;
+    };
+    // Turning toward a look target on the side.
+    engine::object& target = spawn(R"({"name": "player_head"})");
+    npc.obj_look_target = engine::ref<engine::object>(&target);
+    const vec3 head = npc.obj_h_dummy->transform().position();
+    target.transform().set_position(head + 3.0f * vec3(std::sin(0.45f), 0.0f, std::cos(0.45f)));
+    for (int frame = 0; frame < 10; ++frame) {
+        step_frames(1);
+        EXPECT_TRUE(holds_the_eyes()) << frame;
+    }
+    EXPECT_NE(npc.tmp_e_current.x, 0.0f);
+    // Stalled one step short of the target, the offset no longer changes; a material put in
+    // then (new looks) still takes it on the next frame.
+    npc.obj_look_target = {};
+    npc.eye_target = engine::vec2(0.05f, 0.0f);
+    npc.tmp_e_current = engine::vec2(std::nextafter(0.05f, 0.0f), 0.0f);
+    npc.eye_saccade_target = npc.eye_saccade_current;
+    step_frames(2);
+    EXPECT_NE(npc.tmp_e_current, npc.eye_target);
+    ASSERT_TRUE(holds_the_eyes());
+    mesh.set_own_materials(slots());
+    step_frames(1);
+    EXPECT_TRUE(holds_the_eyes());
 }
 
 }  // namespace
