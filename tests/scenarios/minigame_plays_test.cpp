@@ -271,6 +271,30 @@ TEST_F(MinigamePlaysTest,
     EXPECT_EQ(cs_main::player.money, money - 4500);
 }
 
+TEST_F(MinigamePlaysTest, ATapOnTheCapsuleMachinesCellBuysOneCapsuleOncePerTurn) {
+    ASSERT_NO_FATAL_FAILURE(new_game());
+    ASSERT_NO_FATAL_FAILURE(go_by_map("obj_btn_akihabara", "scene_akihabara"));
+    const int money = cs_main::player.money;
+    ASSERT_NO_FATAL_FAILURE(act_at("trigger_gachapon"));
+    ASSERT_EQ(cs_main::gui_state, "gachapon");
+    const std::string cell = "gui_main/gui_inv/gui_gachapon/gacha_cell";
+    const cs_shop_btn* machine = w().find(cell)->get<cs_shop_btn>();
+    const std::string capsule = machine->cell_value;
+    ASSERT_NE(capsule, "0");
+    ASSERT_GT(machine->cell_price, 0);
+    // A tap while the face still turns from the last one buys nothing.
+    const struct {
+        int frames_after;
+        int capsules;
+    } taps[] = {{2, 1}, {20, 1}, {2, 2}};
+    for (const auto& t : taps) {
+        ASSERT_NO_FATAL_FAILURE(tap_control(cell));
+        step_frames(t.frames_after);
+        EXPECT_EQ(bag_count(capsule), t.capsules);
+        EXPECT_EQ(cs_main::player.money, money - t.capsules * machine->cell_price);
+    }
+}
+
 TEST_F(MinigamePlaysTest, TheMinigameTourReplayPlaysTheCraneAndContinuesTheStreetsSlotAtHome) {
     const auto achievements = settings{}.achievements;
     EXPECT_EQ(replay("minigame_tour.txt", 4000),
