@@ -1,8 +1,10 @@
 #pragma once
 // The sample content booted to the title and travelled to one of the town's places, ready for
 // the player's controls.
+#include "engine/physics/rigidbody.h"
 #include "engine/scene/type_registry.h"
 #include "engine/testing/world_test.h"
+#include "game/companion/cs_chara.h"
 #include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
 #include "game/registry.h"
@@ -32,6 +34,27 @@ protected:
     bool arrive(const char* scene, int max_frames = 900) {
         return run_until([&] { return idle() && w().is_scene_loaded(scene); }, max_frames);
     }
+};
+
+// The fair in the park with her along, once she has taken up following the avatar.
+class ParkWithHerTest : public ArrivalTest {
+protected:
+    void SetUp() override {
+        ArrivalTest::SetUp();
+        arrive_in("scene_park", 3);
+        player = w().find("obj_player");
+        chara = w().find("obj_chara");
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(chara, nullptr);
+        ASSERT_TRUE(run_until([&] { return cs_chara::behavior == "follow"; }, 300));
+    }
+    static void put(engine::object* o, const engine::vec3& at) {
+        o->transform().set_position(at);
+        if (auto* rb = o->get<engine::rigidbody>()) rb->set_velocity(engine::vec3(0.0f));
+    }
+
+    engine::object* player = nullptr;
+    engine::object* chara = nullptr;
 };
 
 }  // namespace game::testing

@@ -7,15 +7,12 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
-#include "engine/scene/type_registry.h"
-#include "engine/testing/world_test.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
-#include "game/core/cs_loader.h"
 #include "game/core/cs_main.h"
-#include "game/registry.h"
 #include "game/world/cs_mgr.h"
+#include "tests/scenarios/arrival_fixture.h"
 
 namespace game {
 namespace {
@@ -23,34 +20,7 @@ namespace {
 using engine::object;
 using engine::vec3;
 
-class FairCompanionTest : public engine::world_test {
-protected:
-    void SetUp() override {
-        engine::world_test::SetUp();
-        game::register_types(engine::type_registry::global());
-        ASSERT_TRUE(load_scene("boot"));
-        ASSERT_TRUE(run_until([&] { return idle() && w().is_scene_loaded("scene_start"); }, 600));
-        cs_main::player.gfref = 3;  // out with her
-        cs_loader::f_travel("scene_park");
-        ASSERT_TRUE(run_until([&] { return idle() && w().is_scene_loaded("scene_park"); }, 600));
-        player = w().find("obj_player");
-        chara = w().find("obj_chara");
-        ASSERT_NE(player, nullptr);
-        ASSERT_NE(chara, nullptr);
-        ASSERT_TRUE(run_until([&] { return cs_chara::behavior == "follow"; }, 300));
-    }
-    bool idle() {
-        return cs_loader::load_kind.empty() &&
-               w().find("loader")->get<cs_loader>()->gui_loading_alpha == -1.0f;
-    }
-    static void put(object* o, const vec3& at) {
-        o->transform().set_position(at);
-        if (auto* rb = o->get<engine::rigidbody>()) rb->set_velocity(vec3(0.0f));
-    }
-
-    object* player = nullptr;
-    object* chara = nullptr;
-};
+using FairCompanionTest = testing::ParkWithHerTest;
 
 TEST_F(FairCompanionTest, BesideTheSwimmingAvatarSheKeepsSwimmingOnTheSurface) {
     auto* her = chara->get<cs_chara>();
