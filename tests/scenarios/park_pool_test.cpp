@@ -32,6 +32,19 @@ protected:
         return p.x > b.min().x && p.x < b.max().x && p.z > b.min().z && p.z < b.max().z;
     }
 
+    // A swimmer at the wall finds the exit, takes it with the action key and stands up on
+    // the bank: where it stands a second later.
+    vec3 climb_out_by(const object* exit) {
+        EXPECT_TRUE(run_until([&] { return cs_main::action_trigger.get() == exit; }, 300))
+            << "a swimmer at the wall does not find the exit";
+        step_frames(2);
+        press("e");
+        EXPECT_TRUE(run_until([] { return cs_body::sit_state == posture::climbing_out; }, 120));
+        EXPECT_TRUE(run_until([] { return cs_body::sit_state == posture::standing; }, 600));
+        step_seconds(1.0f);
+        return player->transform().position();
+    }
+
     cs_body* body = nullptr;
 };
 
@@ -79,14 +92,8 @@ TEST_F(ParkPoolTest, BothClimbOutByAnExitAndSheFollowsTheAvatarOntoTheDeck) {
         },
         300));
 
-    ASSERT_TRUE(run_until([&] { return cs_main::action_trigger.get() == exit; }, 300))
-        << "the exit is out of a swimmer's reach";
-    step_frames(2);
-    press("e");
-    ASSERT_TRUE(run_until([] { return cs_body::sit_state == posture::climbing_out; }, 120));
-    ASSERT_TRUE(run_until([] { return cs_body::sit_state == posture::standing; }, 600));
-    step_seconds(1.0f);
-    const vec3 at = player->transform().position();
+    const vec3 at = climb_out_by(exit);
+    ASSERT_FALSE(HasFailure());
     EXPECT_LT(glm::distance(vec3(at.x, 0.0f, at.z), vec3(deck.x, 0.0f, deck.z)), 0.5f);
     EXPECT_GT(at.y, -0.1f) << "the avatar fell back into the water";
     EXPECT_FALSE(in_pool(at));
@@ -126,14 +133,8 @@ TEST_F(ParkPoolTest, AtEveryExitTheSwimmerReachesItAndClimbsOutOntoTheBank) {
         put(player, spot - t.forward() * 0.8f + vec3(0.0f, -0.8f, 0.0f));
         player->transform().set_rotation(t.rotation());  // facing the wall, out of the water
         ASSERT_TRUE(run_until([] { return cs_body::sit_state == posture::swimming; }, 300));
-        ASSERT_TRUE(run_until([&] { return cs_main::action_trigger.get() == exit; }, 300))
-            << "a swimmer at the wall does not find the exit";
-        step_frames(2);
-        press("e");
-        ASSERT_TRUE(run_until([] { return cs_body::sit_state == posture::climbing_out; }, 120));
-        ASSERT_TRUE(run_until([] { return cs_body::sit_state == posture::standing; }, 600));
-        step_seconds(1.0f);
-        const vec3 at = player->transform().position();
+        const vec3 at = climb_out_by(exit);
+        ASSERT_FALSE(HasFailure());
         EXPECT_GT(at.y, -0.1f) << "the avatar fell back into the water";
         EXPECT_FALSE(over_water(water, at));
     }
