@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/avatar/cs_body.h"
+#include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
@@ -92,15 +93,16 @@ TEST_F(OutingScriptsTest, TheParkDateIsTalkedThroughAndItsScoreComesBackWithTheS
             stamina_after = cs_main::player.stamina;
             cost = w().find("trigger_date")->get<cs_action>()->stamina;
         }
-        return place() + " " + cs_chara::behavior;
+        return place() + " " + cs_chara::behavior + " camera " +
+               std::to_string(cs_camera::camera_lock);
     });
-    EXPECT_EQ(shots,
-              (std::vector<std::string>{"out/date_home.png 1 none scene_apart follow",
-                                        "out/date_park.png 1 none scene_park follow",
-                                        "out/date_answer.png 1 date scene_park date",
-                                        "out/date_closing.png 1 date scene_park date",
-                                        "out/date_after.png 1 none scene_park follow",
-                                        "out/date_continued.png 1 none scene_apart follow"}));
+    EXPECT_EQ(shots, (std::vector<std::string>{
+                         "out/date_home.png 1 none scene_apart follow camera 0",
+                         "out/date_park.png 1 none scene_park follow camera 0",
+                         "out/date_answer.png 1 date scene_park date camera 7",
+                         "out/date_closing.png 1 date scene_park date camera 7",
+                         "out/date_after.png 1 none scene_park follow camera 0",
+                         "out/date_continued.png 1 none scene_apart follow camera 0"}));
     EXPECT_EQ(step_at_answer, "choice");
     // The first answers' reactions sum to her intimacy; the social skill takes it, capped at 5,
     // and the date spot its stamina.
