@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,34 @@ protected:
                         shot += " " + std::to_string(static_cast<int>(cs_main::player.timecount));
                     }
                     shots.push_back(shot + " " + cs_main::gui_state);
+                },
+                [&] { quit = true; });
+            step_frames(1);
+        }
+        EXPECT_TRUE(quit) << name;
+        return shots;
+    }
+
+    // The same replay, each screenshot as "file day state note", where the note is what
+    // `note` tells of the scene at that moment (it is given the file's name).
+    std::vector<std::string> replay_noting(
+        const std::string& name, int max_frames,
+        const std::function<std::string(const std::string&)>& note) {
+        std::vector<std::string> shots;
+        auto script = engine::platform::input_script::read(engine::source_dir().string() +
+                                                           "/content/scripts/" + name);
+        EXPECT_TRUE(script) << name;
+        if (!script) return shots;
+        engine::input::set_screen_size({1280.0f, 720.0f});
+        expect_error("preview");
+        EXPECT_TRUE(load_scene("boot"));
+        bool quit = false;
+        for (int n = 0; n < max_frames && !quit; ++n) {
+            script->deliver(
+                engine::time::time() + frame_delta,
+                [&](const std::string& file) {
+                    shots.push_back(file + " " + std::to_string(cs_main::player.daycount) + " " +
+                                    cs_main::gui_state + " " + note(file));
                 },
                 [&] { quit = true; });
             step_frames(1);
