@@ -101,11 +101,15 @@ TEST_P(EndingScriptTest, ReachesItsEndingAndContinuesTheDayItSaved) {
     // science.
     const moment& title = seen[out + "title.png"];
     EXPECT_EQ(title.state, "disable");
+    const moment& desk = seen[out + "desk.png"];
+    EXPECT_EQ(desk.sit, posture::at_desk);
+    EXPECT_EQ(desk.state, "none");
     const moment& lesson = seen[out + "lesson.png"];
     EXPECT_EQ(lesson.day, 1);
     EXPECT_EQ(lesson.state, "book_math");
     EXPECT_EQ(lesson.grades, (std::array<int, 7>{60, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(lesson.stamina, 14);
+    EXPECT_EQ(lesson.skills[0], desk.skills[0] + 15);
+    EXPECT_EQ(lesson.stamina, desk.stamina - 6);
 
     // Home on day 1, where the slot is saved.
     const moment& home = seen[out + "home.png"];
@@ -159,14 +163,15 @@ TEST_P(EndingScriptTest, ReachesItsEndingAndContinuesTheDayItSaved) {
 const ending_script ending_scripts[] = {
     {"eviction",
      "eviction",
-     {"title.png", "lesson.png", "home.png", "game_over.png", "continued.png"},
+     {"title.png", "desk.png", "lesson.png", "home.png", "game_over.png", "continued.png"},
      7,
      "EVICTED",
      25000,
      10000},
     {"shrine_ending",
      "shrine",
-     {"title.png", "lesson.png", "bill.png", "home.png", "bonfire.png", "continued.png"},
+     {"title.png", "desk.png", "lesson.png", "bill.png", "home.png", "bonfire.png",
+      "continued.png"},
      8,
      "",
      15000,
