@@ -30,7 +30,7 @@ struct moment {
     std::array<int, 7> grades{};
     std::array<int, 10> skills{};
     std::array<std::string, 10> achievements{};
-    bool at_home = false, bag_empty = false;
+    bool at_home = false, on_title = false, bag_empty = false;
     std::string state;
     // The end screens.
     bool game_over = false, game_end = false, bonfire = false, grayscale = false;
@@ -64,6 +64,8 @@ protected:
         m.skills = p.skills;
         m.achievements = cs_main::sett.achievements;
         m.at_home = w().is_scene_loaded("scene_apart");
+        m.on_title =
+            w().is_scene_loaded("scene_start") && shown("gui_main/gui_title/gui_main_menu");
         const auto& bag = cs_main::storage.inventory;
         m.bag_empty = std::all_of(bag.begin(), bag.end(), [](const auto& s) { return s == "0"; });
         m.state = cs_main::gui_state;
@@ -121,7 +123,7 @@ TEST_P(EndingScriptTest, ReachesItsEndingAndContinuesTheDayItSaved) {
     EXPECT_EQ(home.rent, r.rent);
 
     // The ending.
-    const moment& end = seen[out + r.shots[r.shots.size() - 2]];
+    const moment& end = seen[out + r.shots[r.shots.size() - 3]];
     EXPECT_EQ(end.day, r.day);
     EXPECT_EQ(end.mode, mode_story);
     EXPECT_EQ(end.state, "exit");
@@ -146,6 +148,14 @@ TEST_P(EndingScriptTest, ReachesItsEndingAndContinuesTheDayItSaved) {
         EXPECT_TRUE(end.bag_empty) << "the bag is emptied for the last day";
     }
 
+    // The end screen's close: the title again, with a fresh record, so what follows comes from
+    // the slot.
+    const moment& back = seen[out + "back.png"];
+    EXPECT_TRUE(back.on_title);
+    EXPECT_EQ(back.state, "disable");
+    EXPECT_EQ(back.grades, (std::array<int, 7>{}));
+    EXPECT_FALSE(back.grayscale);
+
     // Slot 1 continued from the title: home on the day it was saved, as it was saved.
     const moment& again = seen[out + "continued.png"];
     EXPECT_TRUE(again.at_home);
@@ -163,14 +173,15 @@ TEST_P(EndingScriptTest, ReachesItsEndingAndContinuesTheDayItSaved) {
 const ending_script ending_scripts[] = {
     {"eviction",
      "eviction",
-     {"title.png", "desk.png", "lesson.png", "home.png", "game_over.png", "continued.png"},
+     {"title.png", "desk.png", "lesson.png", "home.png", "game_over.png", "back.png",
+      "continued.png"},
      7,
      "EVICTED",
      25000,
      10000},
     {"shrine_ending",
      "shrine",
-     {"title.png", "desk.png", "lesson.png", "bill.png", "home.png", "bonfire.png",
+     {"title.png", "desk.png", "lesson.png", "bill.png", "home.png", "bonfire.png", "back.png",
       "continued.png"},
      8,
      "",
