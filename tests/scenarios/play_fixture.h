@@ -288,11 +288,11 @@ protected:
     }
 
     // Plays a replay script of content/scripts at the app's default size from the boot until
-    // it quits; gives back its screenshots, each as "file day state" with the day count and
-    // the interface state it was taken in, or "file day hour state" with the clock's hour too.
-    // `at_shot`, when given, sees the game at each screenshot, by its file name.
-    std::vector<std::string> replay(const std::string& name, int max_frames, bool with_hour = false,
-                                    const std::function<void(const std::string&)>& at_shot = {}) {
+    // it quits; gives back its screenshots, each as `describe` tells of the game when it was
+    // taken (given the file's name).
+    std::vector<std::string> play_script(
+        const std::string& name, int max_frames,
+        const std::function<std::string(const std::string&)>& describe) {
         std::vector<std::string> shots;
         auto script = engine::platform::input_script::read(engine::source_dir().string() +
                                                            "/content/scripts/" + name);
@@ -305,14 +305,7 @@ protected:
         for (int n = 0; n < max_frames && !quit; ++n) {
             script->deliver(
                 engine::time::time() + frame_delta,
-                [&](const std::string& file) {
-                    std::string shot = file + " " + std::to_string(cs_main::player.daycount);
-                    if (with_hour) {
-                        shot += " " + std::to_string(static_cast<int>(cs_main::player.timecount));
-                    }
-                    shots.push_back(shot + " " + cs_main::gui_state);
-                    if (at_shot) at_shot(file);
-                },
+                [&](const std::string& file) { shots.push_back(describe(file)); },
                 [&] { quit = true; });
             step_frames(1);
         }
@@ -320,32 +313,31 @@ protected:
         return shots;
     }
 
+    // A replay whose screenshots read "file day state" with the day count and the interface
+    // state each was taken in, or "file day hour state" with the clock's hour too.
+    // `at_shot`, when given, sees the game at each screenshot, by its file name.
+    std::vector<std::string> replay(const std::string& name, int max_frames, bool with_hour = false,
+                                    const std::function<void(const std::string&)>& at_shot = {}) {
+        return play_script(name, max_frames, [&](const std::string& file) {
+            std::string shot = file + " " + std::to_string(cs_main::player.daycount);
+            if (with_hour) {
+                shot += " " + std::to_string(static_cast<int>(cs_main::player.timecount));
+            }
+            shot += " " + cs_main::gui_state;
+            if (at_shot) at_shot(file);
+            return shot;
+        });
+    }
+
     // The same replay, each screenshot as "file day state note", where the note is what
     // `note` tells of the scene at that moment (it is given the file's name).
     std::vector<std::string> replay_noting(
         const std::string& name, int max_frames,
         const std::function<std::string(const std::string&)>& note) {
-        std::vector<std::string> shots;
-        auto script = engine::platform::input_script::read(engine::source_dir().string() +
-                                                           "/content/scripts/" + name);
-        EXPECT_TRUE(script) << name;
-        if (!script) return shots;
-        engine::input::set_screen_size({1280.0f, 720.0f});
-        expect_error("preview");
-        EXPECT_TRUE(load_scene("boot"));
-        bool quit = false;
-        for (int n = 0; n < max_frames && !quit; ++n) {
-            script->deliver(
-                engine::time::time() + frame_delta,
-                [&](const std::string& file) {
-                    shots.push_back(file + " " + std::to_string(cs_main::player.daycount) + " " +
-                                    cs_main::gui_state + " " + note(file));
-                },
-                [&] { quit = true; });
-            step_frames(1);
-        }
-        EXPECT_TRUE(quit) << name;
-        return shots;
+        return play_script(name, max_frames, [&](const std::string& file) {
+            return file + " " + std::to_string(cs_main::player.daycount) + " " +
+                   cs_main::gui_state + " " + note(file);
+        });
     }
 
     static int bag_count(const std::string& uid) {
