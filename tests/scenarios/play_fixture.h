@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -289,8 +290,10 @@ protected:
     // Plays a replay script of content/scripts at the app's default size from the boot until
     // it quits; gives back its screenshots, each as "file day state" with the day count and
     // the interface state it was taken in, or "file day hour state" with the clock's hour too.
-    std::vector<std::string> replay(const std::string& name, int max_frames,
-                                    bool with_hour = false) {
+    // `at_shot`, when given, looks at the game as each screenshot is taken.
+    std::vector<std::string> replay(
+        const std::string& name, int max_frames, bool with_hour = false,
+        const std::function<void(const std::string& file)>& at_shot = {}) {
         std::vector<std::string> shots;
         auto script = engine::platform::input_script::read(engine::source_dir().string() +
                                                            "/content/scripts/" + name);
@@ -309,6 +312,7 @@ protected:
                         shot += " " + std::to_string(static_cast<int>(cs_main::player.timecount));
                     }
                     shots.push_back(shot + " " + cs_main::gui_state);
+                    if (at_shot) at_shot(file);
                 },
                 [&] { quit = true; });
             step_frames(1);

@@ -1,0 +1,125 @@
+// The replay scripts of the town's minigames, each played from the boot to its quit as the app
+// plays it headless: the pictures are checked with the place and the records they were taken
+// in, the game's result at its telling picture, and the slot saved on the way, continued from
+// the title at the end.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/physics/rigidbody.h"
+#include "game/companion/cs_chara.h"
+#include "game/core/codes.h"
+#include "game/core/cs_main.h"
+#include "tests/scenarios/play_fixture.h"
+
+namespace game {
+namespace {
+
+// What a picture shows of the game besides the interface state.
+struct moment {
+    std::string scene;
+    int vr = vr_none;
+    int money = 0;
+    float intimacy = 0.0f;  // the partner's
+    std::string hand;
+    std::string behavior;  // the companion's
+};
+
+class MinigameScriptsTest : public testing::PlayTest {
+protected:
+    std::string scene_now() {
+        for (const char* s : {"scene_start", "scene_intro", "scene_apart", "scene_school",
+                              "scene_jinja", "scene_park", "scene_akihabara"})
+            if (w().is_scene_loaded(s)) return s;
+        return "none";
+    }
+    moment now() {
+        return {scene_now(),
+                cs_main::vr,
+                cs_main::player.money,
+                cs_main::girls[static_cast<std::size_t>(cs_main::player.gfref)].score,
+                cs_main::player.equip[hand_slot],
+                cs_chara::behavior};
+    }
+    // Plays the script; `at` gets the moment of each picture, and `look`, when given, looks
+    // further at the game as each picture is taken.
+    std::vector<std::string> play(const std::string& name, int max_frames,
+                                  const std::function<void(const std::string&)>& look = {}) {
+        return replay(name, max_frames, false, [&](const std::string& file) {
+            at[file] = now();
+            if (look) look(file);
+        });
+    }
+    static void expect_moment(const moment& m, const moment& want, const std::string& file) {
+        EXPECT_EQ(m.scene, want.scene) << file;
+        EXPECT_EQ(m.vr, want.vr) << file;
+        EXPECT_EQ(m.money, want.money) << file;
+        EXPECT_EQ(m.intimacy, want.intimacy) << file;
+        EXPECT_EQ(m.hand, want.hand) << file;
+        EXPECT_EQ(m.behavior, want.behavior) << file;
+    }
+
+    std::map<std::string, moment> at;
+};
+
+TEST_F(MinigameScriptsTest, TheTennisReplayBuysARacketServesToHerAndScoresTheMatchAtItsEnd) {
+    const std::string tennis = "gui_main/gui_vr/gui_tennis/";
+    bool struck = false;
+    std::string player_label, her_label;
+    int sports = -1;
+    int rackets_at_score = -1;
+    const auto shots = play("tennis_match.txt", 13000, [&](const std::string& file) {
+        if (file == "out/tennis_serve.png") {
+            struck =
+                !w().find("obj_tennis_net/pf_tennis_ball")->get<engine::rigidbody>()->is_kinematic;
+        } else if (file == "out/tennis_score.png") {
+            player_label = label(tennis + "gui_img/gui_text");
+            her_label = label(tennis + "gui_img1/gui_text");
+            sports = cs_main::player.skills[2];
+            rackets_at_score = bag_count("90701");
+        }
+    });
+    EXPECT_EQ(shots, (std::vector<std::string>{
+                         "out/tennis_home.png 1 none", "out/tennis_shop.png 1 shop",
+                         "out/tennis_park.png 1 none", "out/tennis_bag.png 1 inv_player",
+                         "out/tennis_request.png 1 request", "out/tennis_ready.png 1 nogui",
+                         "out/tennis_serve.png 1 nogui", "out/tennis_rally.png 1 nogui",
+                         "out/tennis_score.png 1 announce", "out/tennis_after.png 1 none",
+                         "out/tennis_continued.png 1 none"}));
+    // The racket costs 3000 and waits in the bag until it is dragged into the hand; she plays
+    // the match and follows again after it.
+    const struct {
+        const char* file;
+        moment want;
+    } moments[] = {
+        {"out/tennis_home.png", {"scene_apart", vr_none, 25000, 0.0f, "0", "follow"}},
+        {"out/tennis_shop.png", {"scene_akihabara", vr_none, 22000, 0.0f, "0", "follow"}},
+        {"out/tennis_park.png", {"scene_park", vr_none, 22000, 0.0f, "0", "follow"}},
+        {"out/tennis_bag.png", {"scene_park", vr_none, 22000, 0.0f, "90701", "follow"}},
+        {"out/tennis_ready.png", {"scene_park", vr_tennis, 22000, 0.0f, "90701", "tennis"}},
+        {"out/tennis_rally.png", {"scene_park", vr_tennis, 22000, 0.0f, "90701", "tennis"}},
+        // One stroke in ninety seconds scores under ten: the match counts as broken off.
+        {"out/tennis_score.png", {"scene_park", vr_none, 22000, -3.0f, "90701", "follow"}},
+        // The slot was saved in the street with the racket bought, before the match.
+        {"out/tennis_continued.png", {"scene_apart", vr_none, 22000, 0.0f, "0", "follow"}},
+    };
+    for (const auto& m : moments) {
+        ASSERT_TRUE(at.count(m.file)) << m.file;
+        expect_moment(at[m.file], m.want, m.file);
+    }
+    EXPECT_TRUE(struck) << "the serve missed the ball";
+    EXPECT_EQ(player_label.substr(0, 5), "LOSE:");
+    EXPECT_EQ(her_label.substr(0, 4), "WIN:");
+    EXPECT_EQ(sports, 0) << "a broken-off match costs sports, which stops at 0";
+    EXPECT_EQ(rackets_at_score, 0);
+    EXPECT_EQ(cs_main::player.mode, mode_created_girl);
+    EXPECT_EQ(cs_main::player.gfref, created_girl);
+    EXPECT_EQ(bag_count("90701"), 1);
+    EXPECT_EQ(cs_main::player.skills[2], 0);
+}
+
+}  // namespace
+}  // namespace game
