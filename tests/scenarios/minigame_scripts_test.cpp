@@ -4,6 +4,7 @@
 // the title at the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -119,6 +120,50 @@ TEST_F(MinigameScriptsTest, TheTennisReplayBuysARacketServesToHerAndScoresTheMat
     EXPECT_EQ(cs_main::player.gfref, created_girl);
     EXPECT_EQ(bag_count("90701"), 1);
     EXPECT_EQ(cs_main::player.skills[2], 0);
+}
+
+TEST_F(MinigameScriptsTest, TheCapsuleReplayBuysACapsuleAndOpensItIntoTheCharmItHeld) {
+    std::map<std::string, std::string> charm;
+    std::map<std::string, int> capsules;
+    const auto shots = play("capsule_machine.txt", 2600, [&](const std::string& file) {
+        charm[file] = cs_main::player.equip[charm_slot];
+        capsules[file] = bag_count("92000");
+    });
+    EXPECT_EQ(shots, (std::vector<std::string>{
+                         "out/capsule_street.png 1 none", "out/capsule_machine.png 1 gachapon",
+                         "out/capsule_bought.png 1 gachapon", "out/capsule_bag.png 1 inv_player",
+                         "out/capsule_opened.png 1 inv_player", "out/capsule_charm.png 1 none",
+                         "out/capsule_continued.png 1 none"}));
+    // The capsule costs 300; opened on the hand it leaves the bag and its prize is worn as the
+    // charm, one of the three the machine's capsule holds.
+    const struct {
+        const char* file;
+        const char* scene;
+        int money;
+        int capsules;
+        bool charm;
+    } moments[] = {
+        {"out/capsule_street.png", "scene_akihabara", 25000, 0, false},
+        {"out/capsule_machine.png", "scene_akihabara", 25000, 0, false},
+        {"out/capsule_bought.png", "scene_akihabara", 24700, 1, false},
+        {"out/capsule_bag.png", "scene_akihabara", 24700, 1, false},
+        {"out/capsule_opened.png", "scene_akihabara", 24700, 0, true},
+        {"out/capsule_charm.png", "scene_akihabara", 24700, 0, true},
+        {"out/capsule_continued.png", "scene_apart", 25000, 0, false},
+    };
+    const std::vector<std::string> prizes = {"90301/100", "90302/100", "90303/100"};
+    for (const auto& m : moments) {
+        EXPECT_EQ(at[m.file].scene, m.scene) << m.file;
+        EXPECT_EQ(at[m.file].money, m.money) << m.file;
+        EXPECT_EQ(capsules[m.file], m.capsules) << m.file;
+        if (m.charm) {
+            EXPECT_NE(std::find(prizes.begin(), prizes.end(), charm[m.file]), prizes.end())
+                << m.file << ": " << charm[m.file];
+        } else {
+            EXPECT_EQ(charm[m.file], "0") << m.file;
+        }
+    }
+    EXPECT_EQ(cs_main::storage.inventory, cstored::default_inventory());
 }
 
 }  // namespace
