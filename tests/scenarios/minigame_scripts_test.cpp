@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "engine/physics/rigidbody.h"
+#include "engine/scene/lookup.h"
+#include "game/avatar/posture.h"
 #include "game/companion/cs_chara.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
+#include "game/minigames/cs_hideseek.h"
 #include "tests/scenarios/play_fixture.h"
 
 namespace game {
@@ -164,6 +167,46 @@ TEST_F(MinigameScriptsTest, TheCapsuleReplayBuysACapsuleAndOpensItIntoTheCharmIt
         }
     }
     EXPECT_EQ(cs_main::storage.inventory, cstored::default_inventory());
+}
+
+TEST_F(MinigameScriptsTest, TheHideAndSeekReplayFindsHerAtHerHidingPlaceWithinTheSearch) {
+    std::map<std::string, int> step;
+    std::string hidden_at;
+    const auto shots = play("hide_and_seek.txt", 4700, [&](const std::string& file) {
+        const engine::object* spot = w().find("trigger_hs");
+        if (auto* game = engine::component_on<cs_hideseek>(spot)) step[file] = game->hs_step;
+        if (file != "out/hide_start.png") return;
+        const engine::vec3 her = w().find("obj_chara")->transform().position();
+        for (const engine::object* place : spot->children())
+            if (engine::distance(place->transform().position(), her) < 0.1f)
+                hidden_at = place->name;
+        EXPECT_EQ(cs_chara::sit_state, posture::hiding);
+    });
+    EXPECT_EQ(shots, (std::vector<std::string>{
+                         "out/hide_park.png 1 none", "out/hide_request.png 1 request",
+                         "out/hide_start.png 1 nogui", "out/hide_search.png 1 nogui",
+                         "out/hide_found.png 1 message", "out/hide_after.png 1 none",
+                         "out/hide_continued.png 1 none"}));
+    const struct {
+        const char* file;
+        moment want;
+    } moments[] = {
+        {"out/hide_park.png", {"scene_park", vr_none, 25000, 0.0f, "0", "follow"}},
+        {"out/hide_start.png", {"scene_park", vr_hide_and_seek, 25000, 0.0f, "0", "hide"}},
+        {"out/hide_search.png", {"scene_park", vr_hide_and_seek, 25000, 0.0f, "0", "hide"}},
+        // Found within the search: the game ends with her glad of it.
+        {"out/hide_found.png", {"scene_park", vr_none, 25000, 5.0f, "0", "follow"}},
+        {"out/hide_continued.png", {"scene_apart", vr_none, 25000, 0.0f, "0", "follow"}},
+    };
+    for (const auto& m : moments) {
+        ASSERT_TRUE(at.count(m.file)) << m.file;
+        expect_moment(at[m.file], m.want, m.file);
+    }
+    EXPECT_EQ(step["out/hide_start.png"], 0) << "still counting";
+    EXPECT_EQ(step["out/hide_search.png"], 1) << "searching";
+    EXPECT_EQ(hidden_at.rfind("trigger_cspot", 0), 0u) << "not at a hiding place: " << hidden_at;
+    EXPECT_NE(hidden_at, "trigger_cspot") << "that is where she waits after a lost game";
+    EXPECT_EQ(cs_main::player.gfref, created_girl);
 }
 
 }  // namespace
