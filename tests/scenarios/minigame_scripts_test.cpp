@@ -17,6 +17,7 @@
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
 #include "game/minigames/cs_hideseek.h"
+#include "game/minigames/cs_tennis.h"
 #include "tests/scenarios/play_fixture.h"
 
 namespace game {
@@ -48,12 +49,13 @@ protected:
                 cs_main::player.equip[hand_slot],
                 cs_chara::behavior};
     }
-    // Plays the script; `at` gets the moment of each picture, and `look`, when given, looks
-    // further at the game as each picture is taken.
+    // Plays the script; `at` and `stored` get the moment of each picture, and `look`, when given,
+    // looks further at the game as each picture is taken.
     std::vector<std::string> play(const std::string& name, int max_frames,
                                   const std::function<void(const std::string&)>& look = {}) {
         return replay(name, max_frames, false, [&](const std::string& file) {
             at[file] = now();
+            stored[file] = engine::split(cs_save::save_text(), '\n').at(2);
             if (look) look(file);
         });
     }
@@ -67,6 +69,7 @@ protected:
     }
 
     std::map<std::string, moment> at;
+    std::map<std::string, std::string> stored;  // the stored things' line of a save made then
 };
 
 TEST_F(MinigameScriptsTest, TheTennisReplayBuysARacketServesToHerAndScoresTheMatchAtItsEnd) {
@@ -75,6 +78,7 @@ TEST_F(MinigameScriptsTest, TheTennisReplayBuysARacketServesToHerAndScoresTheMat
     std::string player_label, her_label;
     int sports = -1;
     int rackets_at_score = -1;
+    float played = 0.0f, ours = 0.0f, hers = 0.0f;  // seconds of the match's clocks
     const auto shots = play("tennis_match.txt", 13000, [&](const std::string& file) {
         if (file == "out/tennis_serve.png") {
             struck =
@@ -84,6 +88,10 @@ TEST_F(MinigameScriptsTest, TheTennisReplayBuysARacketServesToHerAndScoresTheMat
             her_label = label(tennis + "gui_img1/gui_text");
             sports = cs_main::player.skills[2];
             rackets_at_score = bag_count("90701");
+            const auto* game = w().find("obj_tennis_net")->get<cs_tennis>();
+            played = game->timer_match;
+            ours = game->timer_player;
+            hers = game->timer_chara;
         }
     });
     EXPECT_EQ(shots, (std::vector<std::string>{
@@ -115,14 +123,18 @@ TEST_F(MinigameScriptsTest, TheTennisReplayBuysARacketServesToHerAndScoresTheMat
         expect_moment(at[m.file], m.want, m.file);
     }
     EXPECT_TRUE(struck) << "the serve missed the ball";
+    EXPECT_GT(played, 90.0f);
+    EXPECT_NEAR(ours + hers, played, 0.05f);
+    EXPECT_GT(ours, 0.0f) << "the serve reached her half";
+    EXPECT_LT(ours, 10.0f);
     EXPECT_EQ(player_label.substr(0, 5), "LOSE:");
     EXPECT_EQ(her_label.substr(0, 4), "WIN:");
     EXPECT_EQ(sports, 0) << "a broken-off match costs sports, which stops at 0";
     EXPECT_EQ(rackets_at_score, 0);
+    EXPECT_EQ(stored["out/tennis_continued.png"], stored["out/tennis_shop.png"]);
     EXPECT_EQ(cs_main::player.mode, mode_created_girl);
     EXPECT_EQ(cs_main::player.gfref, created_girl);
     EXPECT_EQ(bag_count("90701"), 1);
-    EXPECT_EQ(cs_main::player.skills[2], 0);
 }
 
 TEST_F(MinigameScriptsTest, TheCapsuleReplayBuysACapsuleAndOpensItIntoTheCharmItHeld) {
@@ -166,6 +178,7 @@ TEST_F(MinigameScriptsTest, TheCapsuleReplayBuysACapsuleAndOpensItIntoTheCharmIt
             EXPECT_EQ(charm[m.file], "0") << m.file;
         }
     }
+    EXPECT_EQ(stored["out/capsule_continued.png"], stored["out/capsule_street.png"]);
     EXPECT_EQ(cs_main::storage.inventory, cstored::default_inventory());
 }
 
@@ -206,6 +219,7 @@ TEST_F(MinigameScriptsTest, TheHideAndSeekReplayFindsHerAtHerHidingPlaceWithinTh
     EXPECT_EQ(step["out/hide_search.png"], 1) << "searching";
     EXPECT_EQ(hidden_at.rfind("trigger_cspot", 0), 0u) << "not at a hiding place: " << hidden_at;
     EXPECT_NE(hidden_at, "trigger_cspot") << "that is where she waits after a lost game";
+    EXPECT_EQ(stored["out/hide_continued.png"], stored["out/hide_park.png"]);
     EXPECT_EQ(cs_main::player.gfref, created_girl);
 }
 
