@@ -187,7 +187,12 @@ void ui_system::walk(object& o, const rect_frame& outer, group_state groups, boo
         if (ch->active_in_hierarchy()) walk(*ch, frame, groups, false);
 }
 
-object* ui_system::raycast(vec2 p) const {
+object* ui_system::raycast(vec2 p) {
+    layout_if_changed();
+    return hit_at(p);
+}
+
+object* ui_system::hit_at(vec2 p) const {
     for (auto it = draw_.rbegin(); it != draw_.rend(); ++it)
         if (!it->world_canvas && it->what->raycast_target && it->groups.blocks_raycasts &&
             it->frame.contains_screen_point(p))
@@ -195,7 +200,8 @@ object* ui_system::raycast(vec2 p) const {
     return nullptr;
 }
 
-std::vector<object*> ui_system::raycast_all(vec2 p) const {
+std::vector<object*> ui_system::raycast_all(vec2 p) {
+    layout_if_changed();
     std::vector<object*> out;
     for (auto it = draw_.rbegin(); it != draw_.rend(); ++it)
         if (!it->world_canvas && it->what->raycast_target && it->groups.blocks_raycasts &&
@@ -228,7 +234,7 @@ pointer_event ui_system::make_event(int id, int button, vec2 pos, object* target
 
 void ui_system::route_mouse() {
     const vec2 pos = input::mouse_position();
-    hover(-1, raycast(pos), pos);
+    hover(-1, hit_at(pos), pos);
     for (int b = 0; b < 3; ++b) {
         const bool down = input::mouse_button_down(b), up = input::mouse_button_up(b);
         if (down) pointer_down(-1 - b, b, pos);
@@ -241,7 +247,7 @@ void ui_system::route_touches() {
         const bool ending =
             t.phase == input::touch_phase::ended || t.phase == input::touch_phase::canceled;
         const bool known = pointers_[t.id].down;
-        hover(t.id, raycast(t.position), t.position);
+        hover(t.id, hit_at(t.position), t.position);
         // A touch that began and ended between two frames still presses and lets go.
         if (!known && (t.phase == input::touch_phase::began || ending))
             pointer_down(t.id, 0, t.position);
@@ -254,7 +260,7 @@ void ui_system::route_touches() {
 }
 
 void ui_system::pointer_down(int id, int button, vec2 pos) {
-    object* hit = raycast(pos);
+    object* hit = hit_at(pos);
     pointer_state& ps = pointers_[id];
     ps.down = true;
     ps.press_position = pos;
@@ -279,7 +285,7 @@ void ui_system::pointer_up(int id, int button, vec2 pos) {
     const pointer_event ev = make_event(id, button, pos, pressed);
     deliver_pointer_bubbling(*pressed, &component::on_pointer_up, ev);
     // A click needs the pointer to come up over the control it went down on.
-    object* hit = raycast(pos);
+    object* hit = hit_at(pos);
     if (!hit || !pressed->active_in_hierarchy()) return;
     if (hit == pressed || hit->is_child_of(*pressed) || pressed->is_child_of(*hit))
         deliver_pointer_bubbling(*pressed, &component::on_pointer_click, ev);

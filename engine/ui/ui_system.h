@@ -39,10 +39,12 @@ public:
     // UI components call this when they are enabled, disabled or destroyed.
     static void note_change() { ++changes_; }
     std::uint64_t layouts_done() const { return layouts_done_; }
-    // The front-most pointer target at a screen point after the last layout, or null.
-    object* raycast(vec2 screen_point) const;
+    // The front-most pointer target at a screen point, or null. Both lay the screen out
+    // again first when something changed since the last layout, so a control destroyed
+    // since (and freed at the end of its frame) is never answered.
+    object* raycast(vec2 screen_point);
     // Every pointer target there, front-most first.
-    std::vector<object*> raycast_all(vec2 screen_point) const;
+    std::vector<object*> raycast_all(vec2 screen_point);
 
     struct drawn {
         object* owner = nullptr;
@@ -85,6 +87,8 @@ private:
         float scale = 1.0f;
     };
     bool changed_since_layout() const;
+    // The hit test on the draw list as it stands (the routing lays out just before).
+    object* hit_at(vec2 screen_point) const;
     void walk(object& o, const rect_frame& outer, group_state groups, bool is_root);
     const canvas* walking_world_ = nullptr;
     void route_touches();

@@ -27,6 +27,11 @@ struct test_counter : component {
     void f_name(std::string s) { names.push_back(std::move(s)); }
 };
 
+// Destroys its object in its first update, after the frame's layout.
+struct destroys_itself : component {
+    void on_update() override { world().destroy(&owner()); }
+};
+
 // Notes every pointer hook it gets, as "<object>:<hook>".
 struct pointer_log : component {
     static inline std::vector<std::string>* journal = nullptr;
@@ -49,6 +54,7 @@ protected:
             .method("f_add", &test_counter::f_add)
             .method("f_name", &test_counter::f_name);
         type_registry::global().add<pointer_log>("test_pointer_log");
+        type_registry::global().add<destroys_itself>("test_destroys_itself");
         pointer_log::journal = &journal;
     }
     void TearDown() override {
@@ -267,6 +273,23 @@ TEST_F(UiTest, AChangeAfterFramesWithoutLayoutIsLaidOut) {
         w().destroy(&gui);
         step_frames(1);
     }
+}
+
+// A control destroyed after the frame's layout is freed at the end of that frame; a hit test
+// between frames (a scene change, a test's tap) must not answer it from the old layout.
+TEST_F(UiTest, AHitTestAfterAControlWasDestroyedAndFreedAnswersWhatIsLeft) {
+    canvas_with(widget("a", vec2(0), vec2(300, 100)) + "," + widget("b", vec2(0), vec2(200, 100)));
+    step_frames(1);
+    auto& ui = w().system<ui_system>();
+    ASSERT_EQ(ui.raycast(vec2(960, 540))->name, "b");
+    w().find("gui/b")->add<destroys_itself>();
+    step_frames(1);
+    ASSERT_EQ(w().find("gui/b"), nullptr);
+    object* hit = ui.raycast(vec2(960, 540));
+    EXPECT_EQ(hit ? hit->name : "", "a");
+    std::vector<std::string> all;
+    for (object* o : ui.raycast_all(vec2(960, 540))) all.push_back(o->name);
+    EXPECT_EQ(all, std::vector<std::string>{"a"});
 }
 
 TEST_F(UiTest, PointerEventsBubbleToTheNearestHandlerAndHoverFollowsTheMouse) {
