@@ -133,6 +133,7 @@ private:
     std::set<std::string> reported_;
     std::set<std::string> item_uids_;
     std::map<std::string, bool> textured_;       // item uid -> whether it has a tex
+    std::map<std::string, bool> priced_;         // item uid -> whether it has a price of 1 up
     std::map<std::string, std::string> models_;  // item uid -> its file
     std::set<std::string> checked_templates_;
 };

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/core/text.h"
 #include "engine/data/xml.h"
 #include "engine/resource/resources.h"
 #include "engine/scene/type_registry.h"
@@ -59,6 +60,7 @@ void checker::check_item(const pugi::xml_node& item, const std::string& doc, boo
             miss("documents", at, std::string(mat) + " material '" + p + "' is missing");
     }
     textured_[uid] = !child_text(item, "tex").empty();
+    priced_[uid] = engine::parse_int_or(child_text(item, "price"), 0) >= 1;
     models_[uid] = child_text(item, "file");
     const std::string file = child_text(item, "file");
     if (file.empty()) {
@@ -137,6 +139,19 @@ void checker::check_items(const json& spec) {
         if (auto it = textured_.find(uid); it != textured_.end() && !it->second)
             miss("documents", doc_for(uid) + ": " + uid,
                  "no tex (the game shows it by its texture)");
+    // What a shop stocks must be there to buy: an item of the documents with a price (one
+    // priced below 1 is never sold).
+    for (const auto& [t, value] : values_of("cs_shop", "shop_array")) {
+        if (!value->is_array()) continue;
+        for (const json& v : *value) {
+            if (!v.is_string() || v.get<std::string>() == "0") continue;
+            const std::string uid = uid_of(v.get<std::string>());
+            if (!item_uids_.count(uid))
+                miss(t->where, t->path, "a shop sells " + uid + ", which no document holds");
+            else if (!priced_[uid])
+                miss(t->where, t->path, "a shop sells " + uid + ", which has no price");
+        }
+    }
     const std::string box = engine::string_member(spec, "box");
     if (needs_box && !box.empty() && !engine::resources::locate(box, {".json"}))
         miss("resources", box, "missing template (the stand-in box of items without a model)");

@@ -125,6 +125,10 @@ TEST_F(ContentCheckTest, EachKindOfMissIsFoundWithItsSceneAndPath) {
          "needs a model named t_phone"},
         {"xml/items.xml", "<file>templates/t_phone</file>", "", "resources",
          "collect/obj_box_small", "stand-in box"},
+        {"xml/items.xml", "<price>500</price>", "<price>0</price>", "scene_a", "scenes/scene_a",
+         "a shop sells 90001, which has no price"},
+        {"scenes/scene_a.json", "[\"90001\"", "[\"90005/100\"", "scene_a", "scenes/scene_a",
+         "a shop sells 90005, which no document holds"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.from + " -> " + c.to);
