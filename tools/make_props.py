@@ -648,7 +648,7 @@ def book():
     ])
 
 
-# The hold pose raises the hand's nose about 19 degrees, so the whole water gun sits tipped down
+# The hold pose points the hand about 19 degrees up, so the whole water gun sits tipped down
 # by as much in its hand frame: at the neutral aim its barrel, and the shot, point level.
 WGUN_TIP = 19  # degrees about the hand frame's x axis
 
