@@ -628,8 +628,9 @@ def emitter(name, pos, colour, size, speed, gravity=0.0, rate=0, duration=5.0, c
 # The water gun and the watering can share their emitters: "gun/shoot" sprays and holds the water
 # ball that each shot clones (it needs a body and a solid collider), "gun/charge" drips while the
 # tank fills. Their forward axis is the way the water goes. The gun's stroke is fifteen times the
-# can's, so its ball weighs ten times as much: a shot flies about 15 units a second in an arc a
-# portal's volume can catch, not 150 straight through it.
+# can's, so its ball weighs 7.5 times as much: a shot flies about 20 units a second, not 150
+# straight through a portal's volume, and still carries from the hand to a cat 10 units off (as
+# far as a cat stands to throw) before it falls. The push it gives is the stroke whatever the mass.
 def gun(muzzle, ball_mass=1):
     ball = part("obj_ball", "sphere", [0, 0, 0], [0.0006, 0.0006, 0.0006], mat("#a0d8ff"))
     ball["active"] = False
@@ -647,17 +648,33 @@ def book():
     ])
 
 
+# The hold pose points the hand about 19 degrees up, so the whole water gun sits tipped down
+# by as much in its hand frame: at the neutral aim its barrel, and the shot, point level.
+WGUN_TIP = 19  # degrees about the hand frame's x axis
+
+
+def tipped(parts, pitch):
+    c, s = math.cos(math.radians(pitch)), math.sin(math.radians(pitch))
+    for p in parts:
+        x, y, z = p.get("position", [0, 0, 0])
+        p["position"] = [x, round(y * c - z * s, 8), round(y * s + z * c, 8)]
+        rx, ry, rz = p.get("rotation", [0, 0, 0])
+        assert ry == 0 and rz == 0, "only a turn about x composes by adding"
+        p["rotation"] = [rx + pitch, 0, 0]
+    return parts
+
+
 def water_gun():
     body = mat("#30a0e0")
-    return held("pf_wgun", [
+    return held("pf_wgun", tipped([
         part("body", "cube", [0, 0.0002, 0], [0.0005, 0.0007, 0.0022], body),
         part("grip", "cube", [0, -0.0006, -0.0006], [0.0004, 0.0012, 0.0005], mat("#f0c030"),
              rot=[-15, 0, 0]),
         part("barrel", "cylinder", [0, 0.0003, 0.0014], [0.00015, 0.0006, 0.00015], body,
              rot=[90, 0, 0]),
         part("tank", "sphere", [0, 0.0008, -0.0003], [0.0008, 0.0007, 0.0009], mat("#e04040")),
-        gun([0, 0.0003, 0.002], ball_mass=10),
-    ])
+        gun([0, 0.0003, 0.002], ball_mass=7.5),
+    ], WGUN_TIP))
 
 
 def broom():
