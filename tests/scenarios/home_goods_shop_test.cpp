@@ -1,5 +1,5 @@
 // The shopping district's home goods: at the shop's spot the action key opens the shop under its
-// own title, with a cell for each piece of furniture it sells.
+// own title, with a cell for each piece of furniture and each garden tool it sells.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(HomeGoodsShopTest, TheShopSellsTheFurnitureUnderItsOwnTitle) {
+TEST_F(HomeGoodsShopTest, TheShopSellsFurnitureTheBroomAndTheWateringCanUnderItsOwnTitle) {
     object* spot = w().find("trigger_shop_home");
     ASSERT_NE(spot, nullptr);
     const engine::vec3 at = spot->transform().position();
@@ -48,7 +48,7 @@ TEST_F(HomeGoodsShopTest, TheShopSellsTheFurnitureUnderItsOwnTitle) {
     std::set<std::string> sold;
     for (cs_shop_btn* b : w().find_components<cs_shop_btn>())
         if (b->owner().active_in_hierarchy()) sold.insert(b->cell_value);
-    EXPECT_EQ(sold, (std::set<std::string>{"94101", "94330", "94501", "94701"}));
+    EXPECT_EQ(sold, (std::set<std::string>{"94101", "94330", "94501", "94701", "90702", "90703"}));
     bool titled = false;
     for (engine::text* t : w().find_components<engine::text>())
         titled = titled || (t->owner().active_in_hierarchy() && t->value == "HOME GOODS");
