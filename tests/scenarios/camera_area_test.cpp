@@ -5,6 +5,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "game/avatar/cs_camera.h"
+#include "game/dialogue/cs_announce.h"
 #include "tests/scenarios/arrival_fixture.h"
 
 namespace game {
@@ -53,6 +54,23 @@ TEST_F(CameraAreaTest, ADragOnOpenGroundTurnsTheCameraAndAControlKeepsItsPress) 
     for (engine::object* o = ui->raycast(f.screen_point(f.local.center())); o; o = o->parent())
         on_button = on_button || o == phone_btn;
     EXPECT_TRUE(on_button);
+}
+
+// A result banner only tells: a tap where it stands reaches what lies under it (the request
+// panel's yes that follows a won battle, say).
+TEST_F(CameraAreaTest, AResultBannerLeavesATapToWhatLiesUnderIt) {
+    use_content("content");
+    arrive_in("scene_park");
+    engine::object* banner = w().find("gui_main/gui_misc")->find_child("gui_announce");
+    ASSERT_NE(banner, nullptr);
+    banner->set_active(true);
+    banner->get<cs_announce>()->f_activate(0);
+    step_frames(2);
+    const engine::rect_frame f = frame_of(*banner);
+    engine::object* hit =
+        w().find_system<engine::ui_system>()->raycast(f.screen_point(f.local.center()));
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name, "camera_area");
 }
 
 }  // namespace
