@@ -26,15 +26,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(arrive_in("scene_akihabara"));
         cs_main::player.stamina = 20;
     }
-    // The shop's counter faces the street: the avatar stands on the street side of the spot.
+    // The shop's counter faces the street: the avatar stands on the street side of the spot,
+    // facing west.
     void open_shop() {
         object* spot = w().find("trigger_shop_food");
         ASSERT_NE(spot, nullptr);
         const engine::vec3 at = spot->transform().position();
         w().find("obj_player")
             ->transform()
-            .set_position_and_rotation({at.x - 0.6f, 0.0f, at.z},
-                                       engine::look_rotation(engine::vec3(1.0f, 0.0f, 0.0f)));
+            .set_position_and_rotation({at.x + 0.6f, 0.0f, at.z},
+                                       engine::look_rotation(engine::vec3(-1.0f, 0.0f, 0.0f)));
         ASSERT_TRUE(run_until(
             [&] {
                 const object* ml = w().find("gui_main/gui_ml");
