@@ -1,14 +1,17 @@
 // The town's outings as replay scripts of content/scripts, played as the app plays them
-// headless: a swim in the park's pool, a date in the park with the created girl and a shift at
-// the cafe. Each picture is checked with the place and the state of the scene it shows, the
-// records with what the outing gave, and the slot saved on the way with what the title's
-// continue brings back.
+// headless: a swim in the park's pool, a date in the park with the created girl, a shift at the
+// cafe stopped unpaid and one cooked, served and paid. Each picture is checked with the place and
+// the state of the scene it shows, the records with what the outing gave, and the slot saved on
+// the way with what the title's continue brings back.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "engine/ui/text.h"
 #include "game/avatar/cs_body.h"
 #include "game/avatar/cs_camera.h"
 #include "game/companion/cs_chara.h"
@@ -17,6 +20,7 @@
 #include "game/core/cs_save.h"
 #include "game/dialogue/cs_message.h"
 #include "game/interaction/cs_action.h"
+#include "game/town/cs_cafe.h"
 #include "game/town/cs_screen.h"
 #include "tests/scenarios/play_fixture.h"
 
@@ -52,6 +56,37 @@ protected:
         EXPECT_EQ(cs_main::player.skills, r.skills);
         EXPECT_EQ(cs_main::storage.inventory, r.bag);
         EXPECT_EQ(cs_main::vr, vr_none);
+    }
+
+    // What a picture of a cafe shift shows beyond its note: the player, the bag, the kitchen's
+    // cook array, the tables and the running score, the pending orders ("table dish ") and what
+    // the screen of table 4 says.
+    struct shift_moment {
+        pstats player;
+        std::array<std::string, 20> bag, kitchen;
+        std::array<std::string, 6> tables;
+        int score = 0;
+        std::string orders, table4_screen;
+    };
+    std::map<std::string, shift_moment> shift;  // by picture, without "out/" and ".png"
+    std::string note_shift(const std::string& file) {
+        shift_moment m{cs_main::player,
+                       cs_main::storage.inventory,
+                       cs_cafe::cafecook_array,
+                       cs_cafe::cafe_array,
+                       cs_cafe::cafe_score,
+                       "",
+                       ""};
+        for (cs_screen* s : w().find_components<cs_screen>()) {
+            const std::string table = s->owner().parent()->name;
+            if (s->order_id != "0") m.orders += table + " " + s->order_id + " ";
+            if (const engine::text* t = s->screen_text.get(); t && table == "obj_table4")
+                m.table4_screen = t->value;
+        }
+        shift[file.substr(4, file.size() - 8)] = m;
+        const engine::object* stock = w().find("obj_cafe/cafe_storage/trigger_shop_kitchen");
+        return place() + " vr " + std::to_string(cs_main::vr) +
+               (stock && stock->active_in_hierarchy() ? " stock" : "");
     }
 
     const std::array<std::string, 12> own_clothes = {
@@ -162,6 +197,75 @@ TEST_F(OutingScriptsTest, TheCafeShiftIsWorkedInTheBoughtUniformAndStoppedFromTh
     fashion[5] = 5;
     expect_continued({1, 19900, 20, uniform, fashion, own_bag});
     EXPECT_EQ(cs_main::player.limits[2], 0);
+}
+
+TEST_F(OutingScriptsTest, TheCafeShiftIsCookedServedAndPaidWhenStopped) {
+    const auto shots = replay_noting("cafe_shift_paid.txt", 9000,
+                                     [&](const std::string& file) { return note_shift(file); });
+    EXPECT_EQ(shots,
+              (std::vector<std::string>{"out/paid_street.png 1 none scene_akihabara vr 0",
+                                        "out/paid_ready.png 1 none scene_akihabara vr 5 stock",
+                                        "out/paid_stock.png 1 shop scene_akihabara vr 5 stock",
+                                        "out/paid_panel.png 1 cafecook scene_akihabara vr 5 stock",
+                                        "out/paid_cooked.png 1 none scene_akihabara vr 5 stock",
+                                        "out/paid_dish.png 1 none scene_akihabara vr 5 stock",
+                                        "out/paid_served.png 1 none scene_akihabara vr 5 stock",
+                                        "out/paid_eaten.png 1 none scene_akihabara vr 5 stock",
+                                        "out/paid_stopped.png 1 none scene_akihabara vr 0",
+                                        "out/paid_continued.png 1 none scene_apart vr 0"}));
+    ASSERT_EQ(shift.size(), 10u);
+    const auto at = [&](const char* picture) { return shift[picture]; };
+    const auto cafe_bag = [](std::initializer_list<const char*> rest) {
+        std::array<std::string, 20> bag;
+        bag.fill("0");
+        std::size_t i = 0;
+        for (const char* v : {"99801", "99802", "99803", "99804"}) bag[i++] = v;
+        for (const char* v : rest) bag[i++] = v;
+        return bag;
+    };
+    // The kitchen stock sells into the shift's bag, free of charge.
+    EXPECT_EQ(at("paid_stock").bag, cafe_bag({"32001", "32003"}));
+    EXPECT_EQ(at("paid_stock").player.money, 19900);
+    // The panel holds the pot, the flour and the rice; the first customer ordered curry rice.
+    const shift_moment panel = at("paid_panel");
+    EXPECT_EQ(panel.orders, "obj_table4 33011 ");
+    EXPECT_EQ(panel.bag[1], "0");
+    EXPECT_EQ((std::vector<std::string>{panel.kitchen[0], panel.kitchen[1], panel.kitchen[2]}),
+              (std::vector<std::string>{"99802", "32001", "32003"}));
+    // Cooked for the recipe's ten minutes: the dish at full quality on the counter, the
+    // ingredients used up, the pot left, and a point of cooking for the three listed.
+    const shift_moment cooked = at("paid_cooked");
+    EXPECT_EQ(cooked.kitchen[0], "99802");
+    EXPECT_EQ(cooked.kitchen[1], "0");
+    EXPECT_EQ(cooked.kitchen[2], "0");
+    EXPECT_EQ(cooked.kitchen[9], "33011/100");
+    EXPECT_EQ(cooked.player.skills[4], 1);
+    EXPECT_EQ(at("paid_dish").player.equip[hand_slot], "33011/100");
+    EXPECT_EQ(at("paid_dish").kitchen[9], "0");
+    // Served at the customer's table: +200, then 6 x 100 a bite for three bites.
+    EXPECT_EQ(at("paid_served").player.equip[hand_slot], "0");
+    EXPECT_EQ(at("paid_served").tables[4], "33011/100");
+    EXPECT_EQ(at("paid_served").score, 200);
+    EXPECT_EQ(at("paid_served").table4_screen, "COMPLETE");
+    EXPECT_EQ(at("paid_eaten").score, 2000);
+    EXPECT_EQ(at("paid_eaten").tables[4], "0");
+    // Stopped: the score paid, done for the day, the player's own bag back with the shirt the
+    // apron dress replaced; the shift's flour and rice are gone with the shift's bag.
+    std::array<std::string, 20> own_bag = cstored::default_inventory();
+    own_bag[5] = "60006";
+    const shift_moment stopped = at("paid_stopped");
+    EXPECT_EQ(stopped.player.money, 19900 + 2000);
+    EXPECT_EQ(stopped.player.limits[2], 1);
+    EXPECT_EQ(stopped.bag, own_bag);
+    // The slot saved after the shift brings back the pay and the cooking with the uniform.
+    std::array<std::string, 12> uniform = own_clothes;
+    uniform[shirt_slot] = "61008";
+    uniform[hat_slot] = "50028";
+    std::array<int, 10> skills{};
+    skills[4] = 1;
+    skills[5] = 5;
+    expect_continued({1, 21900, 18, uniform, skills, own_bag});
+    EXPECT_EQ(cs_main::player.limits[2], 1);
 }
 
 }  // namespace
