@@ -26,22 +26,35 @@ protected:
     }
 };
 
+// Cooks `dish` from its recipe's cookware and required ingredients for the recipe's own time.
+void expect_cooked_from_its_recipe(const std::string& dish) {
+    const pugi::xml_node recipe =
+        cs_main::xml_recipes.select_node(("index/item[uid='" + dish + "']").c_str()).node();
+    ASSERT_TRUE(recipe) << dish;
+    cook_recipe::cook_array items;
+    items.fill("0");
+    std::size_t slot = 0;
+    for (const pugi::xml_node req : recipe.children("req")) items[slot++] = req.text().get();
+    const int minutes = recipe.child("time").text().as_int();
+    const cook_recipe::outcome cooked = cook_recipe::match(cs_main::xml_recipes, items, minutes);
+    EXPECT_EQ(cooked.dish.substr(0, 5), dish) << "cooked from the recipe of " << dish;
+    EXPECT_GT(cooked.quality, 19) << dish << " costs cooking skill";
+}
+
 TEST_F(CafeOrdersTest, EveryDishACustomerCanOrderCooksFromItsOwnRecipe) {
     ASSERT_FALSE(cs_main::recipescafe.empty());
-    for (const std::string& dish : cs_main::recipescafe) {
-        const pugi::xml_node recipe =
-            cs_main::xml_recipes.select_node(("index/item[uid='" + dish + "']").c_str()).node();
-        ASSERT_TRUE(recipe) << dish;
-        cook_recipe::cook_array items;
-        items.fill("0");
-        std::size_t slot = 0;
-        for (const pugi::xml_node req : recipe.children("req")) items[slot++] = req.text().get();
-        const int minutes = recipe.child("time").text().as_int();
-        const cook_recipe::outcome cooked =
-            cook_recipe::match(cs_main::xml_recipes, items, minutes);
-        EXPECT_EQ(cooked.dish.substr(0, 5), dish) << "cooked from the recipe of " << dish;
-        EXPECT_GT(cooked.quality, 19) << dish << " costs cooking skill";
+    for (const std::string& dish : cs_main::recipescafe) expect_cooked_from_its_recipe(dish);
+}
+
+// The same for the home's dishes: no recipe of the document is hidden behind another that
+// lists the same things.
+TEST_F(CafeOrdersTest, EveryRecipeOfTheDocumentCooksIntoItsOwnDish) {
+    int recipes = 0;
+    for (const pugi::xml_node item : cs_main::xml_recipes.child("index").children("item")) {
+        ++recipes;
+        expect_cooked_from_its_recipe(item.child("uid").text().get());
     }
+    EXPECT_GT(recipes, 10);
 }
 
 }  // namespace
