@@ -66,7 +66,7 @@ protected:
         std::array<std::string, 20> bag, kitchen;
         std::array<std::string, 6> tables;
         int score = 0;
-        std::string orders, table4_screen;
+        std::string orders, table4_screen, counter;
     };
     std::map<std::string, shift_moment> shift;  // by picture, without "out/" and ".png"
     std::string note_shift(const std::string& file) {
@@ -76,6 +76,7 @@ protected:
                        cs_cafe::cafe_array,
                        cs_cafe::cafe_score,
                        "",
+                       "",
                        ""};
         for (cs_screen* s : w().find_components<cs_screen>()) {
             const std::string table = s->owner().parent()->name;
@@ -83,6 +84,9 @@ protected:
             if (const engine::text* t = s->screen_text.get(); t && table == "obj_table4")
                 m.table4_screen = t->value;
         }
+        if (const cs_main* main = cs_main::manager(); main && main->gui_vr)
+            if (const engine::object* v = main->gui_vr->find_child("gui_hp/gui_img/gui_text"))
+                m.counter = v->get<engine::text>()->value;
         shift[file.substr(4, file.size() - 8)] = m;
         const engine::object* stock = w().find("obj_cafe/cafe_storage/trigger_shop_kitchen");
         return place() + " vr " + std::to_string(cs_main::vr) +
@@ -248,6 +252,7 @@ TEST_F(OutingScriptsTest, TheCafeShiftIsCookedServedAndPaidWhenStopped) {
     EXPECT_EQ(at("paid_served").score, 200);
     EXPECT_EQ(at("paid_served").table4_screen, "COMPLETE");
     EXPECT_EQ(at("paid_eaten").score, 2000);
+    EXPECT_EQ(at("paid_eaten").counter, "2000 \uffe5");
     EXPECT_EQ(at("paid_eaten").tables[4], "0");
     // Stopped: the score paid, done for the day, the player's own bag back with the shirt the
     // apron dress replaced; the shift's flour and rice are gone with the shift's bag.
