@@ -73,13 +73,14 @@ void cs_chara::on_late_update() {
 // What she looks at by the interface: the selfie framing, or the pointer on a date.
 void cs_chara::f_look_state(float dt) {
     const std::string& gui = cs_main::gui_state;
+    // Only a selfie or a date looks at the camera; finding it means a search of the scene.
+    if (gui != "phone_selfie" && gui != "date") return;
     cs_camera* cam = main_camera();
     engine::object* cam_target = cam ? cam->cam_inv_target.get() : nullptr;
     if (gui == "phone_selfie") {
         if (cam_target && cam->selfie_cooldown < 1) obj_look_target = cam_target;
         return;
     }
-    if (gui != "date") return;
     auto* looks = owner().get<cs_customize>();
     engine::animator* a = anim();
     if (cam_target) {
