@@ -56,8 +56,8 @@ engine::object* cs_chara::player() {
     return obj_player.get();
 }
 
-engine::rigidbody* cs_chara::body() const { return owner().get<engine::rigidbody>(); }
-engine::nav_agent* cs_chara::agent() const { return owner().get<engine::nav_agent>(); }
+engine::rigidbody* cs_chara::body() const { return body_lookup_.on(owner()); }
+engine::nav_agent* cs_chara::agent() const { return agent_lookup_.on(owner()); }
 engine::animator* cs_chara::anim() const { return owner().get_in_children<engine::animator>(); }
 
 bool cs_chara::dynamic() const {

@@ -17,6 +17,7 @@
 #include "engine/resource/resource_fields.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/component.h"
+#include "engine/scene/kept_lookup.h"
 #include "game/avatar/body_common.h"
 #include "game/avatar/posture.h"
 
@@ -30,6 +31,9 @@ class material;
 }  // namespace engine
 
 namespace game {
+
+class Buoyancy;
+class cs_walk;
 
 class cs_chara : public engine::component {
 public:
@@ -116,6 +120,11 @@ private:
     engine::rigidbody* body() const;
     engine::nav_agent* agent() const;
     engine::animator* anim() const;
+    // Asked for several times each step, so kept between changes to the scene.
+    mutable engine::kept_lookup<engine::rigidbody> body_lookup_;
+    mutable engine::kept_lookup<engine::nav_agent> agent_lookup_;
+    mutable engine::kept_lookup<cs_walk> walk_lookup_;
+    mutable engine::kept_lookup<Buoyancy> buoyancy_lookup_;
     bool dynamic() const;  // a rigid body that is not kinematic
     void play(const std::string& state);
     void cross_fade(const std::string& state, float fraction);
@@ -221,7 +230,7 @@ public:
 
 private:
     std::vector<engine::collider*> scan_hits_;  // kept between steps: no allocation per step
-    std::string walk_state() const;
+    const std::string& walk_state() const;
     float cycle_time() const;  // layer 0's normalised time, modulo 1
 
 public:

@@ -49,9 +49,10 @@ float wrap180(float a) {
 
 }  // namespace
 
-std::string cs_chara::walk_state() const {
-    const auto* w = owner().get<cs_walk>();
-    return w ? w->walk_state : std::string("idle");
+const std::string& cs_chara::walk_state() const {
+    static const std::string idle = "idle";
+    const auto* w = walk_lookup_.on(owner());
+    return w ? w->walk_state : idle;
 }
 
 float cs_chara::cycle_time() const {
@@ -140,7 +141,7 @@ void cs_chara::f_extra_gravity() {
 }
 
 void cs_chara::f_footsteps() {
-    const std::string w = walk_state();
+    const std::string& w = walk_state();
     const bool swimming = sit_state == posture::swimming;
     if (engine::audio_source* src = audio_fsteps.get()) {
         const gstats* her = nullptr;
@@ -177,7 +178,7 @@ void cs_chara::f_footsteps() {
 }
 
 void cs_chara::f_water_and_splashes() {
-    const auto* buoy = owner().get<Buoyancy>();
+    const auto* buoy = buoyancy_lookup_.on(owner());
     if (sea_level != 0.0f && (!buoy || !buoy->water_ref)) sea_level = 0.0f;
     const bool wading = sea_level > 0.0f && sea_level < 0.3f;
     if (!(cs_weather::f_pos_wet(transform().position()) || wading) ||

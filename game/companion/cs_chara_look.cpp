@@ -73,13 +73,14 @@ void cs_chara::on_late_update() {
 // What she looks at by the interface: the selfie framing, or the pointer on a date.
 void cs_chara::f_look_state(float dt) {
     const std::string& gui = cs_main::gui_state;
+    // Only a selfie or a date looks at the camera; finding it means a search of the scene.
+    if (gui != "phone_selfie" && gui != "date") return;
     cs_camera* cam = main_camera();
     engine::object* cam_target = cam ? cam->cam_inv_target.get() : nullptr;
     if (gui == "phone_selfie") {
         if (cam_target && cam->selfie_cooldown < 1) obj_look_target = cam_target;
         return;
     }
-    if (gui != "date") return;
     auto* looks = owner().get<cs_customize>();
     engine::animator* a = anim();
     if (cam_target) {
@@ -144,7 +145,10 @@ void cs_chara::f_eyes(float dt) {
     eye_saccade_current = glm::mix(eye_saccade_current, eye_saccade_target, factor(15.0f, dt));
     tmp_e_current = glm::mix(tmp_e_current, eye_target, factor(6.0f, dt));
     auto* r = owner().get_in_children<engine::renderer>();
-    if (r) body_materials = r->materials();
+    // The list holds the renderer's own copies, so writing into the slot is all it takes; it
+    // is copied only when it changed, since a copy counts every material's owners up and down.
+    if (r)
+        if (const auto& now = r->materials(); body_materials != now) body_materials = now;
     if (!r || body_materials.size() <= eye_material || !body_materials[eye_material]) {
         if (!warned_eyes_) {
             warned_eyes_ = true;
@@ -154,7 +158,6 @@ void cs_chara::f_eyes(float dt) {
     }
     body_materials[eye_material]->set_texture_offset("_MainTex2",
                                                      tmp_e_current + eye_saccade_current);
-    r->set_materials(body_materials);
 }
 
 engine::routine cs_chara::f_saccade() {

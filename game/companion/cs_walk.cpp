@@ -33,7 +33,7 @@ void cs_walk::on_fixed_update() {
 void cs_walk::f_refresh_posture() {
     if (owner().name == "obj_chara") {
         sit_state = cs_chara::sit_state;
-    } else if (const cs_npc* npc = owner().get<cs_npc>()) {
+    } else if (const cs_npc* npc = npc_lookup_.on(owner())) {
         sit_state = npc->sit_state;
     }
 }

@@ -11,9 +11,12 @@
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/component.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/kept_lookup.h"
 #include "game/avatar/posture.h"
 
 namespace game {
+
+class cs_npc;
 
 class cs_walk : public engine::component {
 public:
@@ -36,6 +39,7 @@ private:
     void f_fire_trigger();
 
     int sit_state = posture::standing;  // the character's posture, copied each step
+    engine::kept_lookup<cs_npc> npc_lookup_;
 };
 
 }  // namespace game

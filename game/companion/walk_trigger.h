@@ -2,6 +2,7 @@
 // The locomotion triggers that line the playing layer-0 state up with a walk state ("idle",
 // "walk", "run", "rotate"); shared by the avatar and the characters' walk driver.
 #include <string>
+#include <string_view>
 
 #include "engine/anim/animator.h"
 #include "game/avatar/posture.h"
@@ -10,19 +11,23 @@ namespace game {
 
 // The first row that matches fires; null when the state already fits.
 inline const char* walk_trigger(const std::string& walk, const engine::anim_state_info& s) {
-    static const struct {
-        const char* walk;  // null: anything but "rotate"
-        const char* tag;
+    using namespace std::string_view_literals;
+    // Views, so that each test compares lengths first: every character runs this each step.
+    static constexpr struct {
+        std::string_view walk;  // empty: anything but "rotate"
+        std::string_view tag;
         const char* trigger;
     } rows[] = {
-        {"idle", "tag_walk", "walk_idle"},     {"idle", "tag_run", "run_idle"},
-        {"walk", "tag_idle", "idle_walk"},     {"walk", "tag_run", "run_walk"},
-        {"run", "tag_idle", "idle_run"},       {"run", "tag_walk", "walk_run"},
-        {"rotate", "tag_idle", "idle_rotate"}, {nullptr, "tag_rotate", "rotate_idle"},
+        {"idle"sv, "tag_walk"sv, "walk_idle"},     {"idle"sv, "tag_run"sv, "run_idle"},
+        {"walk"sv, "tag_idle"sv, "idle_walk"},     {"walk"sv, "tag_run"sv, "run_walk"},
+        {"run"sv, "tag_idle"sv, "idle_run"},       {"run"sv, "tag_walk"sv, "walk_run"},
+        {"rotate"sv, "tag_idle"sv, "idle_rotate"}, {{}, "tag_rotate"sv, "rotate_idle"},
     };
+    if (!s.valid()) return nullptr;
+    const std::string_view w = walk, tag = s.tag();
     for (const auto& r : rows) {
-        const bool walk_matches = r.walk ? walk == r.walk : walk != "rotate";
-        if (walk_matches && s.is_tag(r.tag)) return r.trigger;
+        const bool walk_matches = r.walk.empty() ? w != "rotate"sv : w == r.walk;
+        if (walk_matches && tag == r.tag) return r.trigger;
     }
     return nullptr;
 }

@@ -440,15 +440,16 @@ void cs_npc::f_footsteps() {
     engine::audio_source* steps = audio_fsteps.get();
     if (behavior == "sit" || !steps) return;
     nav_counter = nav_counter + 1 >= stuck_frames ? 0 : nav_counter + 1;
-    std::string state = "idle";
+    static const std::string idle = "idle";
+    const std::string* state = &idle;
     if (sub_behavior != "wait")
-        if (const auto* walk = get<cs_walk>()) state = walk->walk_state;
-    if (state != "idle") {
+        if (const auto* walk = walk_lookup_.on(owner())) state = &walk->walk_state;
+    if (*state != "idle") {
         if (!steps->is_playing()) steps->play();
     } else if (steps->is_playing()) {
         steps->stop();
     }
-    steps->pitch = state == "run" ? 2.0f : 1.5f;
+    steps->pitch = *state == "run" ? 2.0f : 1.5f;
 }
 
 void cs_npc::f_height_watch() {

@@ -30,6 +30,8 @@ class renderer;
 
 namespace game {
 
+class cs_walk;
+
 class cs_npc : public engine::component {
 public:
     using obj_ref = engine::ref<engine::object>;
@@ -215,6 +217,7 @@ private:
 
     bool initialised_ = false;
     engine::kept_lookup<engine::renderer> eyes_mesh_lookup_;
+    engine::kept_lookup<cs_walk> walk_lookup_;
 };
 
 }  // namespace game

@@ -13,6 +13,7 @@
 #include "engine/scene/lookup.h"
 #include "game/core/codes.h"
 #include "game/core/cs_main.h"
+#include "game/looks/bone_turns.h"
 #include "game/looks/cs_clothes.h"
 #include "game/looks/cs_customize.h"
 #include "game/town/cs_npc.h"
@@ -245,12 +246,18 @@ void cs_npc::on_late_update() {
     const float k = engine::time::delta() * 3.0f;
     head_rot_current += (head_rot_target - head_rot_current) * std::clamp(k, 0.0f, 1.0f);
     chest_rot_current += (chest_rot_target - chest_rot_current) * std::clamp(k, 0.0f, 1.0f);
+    // The same turns engine::euler builds, at less cost: every townsperson turns both bones
+    // every frame.
+    auto turn = [](const engine::vec3& e) {
+        return bone_turns::euler(bone_turns::half(e.x), bone_turns::half(e.y),
+                                 bone_turns::half(e.z));
+    };
     if (engine::object* head = head_bone.get())
         head->transform().set_local_rotation(head->transform().local_rotation() *
-                                             engine::euler(head_rot_current));
+                                             turn(head_rot_current));
     if (engine::object* chest = chest_bone.get())
         chest->transform().set_local_rotation(chest->transform().local_rotation() *
-                                              engine::euler(chest_rot_current));
+                                              turn(chest_rot_current));
     f_eyes();
 }
 
@@ -325,7 +332,9 @@ void cs_npc::f_eyes() {
     engine::object* body = mesh_body.get();
     engine::renderer* mesh = body ? eyes_mesh_lookup_.on(*body) : nullptr;
     if (!mesh) return;
-    body_materials = mesh->materials();
+    // Compared before it is copied: the list seldom changes, and a copy counts every
+    // material's owners up and down again.
+    if (const auto& now = mesh->materials(); body_materials != now) body_materials = now;
     if (body_materials.size() < 5 || !body_materials[4]) return;
     // The list holds the renderer's own copies, so writing into the slot is all it takes.
     body_materials[4]->set_texture_offset("_MainTex2", tmp_e_current + eye_saccade_current);

@@ -172,6 +172,15 @@ TEST_F(CharaLookTest, TheEyeMaterialIsWrittenOnlyWhileAnOffsetMoves) {
     r->set_materials(own);
     c->on_late_update();
     EXPECT_EQ(r->materials()[4]->get_texture_offset("_MainTex2"), engine::vec2(0.5f, 0.5f));
+    // Materials put in by new looks take the offset on the next frame it moves.
+    std::vector<std::shared_ptr<engine::material>> fresh;
+    for (int i = 0; i < 5; ++i) fresh.push_back(std::make_shared<engine::material>());
+    r->set_shared_materials(fresh);
+    c->eye_saccade_target = {-0.02f, 0.01f};
+    c->on_late_update();
+    EXPECT_EQ(r->materials()[4]->get_texture_offset("_MainTex2"),
+              c->tmp_e_current + c->eye_saccade_current);
+    EXPECT_NE(r->materials()[4], own[4]);
 }
 
 TEST_F(CharaLookTest, InASelfieSheLooksAtTheCameraOnceItsFramingHasSettled) {

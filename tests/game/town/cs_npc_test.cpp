@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_source.h"
 #include "engine/nav/nav_obstacle.h"
 #include "engine/physics/rigidbody.h"
 #include "game/companion/cs_chara.h"
+#include "game/companion/cs_walk.h"
 #include "game/dialogue/cs_ref.h"
 #include "game/looks/cs_clothes.h"
 #include "game/world/cs_door.h"
@@ -75,6 +79,45 @@ TEST_F(CsNpcTest, EatsWhatItHoldsBiteByBiteThenEmptiesTheHand) {
         w().destroy(&npc.owner());
         w().destroy(cup_ref);
     }
+}
+
+TEST_F(CsNpcTest, FootstepsFollowTheWalkDriversStateAndStopWithoutADriver) {
+    cs_npc& npc = person("npc_a", {0, 0, 0}, "");
+    step_frames(1);
+    auto* walk = npc.owner().get<cs_walk>();
+    auto* steps = npc.owner().get<engine::audio_source>();
+    ASSERT_TRUE(walk && steps);
+    walk->set_enabled(false);  // its state is set by hand below
+    auto shod = std::make_shared<engine::audio_clip>();
+    shod->samples.assign(44100, 0.1f);  // a second
+    steps->clip = shod;
+    npc.sub_behavior = "walk";
+    struct row {
+        const char* state;
+        bool playing;
+        float pitch;
+    } rows[] = {{"walk", true, 1.5f},
+                {"run", true, 2.0f},
+                {"idle", false, 1.5f},
+                {"rotate", true, 1.5f},
+                {"run", true, 2.0f}};
+    for (const row& r : rows) {
+        walk->walk_state = r.state;
+        step_frames(1);
+        EXPECT_EQ(steps->is_playing(), r.playing) << r.state;
+        EXPECT_FLOAT_EQ(steps->pitch, r.pitch) << r.state;
+    }
+    // Waiting, or with the driver gone, it stands: the steps stop.
+    npc.sub_behavior = "wait";
+    step_frames(1);
+    EXPECT_FALSE(steps->is_playing());
+    npc.sub_behavior = "walk";
+    step_frames(1);
+    EXPECT_TRUE(steps->is_playing());
+    w().destroy(walk);
+    step_frames(2);
+    EXPECT_FALSE(steps->is_playing());
+    EXPECT_FLOAT_EQ(steps->pitch, 1.5f);
 }
 
 TEST_F(CsNpcTest, ARouteLoopsBackToItsFirstWaypointAndAVisitorStaysOnItsLast) {
