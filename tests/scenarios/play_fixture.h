@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/random.h"
 #include "engine/core/source_dir.h"
 #include "engine/core/text.h"
 #include "engine/core/time.h"
@@ -287,17 +290,19 @@ protected:
         for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(loaded[i], saved[i]) << "line " << i;
     }
 
-    // Plays a replay script of content/scripts at the app's default size from the boot until
+    // Plays a replay script of content/scripts as the app plays it by the command in its
+    // header (its `--seed`, 1 when it names none; the app's default size) from the boot until
     // it quits; gives back its screenshots, each as `describe` tells of the game when it was
     // taken (given the file's name).
     std::vector<std::string> play_script(
         const std::string& name, int max_frames,
         const std::function<std::string(const std::string&)>& describe) {
         std::vector<std::string> shots;
-        auto script = engine::platform::input_script::read(engine::source_dir().string() +
-                                                           "/content/scripts/" + name);
+        const std::string path = engine::source_dir().string() + "/content/scripts/" + name;
+        auto script = engine::platform::input_script::read(path);
         EXPECT_TRUE(script) << name;
         if (!script) return shots;
+        engine::random::seed(header_seed(path));
         engine::input::set_screen_size({1280.0f, 720.0f});
         expect_error("preview");
         EXPECT_TRUE(load_scene("boot"));
@@ -311,6 +316,15 @@ protected:
         }
         EXPECT_TRUE(quit) << name;
         return shots;
+    }
+
+    // The seed the script's header runs the app with.
+    static std::uint32_t header_seed(const std::string& path) {
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line) && line.rfind('#', 0) == 0;)
+            if (const auto at = line.find("--seed "); at != std::string::npos)
+                return static_cast<std::uint32_t>(std::stoul(line.substr(at + 7)));
+        return 1;
     }
 
     // A replay whose screenshots read "file day state" with the day count and the interface
