@@ -55,6 +55,9 @@ struct collider_state {
     bool needs_shape = true;
     bool needs_place = true;
     mat4 seen{0.0f};  // the object's matrix when the pose was last taken
+    // The object's tree change count when `seen` was last found to hold: while the count
+    // stands, the matrix is the same and need not be read.
+    std::uint64_t seen_tree = ~std::uint64_t{0};
 
     // The shape's world-size numbers, for the exact overlap tests.
     vec3 half{0.0f};
@@ -83,6 +86,7 @@ struct body_state {
 
     vec3 com{0.0f};   // centre of mass in the object's local space
     mat4 seen{0.0f};  // the object's matrix after the last write or sync
+    std::uint64_t seen_tree = ~std::uint64_t{0};  // as on a collider
     bool dirty = true;
     // Moved by its transform since its world inertia was last worked out: Bullet keeps that
     // inertia up to date only when it moves the body itself.
@@ -200,6 +204,7 @@ struct backend {
     // told to move since: a step right after a query finds nothing new to compare.
     std::uint64_t synced_transforms = ~std::uint64_t{0};
     bool moves_pending = true;
+    std::uint64_t pose_reads = 0;  // objects whose poses the syncs compared, all told
 
     std::vector<contact_pair> pairs;                 // in contact after the last step, sorted
     std::vector<contact_pair> pending_exits;         // pairs that lost a collider between steps
@@ -210,7 +215,7 @@ struct backend {
     // Structure and poses, before a step or a query.
     void prepare(bool full);
     void attach_colliders();
-    void notice_changes();
+    bool notice_changes();  // whether anything is to be built or placed
     void teardown(body_state& b);
     void build_shape(collider_state& c);
     void place(collider_state& c);

@@ -189,7 +189,8 @@ void backend::attach_colliders() {
 }
 
 // Sizes, trigger flags, layers and body settings that changed since the last step.
-void backend::notice_changes() {
+bool backend::notice_changes() {
+    bool pending = false;
     for (collider_state* c : colliders) {
         const int layer = c->owner->owner().layer();
         if (layer != c->layer) {
@@ -207,13 +208,16 @@ void backend::notice_changes() {
             c->needs_shape = true;
             if (c->body) c->body->dirty = true;
         }
+        pending = pending || c->needs_shape || c->needs_place;
     }
     for (body_state* b : bodies) {
         const rigidbody& r = *b->owner;
         if (!b->body || r.mass != b->built_mass || r.is_kinematic != b->built_kinematic ||
             r.constraints != b->built_constraints || r.collision_detection != b->built_cd)
             b->dirty = true;
+        pending = pending || b->dirty;
     }
+    return pending;
 }
 
 void backend::build_shape(collider_state& c) {
@@ -317,6 +321,7 @@ void backend::place(collider_state& c) {
     o.setFriction(std::max(c.owner->friction, 0.0f));
     o.setWorldTransform(c.pose());
     c.seen = c.owner->owner().transform().local_to_world();
+    c.seen_tree = ~std::uint64_t{0};
     dynamics.addCollisionObject(&o);
     c.object_in_world = true;
 }
@@ -447,6 +452,7 @@ void backend::build_body(body_state& b) {
         body.setAngularVelocity(to_bt(b.ang_velocity));
     }
     b.seen = t.local_to_world();
+    b.seen_tree = ~std::uint64_t{0};
     // Attached triggers re-filter against the body's new kind.
     for (collider_state* c : colliders)
         if (c->body == &b && !c->part_of_body()) c->needs_place = true;
@@ -482,6 +488,10 @@ void backend::sync_body_pose(body_state& b) {
         b.move_to.reset();
         b.turn_to.reset();
     }
+    const std::uint64_t tree = t.tree_change_count();
+    if (tree == b.seen_tree) return;
+    b.seen_tree = tree;
+    ++pose_reads;
     const mat4& m = t.local_to_world();
     if (b.built_kinematic) {
         if (m == b.seen) return;
@@ -521,7 +531,12 @@ void backend::sync_poses(bool full) {
             }
         for (collider_state* c : colliders) {
             if (!c->object_in_world) continue;
-            const mat4& m = c->owner->owner().transform().local_to_world();
+            const engine::transform& t = c->owner->owner().transform();
+            const std::uint64_t tree = t.tree_change_count();
+            if (tree == c->seen_tree) continue;
+            c->seen_tree = tree;
+            ++pose_reads;
+            const mat4& m = t.local_to_world();
             if (m == c->seen) continue;
             c->seen = m;
             if (asleep) wake_around(*c->object);
@@ -567,16 +582,18 @@ void backend::prepare(bool full) {
         structure_dirty = false;
         attach_colliders();
     }
-    if (full) notice_changes();
-    // Bodies that change let go of their shapes before the shapes are rebuilt.
-    for (body_state* b : bodies)
-        if (b->dirty) teardown(*b);
-    for (collider_state* c : colliders)
-        if (c->needs_shape) build_shape(*c);
-    for (body_state* b : bodies)
-        if (b->dirty) build_body(*b);
-    for (collider_state* c : colliders)
-        if (c->needs_place) place(*c);
+    // A step that finds nothing to build or place skips the rounds that would build it.
+    if (!full || notice_changes()) {
+        // Bodies that change let go of their shapes before the shapes are rebuilt.
+        for (body_state* b : bodies)
+            if (b->dirty) teardown(*b);
+        for (collider_state* c : colliders)
+            if (c->needs_shape) build_shape(*c);
+        for (body_state* b : bodies)
+            if (b->dirty) build_body(*b);
+        for (collider_state* c : colliders)
+            if (c->needs_place) place(*c);
+    }
     if (matrix_changed) refresh_proxies();
     sync_poses(full);
     seen_transforms = engine::transform::change_count();
@@ -619,6 +636,7 @@ void backend::write_back() {
         t.set_rotation(r);
         t.set_position(from_bt(f.getOrigin()) - r * (b->com * t.lossy_scale()));
         b->seen = t.local_to_world();
+        b->seen_tree = t.tree_change_count();
     }
 }
 
@@ -670,6 +688,8 @@ void physics_world::ignore_layer_collision(int a, int b, bool ignore) {
         backend_->changed_layers |= ba | bb;
     }
 }
+
+std::uint64_t physics_world::pose_reads() const { return backend_->pose_reads; }
 
 bool physics_world::get_ignore_layer_collision(int a, int b) const {
     if (a < 0 || a >= layer_count || b < 0 || b >= layer_count) return false;
