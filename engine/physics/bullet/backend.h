@@ -216,6 +216,7 @@ struct backend {
     void prepare(bool full);
     void attach_colliders();
     bool notice_changes();  // whether anything is to be built or placed
+    bool builds_pending() const;
     void teardown(body_state& b);
     void build_shape(collider_state& c);
     void place(collider_state& c);

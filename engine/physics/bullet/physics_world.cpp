@@ -220,6 +220,14 @@ bool backend::notice_changes() {
     return pending;
 }
 
+bool backend::builds_pending() const {
+    for (const collider_state* c : colliders)
+        if (c->needs_shape || c->needs_place) return true;
+    for (const body_state* b : bodies)
+        if (b->dirty) return true;
+    return false;
+}
+
 void backend::build_shape(collider_state& c) {
     c.needs_shape = false;
     c.built = c.owner->key();
@@ -522,13 +530,20 @@ void backend::sync_poses(bool full) {
         moves_pending = false;
         for (body_state* b : bodies) sync_body_pose(*b);
         // A collider that moves wakes the sleeping bodies around it; with none asleep there is
-        // nothing to look for (moving wakes bodies, it never puts one to sleep).
-        bool asleep = false;
-        for (const body_state* b : bodies)
-            if (b->dynamic() && !b->body->isActive()) {
-                asleep = true;
-                break;
+        // nothing to look for (moving wakes bodies, it never puts one to sleep). Whether any
+        // sleeps is asked once, when the first collider turns out to have moved.
+        int asleep = -1;
+        const auto any_asleep = [&] {
+            if (asleep < 0) {
+                asleep = 0;
+                for (const body_state* b : bodies)
+                    if (b->dynamic() && !b->body->isActive()) {
+                        asleep = 1;
+                        break;
+                    }
             }
+            return asleep == 1;
+        };
         for (collider_state* c : colliders) {
             if (!c->object_in_world) continue;
             const engine::transform& t = c->owner->owner().transform();
@@ -539,10 +554,11 @@ void backend::sync_poses(bool full) {
             const mat4& m = t.local_to_world();
             if (m == c->seen) continue;
             c->seen = m;
-            if (asleep) wake_around(*c->object);
+            const bool wake = any_asleep();
+            if (wake) wake_around(*c->object);
             c->object->setWorldTransform(c->pose());
             dynamics.updateSingleAabb(c->object.get());
-            if (asleep) wake_around(*c->object);
+            if (wake) wake_around(*c->object);
         }
         synced_transforms = engine::transform::change_count();
     }
@@ -582,8 +598,8 @@ void backend::prepare(bool full) {
         structure_dirty = false;
         attach_colliders();
     }
-    // A step that finds nothing to build or place skips the rounds that would build it.
-    if (!full || notice_changes()) {
+    // With nothing to build or place, the rounds that would build it are skipped.
+    if (full ? notice_changes() : builds_pending()) {
         // Bodies that change let go of their shapes before the shapes are rebuilt.
         for (body_state* b : bodies)
             if (b->dirty) teardown(*b);
@@ -633,8 +649,14 @@ void backend::write_back() {
         const btTransform& f = b->body->getWorldTransform();
         engine::transform& t = b->owner->owner().transform();
         const quat r = from_bt(f.getRotation());
-        t.set_rotation(r);
-        t.set_position(from_bt(f.getOrigin()) - r * (b->com * t.lossy_scale()));
+        if (t.parent()) {
+            t.set_rotation(r);
+            t.set_position(from_bt(f.getOrigin()) - r * (b->com * t.lossy_scale()));
+        } else {
+            // A root's world pose is its local one: both written at once, one change.
+            const vec3 s = t.local_scale();
+            t.set_local(from_bt(f.getOrigin()) - r * (b->com * s), r, s);
+        }
         b->seen = t.local_to_world();
         b->seen_tree = t.tree_change_count();
     }

@@ -1069,6 +1069,31 @@ TEST_F(PhysicsRuntimeTest, SleepersWakeWhenTheGroundGoesOrStopsColliding) {
     EXPECT_LT(a.transform().position().y, 0.0f);
 }
 
+// A static collider that moves wakes the sleepers resting on it, and only those.
+TEST_F(PhysicsRuntimeTest, SleepersWakeWhenTheGroundUnderThemMoves) {
+    auto slab = [&](const std::string& name, float x) -> object& {
+        object& o = w().create(name);
+        o.transform().set_position(vec3(x, -0.5f, 0));
+        o.add<box_collider>().size = vec3(2, 1, 2);
+        return o;
+    };
+    object& still = slab("still", 0.0f);
+    object& moved = slab("moved", 10.0f);
+    object& a = ball("a", vec3(0, 0.5f, 0));
+    object& b = ball("b", vec3(10, 0.5f, 0));
+    for (object* o : {&a, &b}) o->get<rigidbody>()->drag = 5.0f;
+    ASSERT_TRUE(run_until(
+        [&] { return a.get<rigidbody>()->is_sleeping() && b.get<rigidbody>()->is_sleeping(); },
+        400));
+    for (object* o : {&a, &b}) o->get<rigidbody>()->drag = 0.0f;
+    moved.transform().set_position(vec3(10, -0.5f, 30));
+    still.transform().set_position(vec3(0, -0.5f, 0));  // written, not moved
+    step_frames(20);
+    EXPECT_LT(b.transform().position().y, 0.0f) << "its ground went from under it";
+    EXPECT_TRUE(a.get<rigidbody>()->is_sleeping());
+    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.02f);
+}
+
 TEST_F(PhysicsRuntimeTest, WheelMotorDrivesAndBrakeStops) {
     floor_box();
     object& car = w().create("car");
