@@ -39,6 +39,7 @@ struct collider_state {
     collider* owner = nullptr;
     backend* world = nullptr;
     std::uint64_t order = 0;
+    bool wheel = false;  // a wheel has no shape to build
 
     std::unique_ptr<btCollisionShape> shape;    // null when the collider has nothing to collide
     std::unique_ptr<btTriangleMesh> mesh;       // a concave mesh's triangles
@@ -156,8 +157,19 @@ bool may_pair(const Info& a, const Info& b, Collides&& collides) {
     }
     return (collides() & b.layers) != 0;
 }
-// The collider a contact or a ray hit names: part `index` of the object.
-collider_state* collider_at(const btCollisionObject* o, int index);
+// The collider a contact or a ray hit names: part `index` of the object (inline: contacts ask
+// it for every point).
+inline collider_state* collider_at(const btCollisionObject* o, int index) {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == owned_by_collider)
+        return static_cast<collider_state*>(o->getUserPointer());
+    if (o->getUserIndex() != owned_by_body) return nullptr;
+    auto* b = static_cast<body_state*>(o->getUserPointer());
+    if (b->solids.empty()) return nullptr;
+    if (!b->compound) return b->solids.front();
+    if (index < 0 || index >= static_cast<int>(b->solids.size())) return nullptr;
+    return b->solids[static_cast<std::size_t>(index)];
+}
 
 // A pair of colliders in contact, a before b in creation order.
 struct contact_pair {
@@ -244,6 +256,7 @@ struct backend {
     // has nothing new to find.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> raw_keys;
     std::vector<std::uint32_t> raw_order;
+    bool raw_in_order = true;  // the order is the manifolds' own: nothing to move
     std::vector<raw_contact> raw_sorted;
     void gather_contacts();
     contact_pair make_pair(std::size_t first, std::size_t last) const;

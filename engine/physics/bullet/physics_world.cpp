@@ -67,18 +67,6 @@ object_info info_of(const btCollisionObject* o) {
     return i;
 }
 
-collider_state* collider_at(const btCollisionObject* o, int index) {
-    if (!o) return nullptr;
-    if (o->getUserIndex() == owned_by_collider)
-        return static_cast<collider_state*>(o->getUserPointer());
-    if (o->getUserIndex() != owned_by_body) return nullptr;
-    auto* b = static_cast<body_state*>(o->getUserPointer());
-    if (b->solids.empty()) return nullptr;
-    if (!b->compound) return b->solids.front();
-    if (index < 0 || index >= static_cast<int>(b->solids.size())) return nullptr;
-    return b->solids[static_cast<std::size_t>(index)];
-}
-
 bool pair_filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const object_info a = info_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const object_info b = info_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
@@ -204,7 +192,7 @@ bool backend::notice_changes() {
             c->needs_place = true;
             if (c->body) c->body->dirty = true;
         }
-        if (c->owner->kind() != collider_kind::wheel && c->owner->key() != c->built) {
+        if (!c->wheel && c->owner->key() != c->built) {
             c->needs_shape = true;
             if (c->body) c->body->dirty = true;
         }
@@ -725,6 +713,7 @@ void physics_world::add(collider& c) {
     s->owner = &c;
     s->world = &be;
     s->order = c.creation_order();
+    s->wheel = c.kind() == collider_kind::wheel;
     s->layer = c.owner().layer();
     c.state_slot().reset(s);
     auto at = std::lower_bound(
