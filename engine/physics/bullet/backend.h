@@ -239,6 +239,9 @@ struct backend {
     void remove_object(collider_state& c);
     // Wakes the sleeping bodies around an object that goes, moves or changes.
     void wake_around(const btCollisionObject& o);
+    void wake_sleepers_around(const btCollisionObject& o,
+                              const std::vector<btRigidBody*>& sleepers);
+    std::vector<btRigidBody*> sleepers;  // room for the pose sync's list
 
     void apply_velocities(body_state& b, float dt);
     void write_back();

@@ -130,6 +130,22 @@ void backend::wake_around(const btCollisionObject& o) {
     broadphase.aabbTest(lo - pad, hi + pad, cb);
 }
 
+// What wake_around finds, among bodies known to have been asleep: each is tested against its
+// own broadphase box, as the tree query tests its leaves.
+void backend::wake_sleepers_around(const btCollisionObject& o,
+                                   const std::vector<btRigidBody*>& sleepers) {
+    if (!o.getCollisionShape()) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    const btDbvtVolume around = btDbvtVolume::FromMM(lo - pad, hi + pad);
+    for (btRigidBody* r : sleepers) {
+        if (r->isActive()) continue;
+        const auto* proxy = static_cast<const btDbvtProxy*>(r->getBroadphaseHandle());
+        if (proxy && Intersect(proxy->leaf->volume, around)) r->activate(true);
+    }
+}
+
 void backend::remove_object(collider_state& c) {
     if (c.object && c.object_in_world) {
         wake_around(*c.object);
@@ -518,19 +534,18 @@ void backend::sync_poses(bool full) {
         moves_pending = false;
         for (body_state* b : bodies) sync_body_pose(*b);
         // A collider that moves wakes the sleeping bodies around it; with none asleep there is
-        // nothing to look for (moving wakes bodies, it never puts one to sleep). Whether any
-        // sleeps is asked once, when the first collider turns out to have moved.
-        int asleep = -1;
-        const auto any_asleep = [&] {
-            if (asleep < 0) {
-                asleep = 0;
+        // nothing to look for (moving wakes bodies, it never puts one to sleep). The sleepers
+        // are listed once, when the first collider turns out to have moved; the list only
+        // shrinks meanwhile, so each wake asks its bodies again.
+        bool listed = false;
+        const auto asleep = [&]() -> const std::vector<btRigidBody*>& {
+            if (!listed) {
+                listed = true;
+                sleepers.clear();
                 for (const body_state* b : bodies)
-                    if (b->dynamic() && !b->body->isActive()) {
-                        asleep = 1;
-                        break;
-                    }
+                    if (b->dynamic() && !b->body->isActive()) sleepers.push_back(b->body.get());
             }
-            return asleep == 1;
+            return sleepers;
         };
         for (collider_state* c : colliders) {
             if (!c->object_in_world) continue;
@@ -542,11 +557,11 @@ void backend::sync_poses(bool full) {
             const mat4& m = t.local_to_world();
             if (m == c->seen) continue;
             c->seen = m;
-            const bool wake = any_asleep();
-            if (wake) wake_around(*c->object);
+            const bool wake = !asleep().empty();
+            if (wake) wake_sleepers_around(*c->object, sleepers);
             c->object->setWorldTransform(c->pose());
             dynamics.updateSingleAabb(c->object.get());
-            if (wake) wake_around(*c->object);
+            if (wake) wake_sleepers_around(*c->object, sleepers);
         }
         synced_transforms = engine::transform::change_count();
     }

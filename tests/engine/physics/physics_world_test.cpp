@@ -513,7 +513,9 @@ TEST_F(PhysicsTest, AQueryAfterATreeMovesFindsItsBodiesWhereTheyWent) {
         EXPECT_EQ(found_at(c.was), std::vector<std::string>{c.name}) << c.what;
         c.move();
         EXPECT_EQ(found_at(c.now), std::vector<std::string>{c.name}) << c.what;
-        if (c.was != c.now) EXPECT_TRUE(found_at(c.was).empty()) << c.what;
+        if (c.was != c.now) {
+            EXPECT_TRUE(found_at(c.was).empty()) << c.what;
+        }
     }
 }
 
