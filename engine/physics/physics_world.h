@@ -10,6 +10,7 @@
 //
 // Queries report overlaps in collider creation order and ray hits by distance. Wheels are not
 // shapes and never appear in them.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -81,6 +82,9 @@ public:
     // Time spent in the simulation's own step during the last physics step, in seconds
     // (benchmarks compare it with the whole frame).
     double last_simulation_seconds() const { return simulation_seconds_; }
+    // How many body and collider poses the pose syncs have compared so far. Only objects in a
+    // tree that changed since their last comparison are compared again.
+    std::uint64_t pose_reads() const;
 
 private:
     std::unique_ptr<physics_detail::backend> backend_;

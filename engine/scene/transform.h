@@ -76,6 +76,10 @@ public:
     // Counts every local write and re-parenting anywhere, so a system can tell cheaply that
     // nothing has moved since it last looked.
     static std::uint64_t change_count() { return changes_; }
+    // The change count of the latest write or re-parenting anywhere in this transform's tree
+    // (below the same root object). While it stands, no world value in the tree has changed;
+    // an object that joins another tree is stamped on joining, so the count moves for it too.
+    std::uint64_t tree_change_count() const { return tree_->tree_changed_; }
 
 private:
     friend class object;

@@ -231,20 +231,22 @@ void Buoyancy::add_pushes(const water_push& in, const std::vector<engine::vec3>&
             __m128 ty = _mm_sub_ps(_mm_mul_ps(az, gx), _mm_mul_ps(gz, ax));
             __m128 tz = _mm_sub_ps(_mm_mul_ps(ax, gy), _mm_mul_ps(gx, ay));
             // One voxel's push per register, added voxel by voxel as three lanes at once:
-            // each lane rounds as the scalar sum would. A voxel out of the water adds nothing
-            // (also when its share is not a number, as the scalar test lets that through).
-            __m128 f0 = gx, f1 = gy, f2 = gz, f3 = zero, t3 = zero;
+            // each lane rounds as the scalar sum would. A voxel out of the water adds -0 (one
+            // whose share is not a number counts as wet, as the scalar test lets it through):
+            // -0 leaves every sum as it is to the bit, a zero's sign included, so only the adds
+            // wait on one another.
+            const __m128 wet = _mm_cmpnle_ps(share, zero);
+            const __m128 nothing = all(-0.0f);
+            __m128 f0 = pick(wet, gx, nothing), f1 = pick(wet, gy, nothing),
+                   f2 = pick(wet, gz, nothing), f3 = nothing;
+            tx = pick(wet, tx, nothing);
+            ty = pick(wet, ty, nothing);
+            tz = pick(wet, tz, nothing);
+            __m128 t3 = nothing;
             _MM_TRANSPOSE4_PS(f0, f1, f2, f3);
             _MM_TRANSPOSE4_PS(tx, ty, tz, t3);
-            const __m128 wet = _mm_cmpnle_ps(share, zero);
-            const auto add = [&](__m128 lane_mask, __m128 f, __m128 t) {
-                sum_f = pick(lane_mask, _mm_add_ps(sum_f, f), sum_f);
-                sum_t = pick(lane_mask, _mm_add_ps(sum_t, t), sum_t);
-            };
-            add(_mm_shuffle_ps(wet, wet, _MM_SHUFFLE(0, 0, 0, 0)), f0, tx);
-            add(_mm_shuffle_ps(wet, wet, _MM_SHUFFLE(1, 1, 1, 1)), f1, ty);
-            add(_mm_shuffle_ps(wet, wet, _MM_SHUFFLE(2, 2, 2, 2)), f2, tz);
-            add(_mm_shuffle_ps(wet, wet, _MM_SHUFFLE(3, 3, 3, 3)), f3, t3);
+            sum_f = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(sum_f, f0), f1), f2), f3);
+            sum_t = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_add_ps(sum_t, tx), ty), tz), t3);
         }
         alignas(16) float out_f[4], out_t[4];
         _mm_store_ps(out_f, sum_f);

@@ -39,6 +39,7 @@ struct collider_state {
     collider* owner = nullptr;
     backend* world = nullptr;
     std::uint64_t order = 0;
+    bool wheel = false;  // a wheel has no shape to build
 
     std::unique_ptr<btCollisionShape> shape;    // null when the collider has nothing to collide
     std::unique_ptr<btTriangleMesh> mesh;       // a concave mesh's triangles
@@ -55,6 +56,9 @@ struct collider_state {
     bool needs_shape = true;
     bool needs_place = true;
     mat4 seen{0.0f};  // the object's matrix when the pose was last taken
+    // The object's tree change count when `seen` was last found to hold: while the count
+    // stands, the matrix is the same and need not be read.
+    std::uint64_t seen_tree = ~std::uint64_t{0};
 
     // The shape's world-size numbers, for the exact overlap tests.
     vec3 half{0.0f};
@@ -83,6 +87,7 @@ struct body_state {
 
     vec3 com{0.0f};   // centre of mass in the object's local space
     mat4 seen{0.0f};  // the object's matrix after the last write or sync
+    std::uint64_t seen_tree = ~std::uint64_t{0};  // as on a collider
     bool dirty = true;
     // Moved by its transform since its world inertia was last worked out: Bullet keeps that
     // inertia up to date only when it moves the body itself.
@@ -152,8 +157,19 @@ bool may_pair(const Info& a, const Info& b, Collides&& collides) {
     }
     return (collides() & b.layers) != 0;
 }
-// The collider a contact or a ray hit names: part `index` of the object.
-collider_state* collider_at(const btCollisionObject* o, int index);
+// The collider a contact or a ray hit names: part `index` of the object (inline: contacts ask
+// it for every point).
+inline collider_state* collider_at(const btCollisionObject* o, int index) {
+    if (!o) return nullptr;
+    if (o->getUserIndex() == owned_by_collider)
+        return static_cast<collider_state*>(o->getUserPointer());
+    if (o->getUserIndex() != owned_by_body) return nullptr;
+    auto* b = static_cast<body_state*>(o->getUserPointer());
+    if (b->solids.empty()) return nullptr;
+    if (!b->compound) return b->solids.front();
+    if (index < 0 || index >= static_cast<int>(b->solids.size())) return nullptr;
+    return b->solids[static_cast<std::size_t>(index)];
+}
 
 // A pair of colliders in contact, a before b in creation order.
 struct contact_pair {
@@ -200,6 +216,7 @@ struct backend {
     // told to move since: a step right after a query finds nothing new to compare.
     std::uint64_t synced_transforms = ~std::uint64_t{0};
     bool moves_pending = true;
+    std::uint64_t pose_reads = 0;  // objects whose poses the syncs compared, all told
 
     std::vector<contact_pair> pairs;                 // in contact after the last step, sorted
     std::vector<contact_pair> pending_exits;         // pairs that lost a collider between steps
@@ -210,7 +227,8 @@ struct backend {
     // Structure and poses, before a step or a query.
     void prepare(bool full);
     void attach_colliders();
-    void notice_changes();
+    bool notice_changes();  // whether anything is to be built or placed
+    bool builds_pending() const;
     void teardown(body_state& b);
     void build_shape(collider_state& c);
     void place(collider_state& c);
@@ -221,6 +239,9 @@ struct backend {
     void remove_object(collider_state& c);
     // Wakes the sleeping bodies around an object that goes, moves or changes.
     void wake_around(const btCollisionObject& o);
+    void wake_sleepers_around(const btCollisionObject& o,
+                              const std::vector<btRigidBody*>& sleepers);
+    std::vector<btRigidBody*> sleepers;  // room for the pose sync's list
 
     void apply_velocities(body_state& b, float dt);
     void write_back();
@@ -238,6 +259,7 @@ struct backend {
     // has nothing new to find.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> raw_keys;
     std::vector<std::uint32_t> raw_order;
+    bool raw_in_order = true;  // the order is the manifolds' own: nothing to move
     std::vector<raw_contact> raw_sorted;
     void gather_contacts();
     contact_pair make_pair(std::size_t first, std::size_t last) const;

@@ -207,7 +207,11 @@ void backend::gather_contacts() {
         std::stable_sort(
             raw_order.begin(), raw_order.end(),
             [this](std::uint32_t x, std::uint32_t y) { return raw_keys[x] < raw_keys[y]; });
+        raw_in_order = true;
+        for (std::size_t i = 0; i < raw_order.size() && raw_in_order; ++i)
+            raw_in_order = raw_order[i] == i;
     }
+    if (raw_in_order) return;
     raw_sorted.clear();
     for (std::uint32_t at : raw_order) raw_sorted.push_back(raw[at]);
     raw.swap(raw_sorted);

@@ -67,18 +67,6 @@ object_info info_of(const btCollisionObject* o) {
     return i;
 }
 
-collider_state* collider_at(const btCollisionObject* o, int index) {
-    if (!o) return nullptr;
-    if (o->getUserIndex() == owned_by_collider)
-        return static_cast<collider_state*>(o->getUserPointer());
-    if (o->getUserIndex() != owned_by_body) return nullptr;
-    auto* b = static_cast<body_state*>(o->getUserPointer());
-    if (b->solids.empty()) return nullptr;
-    if (!b->compound) return b->solids.front();
-    if (index < 0 || index >= static_cast<int>(b->solids.size())) return nullptr;
-    return b->solids[static_cast<std::size_t>(index)];
-}
-
 bool pair_filter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     const object_info a = info_of(static_cast<const btCollisionObject*>(p0->m_clientObject));
     const object_info b = info_of(static_cast<const btCollisionObject*>(p1->m_clientObject));
@@ -142,6 +130,22 @@ void backend::wake_around(const btCollisionObject& o) {
     broadphase.aabbTest(lo - pad, hi + pad, cb);
 }
 
+// What wake_around finds, among bodies known to have been asleep: each is tested against its
+// own broadphase box, as the tree query tests its leaves.
+void backend::wake_sleepers_around(const btCollisionObject& o,
+                                   const std::vector<btRigidBody*>& sleepers) {
+    if (!o.getCollisionShape()) return;
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    const btDbvtVolume around = btDbvtVolume::FromMM(lo - pad, hi + pad);
+    for (btRigidBody* r : sleepers) {
+        if (r->isActive()) continue;
+        const auto* proxy = static_cast<const btDbvtProxy*>(r->getBroadphaseHandle());
+        if (proxy && Intersect(proxy->leaf->volume, around)) r->activate(true);
+    }
+}
+
 void backend::remove_object(collider_state& c) {
     if (c.object && c.object_in_world) {
         wake_around(*c.object);
@@ -189,7 +193,8 @@ void backend::attach_colliders() {
 }
 
 // Sizes, trigger flags, layers and body settings that changed since the last step.
-void backend::notice_changes() {
+bool backend::notice_changes() {
+    bool pending = false;
     for (collider_state* c : colliders) {
         const int layer = c->owner->owner().layer();
         if (layer != c->layer) {
@@ -203,17 +208,28 @@ void backend::notice_changes() {
             c->needs_place = true;
             if (c->body) c->body->dirty = true;
         }
-        if (c->owner->kind() != collider_kind::wheel && c->owner->key() != c->built) {
+        if (!c->wheel && c->owner->key() != c->built) {
             c->needs_shape = true;
             if (c->body) c->body->dirty = true;
         }
+        pending = pending || c->needs_shape || c->needs_place;
     }
     for (body_state* b : bodies) {
         const rigidbody& r = *b->owner;
         if (!b->body || r.mass != b->built_mass || r.is_kinematic != b->built_kinematic ||
             r.constraints != b->built_constraints || r.collision_detection != b->built_cd)
             b->dirty = true;
+        pending = pending || b->dirty;
     }
+    return pending;
+}
+
+bool backend::builds_pending() const {
+    for (const collider_state* c : colliders)
+        if (c->needs_shape || c->needs_place) return true;
+    for (const body_state* b : bodies)
+        if (b->dirty) return true;
+    return false;
 }
 
 void backend::build_shape(collider_state& c) {
@@ -317,6 +333,7 @@ void backend::place(collider_state& c) {
     o.setFriction(std::max(c.owner->friction, 0.0f));
     o.setWorldTransform(c.pose());
     c.seen = c.owner->owner().transform().local_to_world();
+    c.seen_tree = ~std::uint64_t{0};
     dynamics.addCollisionObject(&o);
     c.object_in_world = true;
 }
@@ -447,6 +464,7 @@ void backend::build_body(body_state& b) {
         body.setAngularVelocity(to_bt(b.ang_velocity));
     }
     b.seen = t.local_to_world();
+    b.seen_tree = ~std::uint64_t{0};
     // Attached triggers re-filter against the body's new kind.
     for (collider_state* c : colliders)
         if (c->body == &b && !c->part_of_body()) c->needs_place = true;
@@ -482,6 +500,10 @@ void backend::sync_body_pose(body_state& b) {
         b.move_to.reset();
         b.turn_to.reset();
     }
+    const std::uint64_t tree = t.tree_change_count();
+    if (tree == b.seen_tree) return;
+    b.seen_tree = tree;
+    ++pose_reads;
     const mat4& m = t.local_to_world();
     if (b.built_kinematic) {
         if (m == b.seen) return;
@@ -512,22 +534,34 @@ void backend::sync_poses(bool full) {
         moves_pending = false;
         for (body_state* b : bodies) sync_body_pose(*b);
         // A collider that moves wakes the sleeping bodies around it; with none asleep there is
-        // nothing to look for (moving wakes bodies, it never puts one to sleep).
-        bool asleep = false;
-        for (const body_state* b : bodies)
-            if (b->dynamic() && !b->body->isActive()) {
-                asleep = true;
-                break;
+        // nothing to look for (moving wakes bodies, it never puts one to sleep). The sleepers
+        // are listed once, when the first collider turns out to have moved; the list only
+        // shrinks meanwhile, so each wake asks its bodies again.
+        bool listed = false;
+        const auto asleep = [&]() -> const std::vector<btRigidBody*>& {
+            if (!listed) {
+                listed = true;
+                sleepers.clear();
+                for (const body_state* b : bodies)
+                    if (b->dynamic() && !b->body->isActive()) sleepers.push_back(b->body.get());
             }
+            return sleepers;
+        };
         for (collider_state* c : colliders) {
             if (!c->object_in_world) continue;
-            const mat4& m = c->owner->owner().transform().local_to_world();
+            const engine::transform& t = c->owner->owner().transform();
+            const std::uint64_t tree = t.tree_change_count();
+            if (tree == c->seen_tree) continue;
+            c->seen_tree = tree;
+            ++pose_reads;
+            const mat4& m = t.local_to_world();
             if (m == c->seen) continue;
             c->seen = m;
-            if (asleep) wake_around(*c->object);
+            const bool wake = !asleep().empty();
+            if (wake) wake_sleepers_around(*c->object, sleepers);
             c->object->setWorldTransform(c->pose());
             dynamics.updateSingleAabb(c->object.get());
-            if (asleep) wake_around(*c->object);
+            if (wake) wake_sleepers_around(*c->object, sleepers);
         }
         synced_transforms = engine::transform::change_count();
     }
@@ -567,16 +601,18 @@ void backend::prepare(bool full) {
         structure_dirty = false;
         attach_colliders();
     }
-    if (full) notice_changes();
-    // Bodies that change let go of their shapes before the shapes are rebuilt.
-    for (body_state* b : bodies)
-        if (b->dirty) teardown(*b);
-    for (collider_state* c : colliders)
-        if (c->needs_shape) build_shape(*c);
-    for (body_state* b : bodies)
-        if (b->dirty) build_body(*b);
-    for (collider_state* c : colliders)
-        if (c->needs_place) place(*c);
+    // With nothing to build or place, the rounds that would build it are skipped.
+    if (full ? notice_changes() : builds_pending()) {
+        // Bodies that change let go of their shapes before the shapes are rebuilt.
+        for (body_state* b : bodies)
+            if (b->dirty) teardown(*b);
+        for (collider_state* c : colliders)
+            if (c->needs_shape) build_shape(*c);
+        for (body_state* b : bodies)
+            if (b->dirty) build_body(*b);
+        for (collider_state* c : colliders)
+            if (c->needs_place) place(*c);
+    }
     if (matrix_changed) refresh_proxies();
     sync_poses(full);
     seen_transforms = engine::transform::change_count();
@@ -616,9 +652,16 @@ void backend::write_back() {
         const btTransform& f = b->body->getWorldTransform();
         engine::transform& t = b->owner->owner().transform();
         const quat r = from_bt(f.getRotation());
-        t.set_rotation(r);
-        t.set_position(from_bt(f.getOrigin()) - r * (b->com * t.lossy_scale()));
+        if (t.parent()) {
+            t.set_rotation(r);
+            t.set_position(from_bt(f.getOrigin()) - r * (b->com * t.lossy_scale()));
+        } else {
+            // A root's world pose is its local one: both written at once, one change.
+            const vec3 s = t.local_scale();
+            t.set_local(from_bt(f.getOrigin()) - r * (b->com * s), r, s);
+        }
         b->seen = t.local_to_world();
+        b->seen_tree = t.tree_change_count();
     }
 }
 
@@ -671,6 +714,8 @@ void physics_world::ignore_layer_collision(int a, int b, bool ignore) {
     }
 }
 
+std::uint64_t physics_world::pose_reads() const { return backend_->pose_reads; }
+
 bool physics_world::get_ignore_layer_collision(int a, int b) const {
     if (a < 0 || a >= layer_count || b < 0 || b >= layer_count) return false;
     return ((backend_->matrix[static_cast<std::size_t>(a)] >> static_cast<unsigned>(b)) & 1u) == 0;
@@ -683,6 +728,7 @@ void physics_world::add(collider& c) {
     s->owner = &c;
     s->world = &be;
     s->order = c.creation_order();
+    s->wheel = c.kind() == collider_kind::wheel;
     s->layer = c.owner().layer();
     c.state_slot().reset(s);
     auto at = std::lower_bound(

@@ -84,7 +84,11 @@ bool sphere_touches(backend& be, const collider_state& c, const btVector3& centr
 
 template <class F>
 void each_candidate_collider(backend& be, const btVector3& lo, const btVector3& hi, F&& f) {
+    // The list keeps its room from query to query; one asked meanwhile makes its own.
+    thread_local std::vector<const btCollisionObject*> spare;
     candidates cands;
+    cands.found = std::move(spare);
+    cands.found.clear();
     be.broadphase.aabbTest(lo, hi, cands);
     for (const btCollisionObject* o : cands.found) {
         if (o->getUserIndex() == owned_by_collider) {
@@ -93,6 +97,7 @@ void each_candidate_collider(backend& be, const btVector3& lo, const btVector3& 
             for (collider_state* c : static_cast<body_state*>(o->getUserPointer())->solids) f(*c);
         }
     }
+    spare = std::move(cands.found);
 }
 
 void sort_by_creation(std::vector<collider_state*>& v) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -454,6 +455,101 @@ TEST_F(PhysicsTest, MovingADynamicBodysTransformTeleportsIt) {
     EXPECT_NEAR(b.transform().position().x, 20.0f, 1e-4f);
     EXPECT_NEAR(b.transform().position().y, 50.0f, 0.1f);
     EXPECT_LT(b.get<rigidbody>()->velocity().y, vy) << "it keeps falling";
+}
+
+// Between two queries of one frame, whatever moves a body or a collider, through whichever
+// object of its tree, the second query finds it where it went.
+TEST_F(PhysicsTest, AQueryAfterATreeMovesFindsItsBodiesWhereTheyWent) {
+    object& rig = w().create("rig");
+    object& arm = w().create("arm", &rig);
+    arm.transform().set_local_position(vec3(10, 0, 0));
+    object& hand = w().create("hand", &arm);
+    hand.add<sphere_collider>().radius = 0.3f;
+    hand.add<rigidbody>().is_kinematic = true;
+    object& crate = ball("crate", vec3(-10, 0, 0), 0.3f, false);
+    object& shelf = w().create("shelf");
+    shelf.transform().set_position(vec3(0, 5, 0));
+    object& cup = w().create("cup", &shelf);
+    cup.transform().set_local_position(vec3(1, 0, 0));
+    cup.add<sphere_collider>().radius = 0.3f;
+    object& post = w().create("post");
+    post.transform().set_position(vec3(0, 0, 10));
+    post.add<box_collider>();
+    object& flag = w().create("flag", &post);
+    object& dock = w().create("dock");
+    dock.transform().set_position(vec3(20, 0, 0));
+    auto found_at = [&](vec3 p) {
+        std::vector<std::string> names;
+        for (collider* c : physics().overlap_sphere(p, 0.1f, all_layers))
+            names.push_back(c->owner().name);
+        return names;
+    };
+    struct move_case {
+        const char* what;
+        std::function<void()> move;
+        std::string name;
+        vec3 was, now;
+    };
+    const std::vector<move_case> cases = {
+        {"the root above a kinematic body moves",
+         [&] { rig.transform().set_position(vec3(0, 3, 0)); }, "hand", vec3(10, 0, 0),
+         vec3(10, 3, 0)},
+        {"a dynamic body written by the step is moved by hand",
+         [&] { crate.transform().set_position(vec3(-10, 0, 5)); }, "crate", vec3(-10, 0, 0),
+         vec3(-10, 0, 5)},
+        {"a static collider's parent turns",
+         [&] { shelf.transform().set_rotation(euler(0, 90, 0)); }, "cup", vec3(1, 5, 0),
+         vec3(0, 5, -1)},
+        {"something else in a still collider's tree moves",
+         [&] { flag.transform().set_local_position(vec3(0, 4, 0)); }, "post", vec3(0, 0, 10),
+         vec3(0, 0, 10)},
+        {"a kinematic body joins another tree", [&] { hand.set_parent(&dock, false); }, "hand",
+         vec3(10, 3, 0), vec3(20, 0, 0)},
+        {"the tree it joined moves", [&] { dock.transform().set_position(vec3(20, 0, 7)); }, "hand",
+         vec3(20, 0, 0), vec3(20, 0, 7)},
+    };
+    for (const move_case& c : cases) {
+        step_frames(1);
+        EXPECT_EQ(found_at(c.was), std::vector<std::string>{c.name}) << c.what;
+        c.move();
+        EXPECT_EQ(found_at(c.now), std::vector<std::string>{c.name}) << c.what;
+        if (c.was != c.now) {
+            EXPECT_TRUE(found_at(c.was).empty()) << c.what;
+        }
+    }
+}
+
+// Queries and steps compare the poses of bodies and colliders only in trees that changed
+// since they last looked: a still scene around one moving body costs one pose a query.
+TEST_F(PhysicsTest, OnlyTreesThatChangedHaveTheirPosesComparedAgain) {
+    floor_box();
+    std::vector<object*> drifting;
+    for (int i = 0; i < 6; ++i) {
+        object& o = ball("drift" + std::to_string(i), vec3(i * 2.0f, 5, 0), 0.3f, false);
+        o.get<rigidbody>()->set_velocity(vec3(0, 0, 1));
+        drifting.push_back(&o);
+    }
+    for (int i = 0; i < 6; ++i) {
+        object& o = w().create("stone" + std::to_string(i));
+        o.transform().set_position(vec3(i * 2.0f, 5, 8));
+        o.add<box_collider>();
+    }
+    object& lift = w().create("lift");
+    lift.add<sphere_collider>().radius = 0.3f;
+    lift.add<rigidbody>().is_kinematic = true;
+    object& other = w().create("other");
+    step_frames(2);
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::uint64_t before = physics().pose_reads();
+        lift.transform().set_position(vec3(0, 1 + frame * 0.5f, -5));
+        EXPECT_TRUE(physics().check_sphere(vec3(0, 1 + frame * 0.5f, -5), 0.1f));
+        EXPECT_EQ(physics().pose_reads() - before, 1u) << "the lift alone, frame " << frame;
+        other.transform().set_position(vec3(0, frame, 0));
+        EXPECT_FALSE(physics().check_sphere(vec3(0, 1 + frame * 0.5f, 5), 0.1f));
+        EXPECT_EQ(physics().pose_reads() - before, 1u) << "nothing with a pose moved";
+        step_frames(1);
+    }
+    for (object* o : drifting) EXPECT_GT(o->transform().position().z, 0.05f) << o->name;
 }
 
 TEST_F(PhysicsTest, OverlapSphereListsCollidersInCreationOrder) {
@@ -973,6 +1069,31 @@ TEST_F(PhysicsRuntimeTest, SleepersWakeWhenTheGroundGoesOrStopsColliding) {
     fl.get<box_collider>()->set_enabled(false);
     step_frames(20);
     EXPECT_LT(a.transform().position().y, 0.0f);
+}
+
+// A static collider that moves wakes the sleepers resting on it, and only those.
+TEST_F(PhysicsRuntimeTest, SleepersWakeWhenTheGroundUnderThemMoves) {
+    auto slab = [&](const std::string& name, float x) -> object& {
+        object& o = w().create(name);
+        o.transform().set_position(vec3(x, -0.5f, 0));
+        o.add<box_collider>().size = vec3(2, 1, 2);
+        return o;
+    };
+    object& still = slab("still", 0.0f);
+    object& moved = slab("moved", 10.0f);
+    object& a = ball("a", vec3(0, 0.5f, 0));
+    object& b = ball("b", vec3(10, 0.5f, 0));
+    for (object* o : {&a, &b}) o->get<rigidbody>()->drag = 5.0f;
+    ASSERT_TRUE(run_until(
+        [&] { return a.get<rigidbody>()->is_sleeping() && b.get<rigidbody>()->is_sleeping(); },
+        400));
+    for (object* o : {&a, &b}) o->get<rigidbody>()->drag = 0.0f;
+    moved.transform().set_position(vec3(10, -0.5f, 30));
+    still.transform().set_position(vec3(0, -0.5f, 0));  // written, not moved
+    step_frames(20);
+    EXPECT_LT(b.transform().position().y, 0.0f) << "its ground went from under it";
+    EXPECT_TRUE(a.get<rigidbody>()->is_sleeping());
+    EXPECT_NEAR(a.transform().position().y, 0.5f, 0.02f);
 }
 
 TEST_F(PhysicsRuntimeTest, WheelMotorDrivesAndBrakeStops) {

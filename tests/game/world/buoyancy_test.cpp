@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -190,14 +191,20 @@ TEST_F(BuoyancyTest, AllVoxelsAtOncePushExactlyAsEachVoxelInTurn) {
             std::vector<vec3> voxels;
             for (int i = 0; i < r.voxels; ++i)
                 voxels.emplace_back(next() * 0.8f, next() * 0.3f, next() * 0.8f);
-            // The pushes add to what is already there.
-            const vec3 force0(next(), next(), next()), torque0(next(), next(), next());
+            // The pushes add to what is already there, zeros of either sign too.
+            vec3 force0(next(), next(), next()), torque0(next(), next(), next());
+            if (trial % 5 == 1) force0 = torque0 = vec3(-0.0f);
+            if (trial % 5 == 2) force0 = torque0 = vec3(0.0f, -0.0f, 0.0f);
             vec3 force = force0, torque = torque0, one_force = force0, one_torque = torque0;
             Buoyancy::add_pushes(in, voxels, force, torque);
             for (const vec3& v : voxels) Buoyancy::add_push(in, v, one_force, one_torque);
             for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(force[k], one_force[k]) << r.depth << " " << trial;
-                EXPECT_EQ(torque[k], one_torque[k]) << r.depth << " " << trial;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(force[k]),
+                          std::bit_cast<std::uint32_t>(one_force[k]))
+                    << r.depth << " " << trial;
+                EXPECT_EQ(std::bit_cast<std::uint32_t>(torque[k]),
+                          std::bit_cast<std::uint32_t>(one_torque[k]))
+                    << r.depth << " " << trial;
             }
         }
 }
