@@ -41,8 +41,11 @@ void collect_changes(object& o, bool parent_chain, std::vector<object*>& on,
 }
 
 // Recomputes the active chain below this object, then tells the components that started or
-// stopped running: parents first, in child order.
+// stopped running: parents first, in child order. Every object's chain is its own flag and its
+// parent's chain, kept so by each change; when this object's chain comes out as it was, no chain
+// below it can differ, and the walk is skipped (a bone re-parented between two active parents).
 void object::refresh_activity() {
+    if (active_chain_ == (active_self_ && (!parent_ || parent_->active_chain_))) return;
     std::vector<object*> on, off;
     collect_changes(*this, !parent_ || parent_->active_chain_, on, off);
     for (object* o : off)
