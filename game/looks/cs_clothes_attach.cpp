@@ -73,25 +73,21 @@ namespace {
 // The item's look, or nothing (logged) when it has no texture or its template is missing.
 std::optional<cs_clothes::rigid_look> rigid_look_of(const std::string& uid, std::string_view who,
                                                     bool with_material) {
-    const pugi::xml_node item = item_look::entry(uid);
-    const auto tex = item_look::field(item, "tex");
-    if (!tex) {
+    const item_look::look_fields* item = item_look::look(uid);
+    if (!item || !item->tex) {
         engine::log::warn(who, ": item '", uid, "' has no entry with a texture; nothing is worn");
         return std::nullopt;
     }
     cs_clothes::rigid_look look;
     look.uid = uid;
     look.category = category_of(uid);
-    const auto file = item_look::field(item, "file");
-    look.tmpl = item_look::template_at(file.value_or(""), who);
+    look.tmpl = item_look::template_at(item->file.value_or(""), who);
     if (!look.tmpl) return std::nullopt;
     look.template_name = look.tmpl->name;
-    look.texture = item_look::texture_at(*tex, who);
+    look.texture = item_look::texture_at(*item->tex, who);
     if (with_material) {
-        if (const auto mat = item_look::field(item, "mat"))
-            look.mat = item_look::material_at(*mat, who);
-        if (item.child("color"))
-            look.colour = item_look::colour(uid, "color", item_look::item_grey);
+        if (item->mat) look.mat = item_look::material_at(*item->mat, who);
+        if (item->color) look.colour = item_look::colour(uid, "color", item_look::item_grey);
     }
     return look;
 }
