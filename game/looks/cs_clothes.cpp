@@ -303,7 +303,7 @@ cs_clothes::material_list* cs_clothes::read_materials() {
 }
 
 void cs_clothes::write_materials() {
-    if (auto* r = body_renderer_.on(mesh_body)) r->set_materials(body_materials);
+    if (auto* r = body_renderer_.on(mesh_body)) write_back(*r, body_materials);
 }
 
 engine::skinned_mesh_renderer* cs_clothes::body_shapes() const {

@@ -252,7 +252,7 @@ void cs_customize::f_hair_color(const std::string& color_id) {
         hair_materials = r->materials();
         for (std::size_t i = 0; i < 2 && i < hair_materials.size(); ++i)
             if (hair_materials[i]) hair_materials[i]->set_color(c);
-        r->set_materials(hair_materials);
+        write_back(*r, hair_materials);
     }
     hcolor = color_id;
 }
@@ -270,7 +270,7 @@ void cs_customize::f_eye_color(const std::string& new_color) {
         body_materials = r->materials();
         if (body_materials.size() > eyes_slot && body_materials[eyes_slot])
             body_materials[eyes_slot]->set_colour("_Color2", eye_colour_of(new_color));
-        r->set_materials(body_materials);
+        write_back(*r, body_materials);
     }
     eye_color = new_color;
 }

@@ -148,7 +148,7 @@ void cs_customize::f_emotion(const std::string& id) {
     } else {
         engine::log::warn("emotion not set: ", id);
     }
-    if (r) r->set_materials(body_materials);
+    if (r) write_back(*r, body_materials);
     set_shape(eyes_shape, 100.0f);
     if (mouth_shape > 0) set_shape(mouth_shape, 100.0f);
     const int s = posture_code();
