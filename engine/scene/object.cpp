@@ -157,7 +157,7 @@ void object::attach(std::unique_ptr<component> c) {
         log::warn("a component was added to the destroyed object '", name, "'");
     }
     c->owner_ = this;
-    ++component_changes_;
+    own_component_changes_ = ++component_changes_;
     component& ref_ = *c;
     components_.push_back(std::move(c));
     world_->register_component(ref_);

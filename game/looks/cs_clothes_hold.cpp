@@ -313,7 +313,7 @@ void cs_clothes::place_held(engine::object& tmpl, const std::string& name, engin
         world().instantiate(tmpl, engine::vec3(0.0f), engine::identity_quat());
     if (!held_object) return;
     obj_hold = held_object;
-    const auto* looks = get<cs_customize>();
+    const auto* looks = customize();
     const float base = looks && looks->default_scale.y != 0.0f ? looks->default_scale.y : 1.0f;
     const float factor = name == "pf_sq" ? 1.0f : 100.0f;
     held_object->transform().set_local_scale(self.transform().local_scale() * factor / base);
