@@ -90,7 +90,11 @@ void object::set_parent(object* new_parent, bool keep_world) {
     transform_.join_tree(parent_);
     ++hierarchy_changes_;
     if (parent_) {
-        parent_->children_.push_back(this);
+        // A bone that takes grafted bones takes several, one garment after another: its list
+        // grows to room for eight at once instead of one more at a time.
+        auto& kids = parent_->children_;
+        if (kids.size() == kids.capacity()) kids.reserve(std::max<std::size_t>(8, kids.size() * 2));
+        kids.push_back(this);
     } else {
         world_->attach_root(*this);
     }
