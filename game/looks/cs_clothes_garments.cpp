@@ -249,8 +249,11 @@ engine::renderer* garment_renderer(engine::object& g) {
     return g.get_in_children<engine::renderer>(true);
 }
 
-void keep_skinning(engine::object& g) {
-    if (auto* r = garment_renderer(g)) r->update_when_offscreen = true;
+// The garment's renderer, set to keep skinning while off screen.
+engine::renderer* keep_skinning(engine::object& g) {
+    engine::renderer* r = garment_renderer(g);
+    if (r) r->update_when_offscreen = true;
+    return r;
 }
 
 void set_garment_shape(engine::object* g, int index, float weight) {
@@ -289,10 +292,10 @@ void cs_clothes::f_change_shirt(const std::string& id) {
     for (const auto& [mine, body] : shirt_scaled)
         (this->*mine)->transform().set_local_scale((this->*body)->transform().local_scale());
     graft_in_order(*this, shirt_map, std::size(shirt_map));
-    keep_skinning(*shirt);
+    engine::renderer* rn = keep_skinning(*shirt);
     tex_shirt = item_look::texture_at(*tex, "shirt");
     if (tex2) tex_shirt2 = item_look::texture_at(*tex2, "shirt");
-    if (auto* rn = garment_renderer(*shirt)) {
+    if (rn) {
         dress_materials = rn->materials();
         dress_materials.resize(std::max<std::size_t>(dress_materials.size(), tex2 ? 2 : 1));
         // The grey goes onto the shared item materials themselves; the textures only onto this
@@ -338,9 +341,9 @@ void cs_clothes::f_change_skirt(const std::string& id) {
         return;
     }
     graft_in_order(*this, skirt_map, std::size(skirt_map));
-    keep_skinning(*skirt);
+    engine::renderer* rn = keep_skinning(*skirt);
     tex_skirt = item_look::texture_at(*tex, "skirt");
-    if (auto* rn = garment_renderer(*skirt)) {
+    if (rn) {
         // The content's list; first_material() makes the own copies of what ends up in it.
         material_list list = rn->shared_materials;
         if (list.empty()) list.resize(1);
@@ -373,9 +376,9 @@ void cs_clothes::f_change_shoes(const std::string& id) {
     // toe: each bone still ends on its body bone, so grafting them one at a time in that order
     // leaves the same pose.
     graft_in_order(*this, shoes_map, std::size(shoes_map));
-    keep_skinning(*shoes);
+    engine::renderer* rn = keep_skinning(*shoes);
     tex_shoes = item_look::texture_at(*tex, "shoes");
-    if (auto* rn = garment_renderer(*shoes)) {
+    if (rn) {
         // The content's list; first_material() makes the own copies of what ends up in it.
         material_list list = rn->shared_materials;
         if (list.empty()) list.resize(1);
