@@ -169,6 +169,9 @@ void animator::rebuild(runtime* keep_from) const {
     r.bound = false;
     if (!r.ctrl) return;
     const animator_controller& c = *r.ctrl;
+    // A character's first play builds this: one allocation per list, not one per growth.
+    r.params.reserve(c.parameters.size());
+    r.layers.reserve(c.layers.size());
     for (const anim_parameter& p : c.parameters) {
         runtime::value v{p.default_float, p.default_int, p.default_bool};
         const int prev = old ? old->find_parameter(p.name) : -1;

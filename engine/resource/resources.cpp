@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <unordered_map>
 
@@ -32,14 +31,6 @@ struct pending {
 
 // Lookups by the path as given, with no key built: the looks ask for a texture or a template
 // by name for every item they put on.
-struct key_less {
-    using is_transparent = void;
-    template <class A, class B>
-    bool operator()(const A& a, const B& b) const {
-        if (a.first != b.first) return a.first < b.first;
-        return std::string_view(a.second) < std::string_view(b.second);
-    }
-};
 struct path_hash {
     using is_transparent = void;
     std::size_t operator()(std::string_view p) const { return std::hash<std::string_view>{}(p); }
@@ -48,7 +39,16 @@ struct path_hash {
 struct state {
     fs::path root;
     std::unordered_map<std::type_index, loader> loaders;
-    std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>, key_less> cache;
+    // Per type, then by path: a hash of the path, and the few types found by a scan that
+    // compares type names only where the type_info objects differ.
+    using by_path =
+        std::unordered_map<std::string, std::shared_ptr<void>, path_hash, std::equal_to<>>;
+    std::vector<std::pair<std::type_index, by_path>> cache;
+    by_path& cached(std::type_index type) {
+        for (auto& [t, m] : cache)
+            if (t == type) return m;
+        return cache.emplace_back(type, by_path{}).second;
+    }
     std::unordered_map<std::string, ref<object>, path_hash, std::equal_to<>> templates;
     // The templates being read, outermost first: one that instances itself, directly or
     // through others, would otherwise be read again and again until the stack runs out.
@@ -147,9 +147,8 @@ void register_loader_erased(
 
 std::shared_ptr<void> load_erased(std::type_index type, std::string_view path) {
     state& s = st();
-    if (auto it = s.cache.find(std::pair<std::type_index, std::string_view>(type, path));
-        it != s.cache.end())
-        return it->second;
+    if (const state::by_path& cached = s.cached(type); !cached.empty())
+        if (auto it = cached.find(path); it != cached.end()) return it->second;
     auto l = s.loaders.find(type);
     if (l == s.loaders.end()) {
         log::error("no loader for the resource type of '", path, "'");
@@ -163,7 +162,8 @@ std::shared_ptr<void> load_erased(std::type_index type, std::string_view path) {
     } catch (const std::exception& e) {
         log::error("resource '", path, "' could not be read: ", e.what());
     }
-    if (r) s.cache.emplace(std::make_pair(type, std::string(path)), r);
+    // Taken again: a loader that loads what it needs may have added a type meanwhile.
+    if (r) s.cached(type).emplace(std::string(path), r);
     return r;
 }
 

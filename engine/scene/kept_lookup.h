@@ -1,8 +1,9 @@
 #pragma once
 // A component lookup that per-frame code keeps from one frame to the next: it is done again
-// only when the object asked about is another one, or when components were attached or
-// destroyed or objects re-parented anywhere since. Between such changes the answer of a
-// lookup cannot differ, so a kept one reads exactly as a fresh one would.
+// only when the object asked about is another one, or when, since, the object's own components
+// changed (a lookup on the object itself), or components were attached or destroyed or objects
+// re-parented anywhere (a lookup up its parents). Between such changes the answer of a lookup
+// cannot differ, so a kept one reads exactly as a fresh one would.
 #include <cstdint>
 
 #include "engine/scene/handle.h"
@@ -20,8 +21,8 @@ public:
 
 private:
     T* lookup(const object& o, bool up) {
-        const std::uint64_t comps = object::component_changes();
-        const std::uint64_t tree = object::hierarchy_changes();
+        const std::uint64_t comps = up ? object::component_changes() : o.own_component_changes();
+        const std::uint64_t tree = up ? object::hierarchy_changes() : 0;
         if (from_.get() != &o || up != up_ || comps != comps_ || tree != tree_) {
             found_ = up ? o.get_in_parent<T>() : o.get<T>();
             from_ = const_cast<object*>(&o);

@@ -41,8 +41,11 @@ void collect_changes(object& o, bool parent_chain, std::vector<object*>& on,
 }
 
 // Recomputes the active chain below this object, then tells the components that started or
-// stopped running: parents first, in child order.
+// stopped running: parents first, in child order. Every object's chain is its own flag and its
+// parent's chain, kept so by each change; when this object's chain comes out as it was, no chain
+// below it can differ, and the walk is skipped (a bone re-parented between two active parents).
 void object::refresh_activity() {
+    if (active_chain_ == (active_self_ && (!parent_ || parent_->active_chain_))) return;
     std::vector<object*> on, off;
     collect_changes(*this, !parent_ || parent_->active_chain_, on, off);
     for (object* o : off)
@@ -87,7 +90,11 @@ void object::set_parent(object* new_parent, bool keep_world) {
     transform_.join_tree(parent_);
     ++hierarchy_changes_;
     if (parent_) {
-        parent_->children_.push_back(this);
+        // A bone that takes grafted bones takes several, one garment after another: its list
+        // grows to room for eight at once instead of one more at a time.
+        auto& kids = parent_->children_;
+        if (kids.size() == kids.capacity()) kids.reserve(std::max<std::size_t>(8, kids.size() * 2));
+        kids.push_back(this);
     } else {
         world_->attach_root(*this);
     }
@@ -154,7 +161,7 @@ void object::attach(std::unique_ptr<component> c) {
         log::warn("a component was added to the destroyed object '", name, "'");
     }
     c->owner_ = this;
-    ++component_changes_;
+    own_component_changes_ = ++component_changes_;
     component& ref_ = *c;
     components_.push_back(std::move(c));
     world_->register_component(ref_);

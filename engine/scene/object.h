@@ -47,6 +47,9 @@ public:
     // Counts components attached or destroyed anywhere, so a lookup kept from an earlier
     // frame can tell cheaply that it still holds.
     static std::uint64_t component_changes() { return component_changes_; }
+    // Takes a new value, never seen before, whenever a component is attached to this object or
+    // one of its own is destroyed: a lookup on this object alone holds while it stays.
+    std::uint64_t own_component_changes() const { return own_component_changes_; }
     int sibling_index() const;
     void set_sibling_index(int index);
     void set_as_last_sibling();
@@ -111,6 +114,7 @@ private:
     bool dormant_ = false;
     bool persistent_ = false;
     bool destroyed_ = false;
+    std::uint64_t own_component_changes_ = 0;
     static inline std::uint64_t hierarchy_changes_ = 0;
     static inline std::uint64_t component_changes_ = 0;
 };

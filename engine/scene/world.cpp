@@ -222,7 +222,7 @@ void world::destroy(component* c) {
     if (!c || c->is_destroyed()) return;
     component_became_live(*c, false);
     c->flags_ |= component::destroyed;
-    ++object::component_changes_;
+    c->owner_->own_component_changes_ = ++object::component_changes_;
     routines_->stop_all(*c);
     if (c->flags_ & component::awoken) guarded("on_destroy", c, [&] { c->on_destroy(); });
     handle_table::release(c->handle_);
@@ -243,7 +243,7 @@ void world::destroy_tree(object& o) {
     for (auto& c : o.components_) {
         if (c->is_destroyed()) continue;
         c->flags_ |= component::destroyed;
-        ++object::component_changes_;
+        o.own_component_changes_ = ++object::component_changes_;
         routines_->stop_all(*c);
         if (c->flags_ & component::awoken) guarded("on_destroy", c.get(), [&] { c->on_destroy(); });
         handle_table::release(c->handle_);

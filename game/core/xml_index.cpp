@@ -42,6 +42,8 @@ void xml_index::build(const pugi::xml_document& doc, keys kind) {
 }
 
 void xml_index::clear() {
+    static std::uint64_t builds = 0;
+    generation_ = ++builds;
     by_text_.clear();
     by_number_.clear();
 }

@@ -21,6 +21,8 @@
 #include "game/core/item_value.h"
 #include "game/dialogue/cs_ref.h"
 #include "game/looks/bone_walk.h"
+#include "game/looks/cs_customize.h"
+#include "game/looks/cs_skirt.h"
 #include "game/looks/item_look.h"
 #include "game/town/cs_npc.h"
 
@@ -146,6 +148,10 @@ const cs_clothes::record* cs_clothes::girl_record() const {
         return nullptr;
     return &cs_main::girls[static_cast<std::size_t>(marker->ref_id)].equip;
 }
+
+cs_customize* cs_clothes::customize() const { return customize_.on(owner()); }
+
+cs_skirt* cs_clothes::skirt_sway() const { return skirt_sway_.on(owner()); }
 
 const cs_clothes::record* cs_clothes::npc_record() const {
     const auto* npc = npc_marker_.on(owner());
@@ -303,7 +309,7 @@ cs_clothes::material_list* cs_clothes::read_materials() {
 }
 
 void cs_clothes::write_materials() {
-    if (auto* r = body_renderer_.on(mesh_body)) r->set_materials(body_materials);
+    if (auto* r = body_renderer_.on(mesh_body)) write_back(*r, body_materials);
 }
 
 engine::skinned_mesh_renderer* cs_clothes::body_shapes() const {

@@ -33,6 +33,8 @@ namespace game {
 
 class cs_ref;
 class cs_npc;
+class cs_customize;
+class cs_skirt;
 
 class cs_clothes : public engine::component {
 public:
@@ -160,6 +162,11 @@ private:
     const record* npc_record() const;
     mutable engine::kept_lookup<cs_ref> ref_marker_;
     mutable engine::kept_lookup<cs_npc> npc_marker_;
+    // The character's looks and skirt sway, asked for by most slots.
+    mutable engine::kept_lookup<cs_customize> customize_;
+    mutable engine::kept_lookup<cs_skirt> skirt_sway_;
+    cs_customize* customize() const;
+    cs_skirt* skirt_sway() const;
 
     // A rigid item's object made from its template at a bone or point, or null (logged).
     engine::object* make_item(const rigid_look& look, engine::object* at);

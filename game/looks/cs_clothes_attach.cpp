@@ -53,8 +53,7 @@ engine::object* find_deep(engine::object* root, std::string_view name) {
     return nullptr;
 }
 
-engine::object* hair_of(const cs_clothes& c) {
-    const auto* looks = c.get<cs_customize>();
+engine::object* hair_of(const cs_customize* looks) {
     return looks ? looks->obj_hair.get() : nullptr;
 }
 
@@ -73,25 +72,21 @@ namespace {
 // The item's look, or nothing (logged) when it has no texture or its template is missing.
 std::optional<cs_clothes::rigid_look> rigid_look_of(const std::string& uid, std::string_view who,
                                                     bool with_material) {
-    const pugi::xml_node item = item_look::entry(uid);
-    const auto tex = item_look::field(item, "tex");
-    if (!tex) {
+    const item_look::look_fields* item = item_look::look(uid);
+    if (!item || !item->tex) {
         engine::log::warn(who, ": item '", uid, "' has no entry with a texture; nothing is worn");
         return std::nullopt;
     }
     cs_clothes::rigid_look look;
     look.uid = uid;
     look.category = category_of(uid);
-    const auto file = item_look::field(item, "file");
-    look.tmpl = item_look::template_at(file.value_or(""), who);
+    look.tmpl = item_look::template_at(item->file.value_or(""), who);
     if (!look.tmpl) return std::nullopt;
     look.template_name = look.tmpl->name;
-    look.texture = item_look::texture_at(*tex, who);
+    look.texture = item_look::texture_at(*item->tex, who);
     if (with_material) {
-        if (const auto mat = item_look::field(item, "mat"))
-            look.mat = item_look::material_at(*mat, who);
-        if (item.child("color"))
-            look.colour = item_look::colour(uid, "color", item_look::item_grey);
+        if (item->mat) look.mat = item_look::material_at(*item->mat, who);
+        if (item->color) look.colour = item_look::colour(uid, "color", item_look::item_grey);
     }
     return look;
 }
@@ -111,7 +106,9 @@ engine::object* cs_clothes::make_item(const rigid_look& look, engine::object* at
 void cs_clothes::dress_rigid(engine::object& item, const rigid_look& look, bool use_colour) const {
     auto* r = item.get_in_children<engine::renderer>(true);
     if (!r) return;
-    material_list list = r->materials();
+    // The content's list: first_material() below makes the renderer's own copies of what ends
+    // up in it, so no copy is made of a slot that is replaced first.
+    material_list list = r->shared_materials;
     if (list.empty()) list.push_back(std::make_shared<engine::material>());
     if (mat_item) list[0] = mat_item;
     if (look.mat) list[0] = std::make_shared<engine::material>(*look.mat);
@@ -123,7 +120,7 @@ void cs_clothes::dress_rigid(engine::object& item, const rigid_look& look, bool 
 }
 
 void cs_clothes::head_scale(engine::object& item, bool times_100) const {
-    const auto* looks = get<cs_customize>();
+    const auto* looks = customize();
     const float base = looks && looks->default_scale.y != 0.0f ? looks->default_scale.y : 1.0f;
     const float factor = times_100 ? 100.0f : 1.0f;
     item.transform().set_local_scale(owner().transform().local_scale() * factor / base);
@@ -140,7 +137,7 @@ void cs_clothes::f_change_hat(const std::string& id) {
     tex_hat = look->texture;
     engine::object* head = head_bone.get();
     if (look->category == "520") {
-        const auto* looks = get<cs_customize>();
+        const auto* looks = customize();
         engine::object* hair = looks ? looks->obj_hair.get() : nullptr;
         engine::object* slot0 = hair ? hair->find_child("slot0") : nullptr;
         engine::object* slot1 = hair ? hair->find_child("slot1") : nullptr;
@@ -198,7 +195,7 @@ void cs_clothes::f_change_hat2(const std::string& id) {
     if (!look) return;
     pf_hat = look->tmpl;
     tex_hat = look->texture;
-    const auto* looks = get<cs_customize>();
+    const auto* looks = customize();
     engine::object* hair = looks ? looks->obj_hair.get() : nullptr;
     // A side whose point the hair lacks goes without.
     const std::pair<const char*, engine::ref<engine::object>*> sides[] = {{"slot3", &obj_hat3},
@@ -220,7 +217,7 @@ void cs_clothes::f_change_tail(const std::string& id) {
     const std::string uid(item_value::uid(id));
     // The hair is rebuilt before the item goes: a backpack bends the hair onto itself.
     if (obj_tail) {
-        if (auto* looks = get<cs_customize>()) looks->f_hair_rebuild();
+        if (auto* looks = customize()) looks->f_hair_rebuild();
         world().destroy(obj_tail);
     }
     if (uid == "0") return;
@@ -238,7 +235,7 @@ void cs_clothes::f_change_tail(const std::string& id) {
         attach_at(*tail, *body_chest, staff ? staff_offset : back_offset,
                   staff ? engine::euler(staff_turn) : engine::identity_quat());
         if (look->template_name == "obj_randoseru")
-            if (auto* hair = engine::component_on<cs_hair>(hair_of(*this)))
+            if (auto* hair = engine::component_on<cs_hair>(hair_of(customize())))
                 hair->f_randoseru(*tail);
     }
     layer_with_children(*tail, clothes_layer);
@@ -285,7 +282,7 @@ void cs_clothes::f_restore_hat() {
 
 void cs_clothes::f_hide_tail() {
     if (!obj_tail) return;
-    if (auto* looks = get<cs_customize>()) looks->f_hair_rebuild();
+    if (auto* looks = customize()) looks->f_hair_rebuild();
     world().destroy(obj_tail);
 }
 

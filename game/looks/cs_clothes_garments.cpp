@@ -173,7 +173,7 @@ engine::object* cs_clothes::make_garment(const std::string& uid, engine::ref<eng
         world().instantiate(*tmpl, self.transform().position(), self.transform().rotation());
     obj = g;
     if (!g) return nullptr;
-    const auto* looks = get<cs_customize>();
+    const auto* looks = customize();
     const float base = looks && looks->default_scale.y != 0.0f ? looks->default_scale.y : 1.0f;
     g->transform().set_local_scale(self.transform().local_scale() / base);
     attach_on(*g, self);
@@ -220,7 +220,7 @@ void cs_clothes::take_off(engine::ref<engine::object>& garment, const graft_bone
 void cs_clothes::add_skirt_sway(bool long_skirt) {
     engine::object& self = owner();
     if (self.name != "obj_player" && self.name != "obj_chara") return;
-    auto* sway = self.get<cs_skirt>();
+    auto* sway = skirt_sway();
     if (!sway) sway = &self.add<cs_skirt>();
     if (long_skirt) sway->miniskirt = false;
 }
@@ -249,8 +249,11 @@ engine::renderer* garment_renderer(engine::object& g) {
     return g.get_in_children<engine::renderer>(true);
 }
 
-void keep_skinning(engine::object& g) {
-    if (auto* r = garment_renderer(g)) r->update_when_offscreen = true;
+// The garment's renderer, set to keep skinning while off screen.
+engine::renderer* keep_skinning(engine::object& g) {
+    engine::renderer* r = garment_renderer(g);
+    if (r) r->update_when_offscreen = true;
+    return r;
 }
 
 void set_garment_shape(engine::object* g, int index, float weight) {
@@ -289,10 +292,10 @@ void cs_clothes::f_change_shirt(const std::string& id) {
     for (const auto& [mine, body] : shirt_scaled)
         (this->*mine)->transform().set_local_scale((this->*body)->transform().local_scale());
     graft_in_order(*this, shirt_map, std::size(shirt_map));
-    keep_skinning(*shirt);
+    engine::renderer* rn = keep_skinning(*shirt);
     tex_shirt = item_look::texture_at(*tex, "shirt");
     if (tex2) tex_shirt2 = item_look::texture_at(*tex2, "shirt");
-    if (auto* rn = garment_renderer(*shirt)) {
+    if (rn) {
         dress_materials = rn->materials();
         dress_materials.resize(std::max<std::size_t>(dress_materials.size(), tex2 ? 2 : 1));
         // The grey goes onto the shared item materials themselves; the textures only onto this
@@ -317,7 +320,7 @@ void cs_clothes::f_change_shirt(const std::string& id) {
         if (category_of(std::string(item_value::uid(r[right_wrist_slot]))) != "551")
             engine::set_active(obj_wrist_r, false);
     }
-    const auto* looks = get<cs_customize>();
+    const auto* looks = customize();
     const float b = looks ? looks->bscale : 0.0f;
     set_garment_shape(shirt, fit_shape, b == 0.1f ? 0.0f : b > 0.0f ? 50.0f : shape_full);
 }
@@ -327,7 +330,7 @@ void cs_clothes::f_change_skirt(const std::string& id) {
     if (is_dress(category_of(std::string(item_value::uid(slot_record()[shirt_slot]))))) uid = "0";
     set_shape(skirt_shape, 0.0f);
     take_off(obj_skirt, skirt_map, std::size(skirt_map));
-    if (auto* sway = get<cs_skirt>()) sway->miniskirt = true;
+    if (auto* sway = skirt_sway()) sway->miniskirt = true;
     if (uid == "0") return;
     const auto tex = item_look::field(uid, "tex");
     if (!tex) return;
@@ -338,10 +341,11 @@ void cs_clothes::f_change_skirt(const std::string& id) {
         return;
     }
     graft_in_order(*this, skirt_map, std::size(skirt_map));
-    keep_skinning(*skirt);
+    engine::renderer* rn = keep_skinning(*skirt);
     tex_skirt = item_look::texture_at(*tex, "skirt");
-    if (auto* rn = garment_renderer(*skirt)) {
-        material_list list = rn->materials();
+    if (rn) {
+        // The content's list; first_material() makes the own copies of what ends up in it.
+        material_list list = rn->shared_materials;
         if (list.empty()) list.resize(1);
         list[0] = item_material(mat_item, list[0]);
         rn->set_materials(list);
@@ -372,10 +376,11 @@ void cs_clothes::f_change_shoes(const std::string& id) {
     // toe: each bone still ends on its body bone, so grafting them one at a time in that order
     // leaves the same pose.
     graft_in_order(*this, shoes_map, std::size(shoes_map));
-    keep_skinning(*shoes);
+    engine::renderer* rn = keep_skinning(*shoes);
     tex_shoes = item_look::texture_at(*tex, "shoes");
-    if (auto* rn = garment_renderer(*shoes)) {
-        material_list list = rn->materials();
+    if (rn) {
+        // The content's list; first_material() makes the own copies of what ends up in it.
+        material_list list = rn->shared_materials;
         if (list.empty()) list.resize(1);
         list[0] = item_material(mat_item, list[0]);
         if (const auto mat = item_look::field(uid, "mat"))

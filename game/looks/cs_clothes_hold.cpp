@@ -245,12 +245,19 @@ void cs_clothes::set_capsule(float radius) {
     }
 }
 
+namespace {
+// Every character's set-up and every change of hand plays these: the names are made once.
+const std::string hold_none = "metarig|HoldNone";
+}  // namespace
+
 void cs_clothes::reset_hand(engine::animator* a) {
     if (a) {
-        a->play("metarig|RArmNone", 3);
-        a->play("metarig|RHandNone", 2);
-        a->play("metarig|HoldNone", 1);
-        a->play("metarig|HoldSNone", 4);
+        static const std::string arm_none = "metarig|RArmNone", hand_none = "metarig|RHandNone",
+                                 hold_s_none = "metarig|HoldSNone";
+        a->play(arm_none, 3);
+        a->play(hand_none, 2);
+        a->play(hold_none, 1);
+        a->play(hold_s_none, 4);
     }
     set_capsule(capsule_radius);
     f_idle_reset();
@@ -268,9 +275,9 @@ void cs_clothes::f_change_hold(const std::string& item) {
     reset_hand(a);
     if (id == "0") {
         if (a && cs_chara::sit_state == posture::final_scene)
-            a->play("metarig|HoldNone", 1);
+            a->play(hold_none, 1);
         else if (a)
-            a->cross_fade_fixed("metarig|HoldNone", empty_fade, 1);
+            a->cross_fade_fixed(hold_none, empty_fade, 1);
         return;
     }
     if (had_object && a) a->update(0.0f);
@@ -306,7 +313,7 @@ void cs_clothes::place_held(engine::object& tmpl, const std::string& name, engin
         world().instantiate(tmpl, engine::vec3(0.0f), engine::identity_quat());
     if (!held_object) return;
     obj_hold = held_object;
-    const auto* looks = get<cs_customize>();
+    const auto* looks = customize();
     const float base = looks && looks->default_scale.y != 0.0f ? looks->default_scale.y : 1.0f;
     const float factor = name == "pf_sq" ? 1.0f : 100.0f;
     held_object->transform().set_local_scale(self.transform().local_scale() * factor / base);

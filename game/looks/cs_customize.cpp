@@ -125,7 +125,8 @@ cs_customize::looks_record cs_customize::record() const {
         return looks_record{r.hair, r.hcolor, r.ecolor, r.emotion, r.eyes, r.mouth, r.bscale};
     };
     if (owner().name == "obj_player") return from(cs_main::player);
-    if (const cs_ref* marker = get<cs_ref>(); marker && marker->ref_id >= 0 && marker->ref_id < 10)
+    if (const cs_ref* marker = ref_marker_.on(owner());
+        marker && marker->ref_id >= 0 && marker->ref_id < 10)
         return from(cs_main::girls[static_cast<std::size_t>(marker->ref_id)]);
     return {hair, hcolor, eye_color, emotion_default, eyes_default, mouth_default, bscale, true};
 }
@@ -184,7 +185,7 @@ void cs_customize::f_body_scale(float new_scale) {
         set_shape(small_body_shape, 0.0f);
         set_shape(full_body_shape, 100.0f);
     }
-    const auto* clothes = get<cs_clothes>();
+    const auto* clothes = clothes_.on(owner());
     engine::object* shirt = clothes ? clothes->obj_shirt.get() : nullptr;
     if (auto* fit = shirt ? shirt->get_in_children<engine::skinned_mesh_renderer>(true) : nullptr)
         fit->set_blend_shape_weight(0, shirt_fit);
@@ -252,7 +253,7 @@ void cs_customize::f_hair_color(const std::string& color_id) {
         hair_materials = r->materials();
         for (std::size_t i = 0; i < 2 && i < hair_materials.size(); ++i)
             if (hair_materials[i]) hair_materials[i]->set_color(c);
-        r->set_materials(hair_materials);
+        write_back(*r, hair_materials);
     }
     hcolor = color_id;
 }
@@ -270,7 +271,7 @@ void cs_customize::f_eye_color(const std::string& new_color) {
         body_materials = r->materials();
         if (body_materials.size() > eyes_slot && body_materials[eyes_slot])
             body_materials[eyes_slot]->set_colour("_Color2", eye_colour_of(new_color));
-        r->set_materials(body_materials);
+        write_back(*r, body_materials);
     }
     eye_color = new_color;
 }
@@ -280,7 +281,7 @@ void cs_customize::f_hair_rebuild() {
     f_hair_type(r.hair);
     f_hair_color(r.hcolor);
     // An accessory pair hangs on the old hair's points and went with it.
-    auto* clothes = get<cs_clothes>();
+    auto* clothes = clothes_.on(owner());
     if (!clothes) return;
     const std::string& acc = clothes->dress_record()[charm_slot];
     if (acc != "0") clothes->f_change_acc(acc);

@@ -95,6 +95,10 @@ private:
     engine::ref<engine::object> mesh_body;
     body_component<engine::renderer> body_renderer_;
     body_component<engine::skinned_mesh_renderer> body_shapes_;
+    // The character's marker, townsperson and clothes, asked for at every set-up step.
+    mutable engine::kept_lookup<cs_ref> ref_marker_;
+    mutable engine::kept_lookup<cs_npc> npc_marker_;
+    mutable engine::kept_lookup<cs_clothes> clothes_;
     float hands_angle_current = 0.0f, piano_left = 0.0f, piano_right = 0.0f,
           legs_angle_target = 0.0f, legs_angle_current = 0.0f, wgun_current = 0.0f;
     texture_ptr tex_hair;

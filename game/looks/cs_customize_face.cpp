@@ -123,7 +123,7 @@ bool riding_pose(std::string_view pose) {
 int cs_customize::posture_code() const {
     if (owner().name == "obj_player") return cs_body::sit_state;
     if (owner().name == "obj_chara") return cs_chara::sit_state;
-    const cs_npc* npc = get<cs_npc>();
+    const cs_npc* npc = npc_marker_.on(owner());
     return npc ? npc->sit_state : posture::standing;
 }
 
@@ -148,11 +148,11 @@ void cs_customize::f_emotion(const std::string& id) {
     } else {
         engine::log::warn("emotion not set: ", id);
     }
-    if (r) r->set_materials(body_materials);
+    if (r) write_back(*r, body_materials);
     set_shape(eyes_shape, 100.0f);
     if (mouth_shape > 0) set_shape(mouth_shape, 100.0f);
     const int s = posture_code();
-    const auto* clothes = get<cs_clothes>();
+    const auto* clothes = clothes_.on(owner());
     const bool hand_empty = !clothes || !clothes->obj_hold;
     if ((posture::any_of(s, {posture::standing, posture::final_scene}) || riding_pose(pose_shape) ||
          pose_shape == "none") &&

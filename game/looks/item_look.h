@@ -21,7 +21,16 @@ namespace game::item_look {
 
 // The item's entry, empty when the uid is not a uid or has no entry.
 pugi::xml_node entry(std::string_view uid);
+// The fields the looks read of an entry, each as `field` gives it.
+struct look_fields {
+    std::optional<std::string> tex, tex2, file, mat, color;
+};
+// The look fields of the uid's entry, null when the uid is not a uid or has no entry. They are
+// read once per entry and kept while the document's uid index stands; every parse or change of
+// a document rebuilds its index, and that drops what was kept of it.
+const look_fields* look(std::string_view uid);
 // The text of the field, nothing when the uid is not a uid, there is no entry or no field.
+// The look fields come from `look`.
 std::optional<std::string> field(std::string_view uid, std::string_view name);
 std::optional<std::string> field(const pugi::xml_node& entry, std::string_view name);
 // The item's colour field parsed over `fallback`; a text that does not read keeps it (logged).

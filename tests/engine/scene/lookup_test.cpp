@@ -54,6 +54,16 @@ TEST_F(LookupTest, AKeptLookupSeesComponentsComeAndGoAndANewParent) {
     EXPECT_EQ(up.in_parent(o), &on_b);
     // Asked about another object, it looks again.
     EXPECT_EQ(up.in_parent(a), &on_a);
+    // On the object itself it follows the object's own components, the first of the type.
+    marker& first = o.add<marker>();
+    marker& second = o.add<marker>();
+    EXPECT_EQ(self.on(o), &first);
+    b.add<other>();
+    w().destroy(&first);
+    EXPECT_EQ(self.on(o), &second);
+    w().destroy(&o);
+    object& again = w().create("o");
+    EXPECT_EQ(self.on(again), nullptr) << "a new object is another one";
 }
 
 TEST_F(LookupTest, SetActiveSwitchesAnObjectAndIgnoresAMissingOne) {

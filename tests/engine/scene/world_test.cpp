@@ -325,6 +325,54 @@ TEST_F(WorldTest, CachedWorldValuesMatchAFreshChainThroughWritesAndReparenting) 
     EXPECT_GT(reads, 100);
 }
 
+TEST_F(WorldTest, ActivityFollowsEveryAncestorThroughSwitchesAndReparenting) {
+    // A forest switched on and off and re-parented at random, under active and inactive
+    // parents alike. After every change each object is active in the hierarchy exactly when it
+    // and all its ancestors are active, and its component has heard "enable" and "disable" in
+    // turn, ending on its object's state.
+    std::mt19937 rng(7);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+    std::vector<object*> nodes;
+    std::vector<recorder*> recs;
+    for (std::size_t i = 0; i < 14; ++i) {
+        object* parent = i > 0 && pick(4) != 0 ? nodes[pick(i)] : nullptr;
+        nodes.push_back(&w().create("n" + std::to_string(i), parent));
+        recs.push_back(&nodes.back()->add<recorder>());
+        recs.back()->tag_name = nodes.back()->name;
+    }
+    step_frames(1);
+    auto expected = [](const object& o) {
+        for (const object* p = &o; p; p = p->parent())
+            if (!p->active_self()) return false;
+        return true;
+    };
+    std::vector<bool> enabled(nodes.size(), true);
+    for (int step = 0; step < 300; ++step) {
+        object& o = *nodes[pick(nodes.size())];
+        if (pick(2) == 0) {
+            o.set_active(!o.active_self());
+        } else {
+            object* to = pick(5) == 0 ? nullptr : nodes[pick(nodes.size())];
+            if (to != &o && !(to && to->is_child_of(o))) o.set_parent(to, pick(2) == 0);
+        }
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            ASSERT_EQ(nodes[i]->active_in_hierarchy(), expected(*nodes[i]))
+                << nodes[i]->name << " at step " << step;
+            for (const std::string& e : journal) {
+                if (e == nodes[i]->name + ":enable") {
+                    ASSERT_FALSE(enabled[i]) << e << " twice, step " << step;
+                    enabled[i] = true;
+                } else if (e == nodes[i]->name + ":disable") {
+                    ASSERT_TRUE(enabled[i]) << e << " twice, step " << step;
+                    enabled[i] = false;
+                }
+            }
+            ASSERT_EQ(enabled[i], expected(*nodes[i])) << nodes[i]->name << " at step " << step;
+        }
+        journal.clear();
+    }
+}
+
 TEST_F(WorldTest, DisabledComponentGetsNoFrames) {
     object& o = w().create("a");
     recorder& r = o.add<recorder>();

@@ -166,6 +166,29 @@ TEST_F(ClothesTest, AChestItemWithASecondTextureCoversThePantiesUntilTheNextOne)
     EXPECT_FLOAT_EQ(shape(c, 6), 0.0f) << "a 120 chest reads flat";
 }
 
+TEST_F(ClothesTest, AnItemIsReadAgainOnceItsDocumentChanges) {
+    // The looks keep what they read of an entry; a changed document is re-indexed, and then
+    // the next dressing shows the entry as it now stands.
+    cs_clothes& c = dressed("obj_player");
+    ASSERT_EQ(slot(c, 2)->get_texture("_MainTex2"), tex("legwear/lw_71011"));
+    pugi::xml_node socks = cs_main::index(cs_main::data_doc::clothes).find_number(71011);
+    ASSERT_TRUE(socks);
+    socks.child("tex").text().set("textures/chars/legwear/lw_71012");
+    socks.child("color").text().set("#FF0000");
+    socks.append_child("tex2").text().set("textures/chars/legwear/lw_70001_2");
+    cs_main::reindex(cs_main::data_doc::clothes);
+    c.f_change_tights("71011");
+    EXPECT_EQ(slot(c, 2)->get_texture("_MainTex2"), tex("legwear/lw_71012"));
+    EXPECT_EQ(slot(c, 2)->get_colour("_Color2"), *engine::parse_html_colour("#FF0000"));
+    EXPECT_EQ(slot(c, 3)->get_texture("_MainTex3"), tex("legwear/lw_70001_2"));
+
+    socks.parent().remove_child(socks);
+    cs_main::reindex(cs_main::data_doc::clothes);
+    c.f_change_tights("71011");
+    EXPECT_TRUE(logged_containing("'71011' has no look"));
+    EXPECT_EQ(slot(c, 2)->get_texture("_MainTex2"), tex("legwear/lw_71012")) << "left as it was";
+}
+
 TEST_F(ClothesTest, BadItemsAreLoggedAndChangeNothingButBrokenTexturesFallBack) {
     cs_clothes& c = dressed("obj_player");
     const auto chest = slot(c, 1)->get_texture("_MainTex2");
