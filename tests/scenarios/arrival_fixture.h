@@ -34,6 +34,26 @@ protected:
     bool arrive(const char* scene, int max_frames = 900) {
         return run_until([&] { return idle() && w().is_scene_loaded(scene); }, max_frames);
     }
+    // The street's shop counters face east onto the street: the avatar steps up on the street
+    // side of the shop's spot, facing west, and opens the shop with the action key.
+    void open_shop_at(const char* spot_name) {
+        engine::object* spot = w().find(spot_name);
+        ASSERT_NE(spot, nullptr) << spot_name;
+        const engine::vec3 at = spot->transform().position();
+        w().find("obj_player")
+            ->transform()
+            .set_position_and_rotation({at.x + 0.6f, 0.0f, at.z},
+                                       engine::look_rotation(engine::vec3(-1.0f, 0.0f, 0.0f)));
+        ASSERT_TRUE(run_until(
+            [&] {
+                const engine::object* ml = w().find("gui_main/gui_ml");
+                return ml && ml->active_in_hierarchy() && cs_main::action_trigger.get() == spot;
+            },
+            120));
+        press("e");
+        step_frames(2);
+        ASSERT_EQ(cs_main::gui_state, "shop");
+    }
 };
 
 // The fair in the park with her along, once she has taken up following the avatar.

@@ -26,26 +26,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(arrive_in("scene_akihabara"));
         cs_main::player.stamina = 20;
     }
-    // The shop's counter faces the street: the avatar stands on the street side of the spot,
-    // facing west.
-    void open_shop() {
-        object* spot = w().find("trigger_shop_food");
-        ASSERT_NE(spot, nullptr);
-        const engine::vec3 at = spot->transform().position();
-        w().find("obj_player")
-            ->transform()
-            .set_position_and_rotation({at.x + 0.6f, 0.0f, at.z},
-                                       engine::look_rotation(engine::vec3(-1.0f, 0.0f, 0.0f)));
-        ASSERT_TRUE(run_until(
-            [&] {
-                const object* ml = w().find("gui_main/gui_ml");
-                return ml && ml->active_in_hierarchy() && cs_main::action_trigger.get() == spot;
-            },
-            120));
-        press("e");
-        step_frames(2);
-        ASSERT_EQ(cs_main::gui_state, "shop");
-    }
     cs_shop_btn* cell_of(const std::string& uid) {
         for (cs_shop_btn* b : w().find_components<cs_shop_btn>())
             if (b->owner().active_in_hierarchy() && b->cell_value == uid) return b;
@@ -58,7 +38,7 @@ protected:
 };
 
 TEST_F(FoodShopTest, TheShopStocksDrinksSnacksAndIngredientsUnderItsOwnTitle) {
-    ASSERT_NO_FATAL_FAILURE(open_shop());
+    ASSERT_NO_FATAL_FAILURE(open_shop_at("trigger_shop_food"));
     std::set<std::string> sold;
     for (cs_shop_btn* b : w().find_components<cs_shop_btn>())
         if (b->owner().active_in_hierarchy()) sold.insert(b->cell_value);
@@ -72,7 +52,7 @@ TEST_F(FoodShopTest, TheShopStocksDrinksSnacksAndIngredientsUnderItsOwnTitle) {
 
 TEST_F(FoodShopTest, ATappedDrinkIsPaidAtItsPriceAndLandsInTheBag) {
     cs_main::player.money = 1000;
-    ASSERT_NO_FATAL_FAILURE(open_shop());
+    ASSERT_NO_FATAL_FAILURE(open_shop_at("trigger_shop_food"));
     cs_shop_btn* cola = cell_of("30001");
     ASSERT_NE(cola, nullptr);
     EXPECT_EQ(cola->cell_price, 110);

@@ -29,22 +29,7 @@ protected:
 };
 
 TEST_F(HomeGoodsShopTest, TheShopSellsFurnitureTheBroomAndTheWateringCanUnderItsOwnTitle) {
-    object* spot = w().find("trigger_shop_home");
-    ASSERT_NE(spot, nullptr);
-    const engine::vec3 at = spot->transform().position();
-    w().find("obj_player")
-        ->transform()
-        .set_position_and_rotation({at.x + 0.6f, 0.0f, at.z},
-                                   engine::look_rotation(engine::vec3(-1.0f, 0.0f, 0.0f)));
-    ASSERT_TRUE(run_until(
-        [&] {
-            const object* ml = w().find("gui_main/gui_ml");
-            return ml && ml->active_in_hierarchy();
-        },
-        120));
-    press("e");
-    step_frames(2);
-    ASSERT_EQ(cs_main::gui_state, "shop");
+    ASSERT_NO_FATAL_FAILURE(open_shop_at("trigger_shop_home"));
     std::set<std::string> sold;
     for (cs_shop_btn* b : w().find_components<cs_shop_btn>())
         if (b->owner().active_in_hierarchy()) sold.insert(b->cell_value);
